@@ -1,0 +1,32 @@
+// Finding files by the names a DOS user types: case does not matter, and a
+// backslash separates directories as a slash does.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillet::platform {
+
+struct FoundFile {
+    std::string path;        // the path as the file system spells it
+    std::uint64_t size = 0;  // the file's size in bytes
+};
+
+/// Looks `name` up the way a directory search for ordinary files does: every
+/// part of the path is matched without regard to case (an exact spelling wins),
+/// and only a regular file, or a link to one, counts as found. "*" and "?" are
+/// ordinary characters.
+std::optional<FoundFile> find_source(std::string_view name);
+
+/// The path under which the image named `name` is to be written: its
+/// directories matched as find_source matches them, and an existing entry of
+/// that name in any case reused. Otherwise the last part is kept as given.
+/// Empty when a directory of the path does not exist.
+std::optional<std::string> place_destination(std::string_view name);
+
+/// True when both paths exist and name the same file.
+bool is_same_file(const std::string& a, const std::string& b);
+
+}  // namespace quillet::platform

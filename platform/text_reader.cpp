@@ -1,0 +1,98 @@
+#include "platform/text_reader.h"
+
+namespace quillet::platform {
+
+namespace {
+constexpr int ctrl_z = 0x1A;
+constexpr int no_char = -2;
+}  // namespace
+
+TextReader::~TextReader() { close(); }
+
+bool TextReader::open(const std::string& path) {
+    close();
+    file_ = std::fopen(path.c_str(), "rb");
+    owns_file_ = file_ != nullptr;
+    return file_ != nullptr;
+}
+
+void TextReader::attach(std::FILE* stream) {
+    close();
+    file_ = stream;
+    owns_file_ = false;
+}
+
+void TextReader::close() {
+    if (file_ != nullptr && owns_file_) std::fclose(file_);
+    file_ = nullptr;
+    owns_file_ = false;
+    ended_ = failed_ = false;
+    pushed_back_ = no_char;
+    pos_ = filled_ = 0;
+}
+
+bool TextReader::refill() {
+    if (ended_ || file_ == nullptr) return false;
+    filled_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+    pos_ = 0;
+    if (filled_ > 0) return true;
+    failed_ = std::ferror(file_) != 0;
+    ended_ = true;
+    return false;
+}
+
+int TextReader::raw_get() {
+    if (pos_ == filled_ && !refill()) return end_of_input;
+    return buffer_[pos_++];
+}
+
+int TextReader::raw_peek() {
+    if (pos_ == filled_ && !refill()) return end_of_input;
+    return buffer_[pos_];
+}
+
+// One character of the text as DOS text mode delivers it.
+int TextReader::next_char() {
+    if (pushed_back_ != no_char) {
+        int c = pushed_back_;
+        pushed_back_ = no_char;
+        return c;
+    }
+    if (ended_) return end_of_input;
+    int c = raw_get();
+    if (c == ctrl_z) {
+        ended_ = true;
+        return end_of_input;
+    }
+    if (c == '\r') {
+        if (raw_peek() == '\n') raw_get();
+        return '\n';
+    }
+    return c;
+}
+
+int TextReader::peek_char() {
+    if (pushed_back_ == no_char) pushed_back_ = next_char();
+    return pushed_back_;
+}
+
+ReadStatus TextReader::read_line(char* buffer, std::size_t max_chars, std::size_t* length) {
+    std::size_t n = 0;
+    while (n < max_chars) {
+        int c = next_char();
+        if (c == end_of_input) break;
+        buffer[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buffer[n] = '\0';
+    *length = n;
+    if (failed_) return ReadStatus::error;
+    return n > 0 ? ReadStatus::line : ReadStatus::end;
+}
+
+bool TextReader::at_line_end() {
+    int c = peek_char();
+    return c == '\n' || c == end_of_input;
+}
+
+}  // namespace quillet::platform

@@ -1,0 +1,106 @@
+#include "quillet/command_line.h"
+
+#include "quillet/messages.h"
+
+namespace quillet {
+
+namespace {
+
+void erase_leading_whitespace(std::string& text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && is_whitespace(text[end])) ++end;
+    text.erase(at, end - at);
+}
+
+}  // namespace
+
+bool is_whitespace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+void join_arguments(RunState& st) {
+    for (st.i = 1; st.i < static_cast<unsigned>(st.argc); ++st.i) {
+        st.ein_puffer += st.argv[st.i];
+        st.ein_puffer += ' ';
+    }
+}
+
+void upper_case(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+}
+
+void take_help_switch(RunState& st) {
+    // Each spelling found moves p_begin, so the last one tested that occurs wins.
+    bool found = false;
+    for (const char* spelling : {"/?", "/H", "-?", "-H"}) {
+        std::size_t at = st.ein_puffer.find(spelling);
+        if (at == std::string::npos) continue;
+        st.p_begin = at;
+        found = true;
+    }
+    if (!found) return;
+    st.i_help = 1;
+    st.ein_puffer.erase(0, st.p_begin + 2);
+    erase_leading_whitespace(st.ein_puffer, 0);
+}
+
+long long parse_model_number(std::string_view text) {
+    constexpr long long far_beyond_any_model = 1'000'000'000;
+    std::size_t k = 0;
+    while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
+    bool negative = false;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) negative = text[k++] == '-';
+    long long value = 0;
+    for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) {
+        value = value * 10 + (text[k] - '0');
+        if (value > far_beyond_any_model) value = far_beyond_any_model;
+    }
+    return negative ? -value : value;
+}
+
+void take_model_switch(RunState& st) {
+    std::size_t slash = st.ein_puffer.find("/PC:");
+    std::size_t minus = st.ein_puffer.find("-PC:");
+    if (slash == std::string::npos && minus == std::string::npos) return;
+    st.p_begin = minus != std::string::npos ? minus : slash;
+    std::size_t number = st.p_begin + 4;
+    if (st.ein_puffer.compare(number, 4, "1500") != 0)
+        st.pc_type = parse_model_number(std::string_view(st.ein_puffer).substr(number));
+    std::size_t word_end = st.p_begin;
+    while (word_end < st.ein_puffer.size() && !is_whitespace(st.ein_puffer[word_end])) ++word_end;
+    st.ein_puffer.erase(st.p_begin, word_end - st.p_begin);
+    erase_leading_whitespace(st.ein_puffer, st.p_begin);
+}
+
+void take_quiet_switch(RunState& st) {
+    std::size_t at = st.ein_puffer.find("/Q");
+    if (at == std::string::npos) return;
+    st.dest = nullptr;
+    st.ein_puffer.resize(at);
+}
+
+std::string_view program_name(std::string_view path) {
+    std::size_t last = path.find_last_of("\\/");
+    return last == std::string_view::npos ? path : path.substr(last + 1);
+}
+
+void write_usage_and_echo(const RunState& st) {
+    const char* argv0 = st.argc > 0 && st.argv[0] != nullptr ? st.argv[0] : "";
+    if (st.argc < 2 || st.argc > 6 || st.i_help == 1) {
+        std::string name(program_name(argv0));
+        say(st.dest, msg::usage[0], name.c_str());
+        for (std::size_t k = 1; k < std::size(msg::usage); ++k) say(st.dest, "%s", msg::usage[k]);
+    }
+    say(st.dest, msg::echo, argv0, st.ein_puffer.c_str());
+}
+
+void read_command_line(RunState& st) {
+    join_arguments(st);
+    upper_case(st.ein_puffer);
+    take_help_switch(st);
+    take_model_switch(st);
+    take_quiet_switch(st);
+    write_usage_and_echo(st);
+}
+
+}  // namespace quillet

@@ -1,0 +1,36 @@
+// The command line: the arguments joined into one upper-case text, the
+// switches found in it by plain substring search anywhere (also inside a
+// file name) and taken out, then the usage text or the echo line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "quillet/run_state.h"
+
+namespace quillet {
+
+/// All steps below, in order.
+void read_command_line(RunState& st);
+
+void join_arguments(RunState& st);
+void upper_case(std::string& text);
+/// "/?", "/H", "-?" or "-H": drops everything up to the switch.
+void take_help_switch(RunState& st);
+/// "/PC:" or "-PC:": sets pc_type and deletes the switch word.
+void take_model_switch(RunState& st);
+/// "/Q": silences every message and cuts the text at the switch.
+void take_quiet_switch(RunState& st);
+void write_usage_and_echo(const RunState& st);
+
+/// The name after the last backslash or slash of a program path.
+std::string_view program_name(std::string_view path);
+
+/// The model number after "/PC:": blanks and tabs skipped, an optional sign,
+/// then digits. A number too large for a model comes out as one that is not
+/// 1500, never wrapped around to it.
+long long parse_model_number(std::string_view text);
+
+bool is_whitespace(char c);
+
+}  // namespace quillet

@@ -1,0 +1,82 @@
+#include "quillet/driver.h"
+
+#include "platform/console.h"
+#include "quillet/command_line.h"
+#include "quillet/file_names.h"
+#include "quillet/messages.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr int status_cannot_open = 5;
+constexpr int status_line_error = 255;
+
+// A read that filled the buffer without reaching a line feed, with more text
+// of the same line to come: the line is longer than a read can hold.
+bool line_goes_on(RunState& st, std::size_t length) {
+    return length == max_line_chars && st.line.line_buffer[length - 1] != '\n' &&
+           !st.dateiein.at_line_end();
+}
+
+LineResult convert_next_line(RunState& st, std::size_t length) {
+    if (line_goes_on(st, length)) {
+        LineResult result;
+        result.outcome = LineOutcome::line_too_long;
+        result.previous = st.line.max_zeilennr;
+        return result;
+    }
+    return convert_line(st.line, std::string_view(st.line.line_buffer.data(), length));
+}
+
+int report_unwritable(RunState& st) {
+    st.dateiaus.close();
+    say(st.dest, msg::cannot_write, st.wasaus.c_str());
+    return status_cannot_open;
+}
+
+int finish_image(RunState& st) {
+    if (!st.dateiaus.write(&end_marker, 1) || !st.dateiaus.close()) return report_unwritable(st);
+    say(st.dest, msg::written, st.wasaus.c_str());
+    st.dateiein.close();
+    return st.ret;
+}
+
+}  // namespace
+
+int convert_source(RunState& st) {
+    for (;;) {
+        std::size_t length = 0;
+        platform::ReadStatus read =
+            st.dateiein.read_line(st.line.line_buffer.data(), max_line_chars, &length);
+        if (read == platform::ReadStatus::error) {
+            say(st.dest, msg::cannot_read, st.wasein.c_str());
+            return status_cannot_open;
+        }
+        if (read == platform::ReadStatus::end) break;
+        LineResult result = convert_next_line(st, length);
+        if (result.is_error()) {
+            say(st.dest, "%s", line_error_message(result).c_str());
+            return status_line_error;
+        }
+        if (result.outcome == LineOutcome::record &&
+            !st.dateiaus.write(result.record.data(), result.record.size()))
+            return report_unwritable(st);
+    }
+    return finish_image(st);
+}
+
+int run(RunState& st) {
+    platform::clear_console();
+    read_command_line(st);
+    derive_file_names(st);
+    if (int status = check_target_model(st)) return status;
+    if (int status = open_files(st)) return status;
+    int status = convert_source(st);
+    // A run broken off keeps the records written so far; they must reach the
+    // disk, or the user hears of it.
+    if (st.dateiaus.is_open() && !st.dateiaus.close()) report_unwritable(st);
+    return status;
+}
+
+}  // namespace quillet

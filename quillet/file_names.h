@@ -1,0 +1,22 @@
+// Naming and opening the files: the source and destination names taken from
+// what the command line left, their default extensions, the target-model
+// check, and opening the source for reading and the image for writing.
+#pragma once
+
+#include "quillet/run_state.h"
+
+namespace quillet {
+
+/// The first word of ein_puffer becomes wasein (".BAS" added when it holds no
+/// dot), the second wasaus (".IMG" added when it holds no dot); without a
+/// second word wasaus is wasein with its last extension replaced by ".IMG".
+void derive_file_names(RunState& st);
+
+/// 0, or 3 after its message when the target model is not a PC-1500.
+int check_target_model(RunState& st);
+
+/// Finds and opens the source, then creates the image. 0, or 4 when the
+/// source is not found, or 5 when a file cannot be opened.
+int open_files(RunState& st);
+
+}  // namespace quillet

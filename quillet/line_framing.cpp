@@ -1,0 +1,137 @@
+#include "quillet/line_framing.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "quillet/messages.h"
+#include "quillet/tokenizer.h"
+#include "tools/keywords.h"
+
+namespace quillet {
+
+namespace {
+
+char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Both copies of the line: line_buffer2 as written, line_buffer in upper case.
+void load_line(LineState& st, std::string_view text) {
+    std::memmove(st.line_buffer.data(), text.data(), text.size());
+    st.line_buffer[text.size()] = '\0';
+    std::memcpy(st.line_buffer2.data(), st.line_buffer.data(), text.size() + 1);
+    for (std::size_t k = 0; k < text.size(); ++k) st.line_buffer[k] = ascii_upper(st.line_buffer[k]);
+    st.cursor = 0;
+}
+
+// Listings of the machine right-align their numbers, so blanks and tabs in
+// front of the digits are no reason to drop a line.
+void skip_indent(LineState& st) {
+    while (st.line_buffer[st.cursor] == ' ' || st.line_buffer[st.cursor] == '\t') ++st.cursor;
+}
+
+void take_line_number(LineState& st) {
+    std::size_t start = st.cursor;
+    while (is_digit(st.line_buffer[st.cursor])) ++st.cursor;
+    st.line_nbr = std::string_view(st.line_buffer.data() + start, st.cursor - start);
+}
+
+std::string_view without_leading_zeros(std::string_view digits) {
+    std::size_t first = digits.find_first_not_of('0');
+    return first == std::string_view::npos ? std::string_view{} : digits.substr(first);
+}
+
+// The value of the digits; anything of more than five significant digits is
+// above every line number, whatever its size.
+unsigned long number_value(std::string_view significant) {
+    if (significant.size() > 5) return max_line_number + 1;
+    unsigned long value = 0;
+    for (char c : significant) value = value * 10 + static_cast<unsigned>(c - '0');
+    return value;
+}
+
+void start_record(LineState& st, std::uint16_t number) {
+    st.zeilennummer = number;
+    st.max_zeilennr = number;
+    clr_string(reinterpret_cast<char*>(st.out_line.data()), static_cast<std::int16_t>(max_record_bytes));
+    st.out_line[0] = static_cast<std::uint8_t>(number / 256);
+    st.out_line[1] = static_cast<std::uint8_t>(number % 256);
+    st.i_out_line = record_header_bytes;
+    st.record_full = false;
+    st.string_auf = 0;
+}
+
+// Adds the closing quote of a string left open, the terminator and the length
+// byte. False when the quote does not fit.
+bool close_record(LineState& st) {
+    if (st.string_auf != 0) {
+        st.string_auf = 0;
+        if (!put_body_byte(st, '"')) return false;
+    }
+    st.out_line[st.i_out_line++] = record_terminator;
+    st.out_line[2] = static_cast<std::uint8_t>(st.i_out_line - record_header_bytes);
+    return true;
+}
+
+}  // namespace
+
+LineResult convert_line(LineState& st, std::string_view text) {
+    LineResult result;
+    result.previous = st.max_zeilennr;
+    if (text.size() > max_line_chars) {
+        result.outcome = LineOutcome::line_too_long;
+        return result;
+    }
+    load_line(st, text);
+    skip_indent(st);
+    take_line_number(st);
+    std::string_view significant = without_leading_zeros(st.line_nbr);
+    unsigned long value = number_value(significant);
+    if (value == 0) return result;
+    if (value <= st.max_zeilennr) {
+        result.outcome = LineOutcome::not_rising;
+        result.number = static_cast<unsigned>(value);
+        return result;
+    }
+    if (value > max_line_number) {
+        result.outcome = LineOutcome::above_range;
+        result.digits = significant;
+        return result;
+    }
+    result.number = static_cast<unsigned>(value);
+    start_record(st, static_cast<std::uint16_t>(value));
+    if (!tokenize_statement(st) || !close_record(st)) {
+        st.string_auf = 0;
+        result.outcome = LineOutcome::record_too_long;
+        return result;
+    }
+    result.outcome = LineOutcome::record;
+    result.record = std::span<const std::uint8_t>(st.out_line.data(), st.i_out_line);
+    return result;
+}
+
+std::string line_error_message(const LineResult& result) {
+    std::string text;
+    switch (result.outcome) {
+        case LineOutcome::not_rising:
+            text = msg::not_rising;
+            text += format_message(msg::max_number, result.previous);
+            text += format_message(msg::new_number, result.number);
+            break;
+        case LineOutcome::above_range:
+            text = format_message(msg::above_range, static_cast<int>(result.digits.size()),
+                                  result.digits.data());
+            break;
+        case LineOutcome::record_too_long:
+            text = format_message(msg::record_too_long, result.number);
+            break;
+        case LineOutcome::line_too_long:
+            text = format_message(msg::line_too_long, result.previous);
+            break;
+        case LineOutcome::skipped:
+        case LineOutcome::record:
+            break;
+    }
+    return text;
+}
+
+}  // namespace quillet

@@ -1,0 +1,43 @@
+// Line framing: takes the line number off the front of a source line, checks
+// it, and wraps the tokenized statement text in a record of the image.
+// Converting a line does no I/O; the caller writes the record or the message.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "quillet/line_state.h"
+
+namespace quillet {
+
+enum class LineOutcome {
+    skipped,          // no line number, or the number 0: nothing to write
+    record,           // `record` holds the line's record
+    line_too_long,    // the source line has more than max_line_chars characters
+    not_rising,       // the number is not above max_zeilennr
+    above_range,      // the number is above max_line_number
+    record_too_long,  // the tokenized line does not fit a record
+};
+
+struct LineResult {
+    LineOutcome outcome = LineOutcome::skipped;
+    unsigned number = 0;    // the line's number, where it has one that fits
+    unsigned previous = 0;  // max_zeilennr before this line
+    std::string_view digits;  // above_range: the number as written, without leading zeros
+    std::span<const std::uint8_t> record;  // views out_line; valid until the next line
+
+    bool is_error() const {
+        return outcome != LineOutcome::skipped && outcome != LineOutcome::record;
+    }
+};
+
+/// Converts one source line (as read, its line feed included when it had one)
+/// into a record. The line may live in st.line_buffer itself.
+LineResult convert_line(LineState& st, std::string_view text);
+
+/// The message lines for a failed line, exactly as the converter writes them.
+std::string line_error_message(const LineResult& result);
+
+}  // namespace quillet

@@ -1,0 +1,44 @@
+// What the conversion of source lines works on: the two copies of the current
+// line, the word buffers of the tokenizer, the record being built, and the
+// line numbers that carry from one line to the next.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "quillet/image_format.h"
+
+namespace quillet {
+
+inline constexpr std::size_t max_line_chars = 255;  // one read of the source
+inline constexpr std::size_t line_buffer_size = max_line_chars + 1;
+// Large enough for the longest word a line can hold, so no word is ever cut.
+inline constexpr std::size_t word_buffer_size = line_buffer_size;
+
+struct LineState {
+    // The line in upper case and as written. Both are consumed from the front
+    // together: `cursor` is the current character of each, so position k of
+    // one is always position k of the other.
+    std::array<char, line_buffer_size> line_buffer{};
+    std::array<char, line_buffer_size> line_buffer2{};
+    std::size_t cursor = 0;
+
+    std::string_view line_nbr;       // the digits of the line number, in line_buffer
+    std::uint16_t zeilennummer = 0;  // number of the current line
+    std::uint16_t max_zeilennr = 0;  // highest number accepted so far; 0 before the first
+    std::int16_t string_auf = 0;     // a string constant is open
+
+    std::array<std::uint8_t, max_record_bytes> out_line{};
+    std::uint16_t i_out_line = 0;  // next free byte of out_line; the record's size once closed
+    bool record_full = false;      // the body did not fit out_line
+
+    std::array<char, word_buffer_size> befehl{};  // the word being split
+    std::size_t befehl_length = 0;
+    std::array<char, word_buffer_size> merke{};  // characters taken off befehl, last first
+    std::size_t merke_length = 0;
+    std::uint16_t i_token = 0;  // the latest lookup's answer
+};
+
+}  // namespace quillet

@@ -1,0 +1,42 @@
+// The state of one run, from the command line to the last record. main owns
+// it and hands it to each phase in turn.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/binary_writer.h"
+#include "platform/file_search.h"
+#include "platform/text_reader.h"
+#include "quillet/line_state.h"
+
+namespace quillet {
+
+inline constexpr long long default_pc_type = 1500;
+
+struct RunState {
+    RunState(int argc_, const char* const* argv_) : argc(argc_), argv(argv_) {}
+
+    int argc;
+    const char* const* argv;
+    std::FILE* dest = stderr;  // where messages go; null in quiet mode
+
+    std::string ein_puffer;  // the joined, upper-cased command line
+    std::string wasein;      // source name, as derived
+    std::string wasaus;      // destination name, as derived
+
+    unsigned i = 0;                      // index over the arguments
+    int i_help = 0;                      // a help switch was given
+    long long pc_type = default_pc_type;  // the target model
+    std::size_t p_begin = std::string::npos;  // where the switch being handled starts
+
+    platform::FoundFile fileinfo;  // the source as the directory search found it
+    platform::TextReader dateiein;
+    platform::BinaryWriter dateiaus;
+
+    LineState line;
+    int ret = 0;
+};
+
+}  // namespace quillet

@@ -1,0 +1,188 @@
+#include "quillet/tokenizer.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "tools/keywords.h"
+
+namespace quillet {
+
+namespace {
+
+char current(const LineState& st) { return st.line_buffer[st.cursor]; }
+void consume(LineState& st) { ++st.cursor; }
+
+bool at_line_end(const LineState& st) {
+    char c = current(st);
+    return c == '\n' || c == '\0';
+}
+
+// The characters that end a word, in the order the word scan tests them.
+bool is_stop_char(char c) {
+    return c == '=' || c == ':' || c == '\n' || c == '"' || c == '\0' || c == ' ';
+}
+
+void put_code(LineState& st, TokenCode code) {
+    put_body_byte(st, static_cast<std::uint8_t>(code >> 8));
+    put_body_byte(st, static_cast<std::uint8_t>(code & 0xFF));
+}
+
+void put_char(LineState& st, char c) { put_body_byte(st, static_cast<std::uint8_t>(c)); }
+
+void put_current(LineState& st) {
+    put_char(st, current(st));
+    consume(st);
+}
+
+std::string_view befehl_text(const LineState& st) {
+    return {st.befehl.data(), st.befehl_length};
+}
+
+// Copies the rest of the line from `from` (one of the two line buffers) into
+// the body, as a remark.
+void copy_rest_of_line(LineState& st, const std::array<char, line_buffer_size>& from) {
+    while (!at_line_end(st)) {
+        put_char(st, from[st.cursor]);
+        consume(st);
+    }
+}
+
+// A string constant, from its opening double quote up to its closing one or
+// the line end, in the case of the source.
+void copy_string(LineState& st) {
+    st.string_auf = 1;
+    do {
+        put_char(st, st.line_buffer2[st.cursor]);
+        consume(st);
+    } while (current(st) != '"' && !at_line_end(st));
+    if (current(st) == '"') {
+        st.string_auf = 0;
+        put_current(st);
+    }
+}
+
+void collect_word(LineState& st) {
+    st.befehl_length = 0;
+    while (!is_stop_char(current(st))) {
+        st.befehl[st.befehl_length++] = current(st);
+        consume(st);
+    }
+}
+
+// Asks istoken about befehl and then about ever shorter front pieces of it,
+// down to two characters, until one is a keyword. Each character taken off
+// the end goes to merke, so merke holds them last first.
+void search_front_keyword(LineState& st) {
+    st.i_token = istoken(befehl_text(st));
+    while (st.i_token == 0 && st.befehl_length > 2) {
+        st.merke[st.merke_length++] = st.befehl[--st.befehl_length];
+        st.i_token = istoken(befehl_text(st));
+    }
+}
+
+// Puts the characters taken off by the search back at the end of befehl,
+// which restores their order.
+void restore_from_merke(LineState& st) {
+    while (st.merke_length > 0) st.befehl[st.befehl_length++] = st.merke[--st.merke_length];
+}
+
+void drop_first_char_of_befehl(LineState& st) {
+    std::memmove(st.befehl.data(), st.befehl.data() + 1, st.befehl_length - 1);
+    --st.befehl_length;
+}
+
+// REM found inside a word; befehl holds what followed it in the word. The rest
+// of the line is the remark: in upper case when REM ended the word, otherwise
+// the rest of the word in upper case and then the line as the source wrote it.
+void finish_with_remark(LineState& st) {
+    put_code(st, rem_code);
+    if (st.befehl_length == 0) {
+        copy_rest_of_line(st, st.line_buffer);
+        return;
+    }
+    for (std::size_t k = 0; k < st.befehl_length; ++k) put_char(st, st.befehl[k]);
+    st.befehl_length = 0;
+    copy_rest_of_line(st, st.line_buffer2);
+}
+
+// Splits the word in befehl into keywords and characters, from the left, the
+// longest keyword winning at every place. False when a remark took the rest
+// of the line.
+bool split_word(LineState& st) {
+    while (st.befehl_length >= 3) {
+        search_front_keyword(st);
+        TokenCode hit = st.i_token;
+        if (hit != 0) st.befehl_length = 0;  // the keyword leaves befehl
+        restore_from_merke(st);
+        if (hit == rem_code) {
+            finish_with_remark(st);
+            return false;
+        }
+        if (hit != 0) {
+            put_code(st, hit);
+        } else {
+            put_char(st, st.befehl[0]);
+            drop_first_char_of_befehl(st);
+        }
+    }
+    if (st.befehl_length > 0) {
+        st.i_token = istoken(befehl_text(st));
+        if (st.i_token != 0) {
+            put_code(st, st.i_token);
+        } else {
+            for (std::size_t k = 0; k < st.befehl_length; ++k) put_char(st, st.befehl[k]);
+        }
+        st.befehl_length = 0;
+    }
+    return true;
+}
+
+void handle_word(LineState& st) {
+    if (istoken(befehl_text(st)) == rem_code) {
+        put_code(st, rem_code);
+        st.befehl_length = 0;
+        copy_rest_of_line(st, st.line_buffer2);
+        return;
+    }
+    split_word(st);
+}
+
+// One pass: blanks, a string, a colon, then a word or the stop character
+// that ends an empty one.
+void tokenize_pass(LineState& st) {
+    while (current(st) == ' ') consume(st);
+    if (current(st) == '"') copy_string(st);
+    if (current(st) == ':') put_current(st);
+    collect_word(st);
+    if (st.befehl_length == 0) {
+        char c = current(st);
+        if (c == '"') {
+            copy_string(st);
+        } else if (c == '=' || c == ':') {
+            put_current(st);
+        }
+    } else {
+        handle_word(st);
+    }
+    st.i_token = 0;
+}
+
+}  // namespace
+
+bool put_body_byte(LineState& st, std::uint8_t byte) {
+    if (st.i_out_line >= record_header_bytes + max_body_bytes) {
+        st.record_full = true;
+        return false;
+    }
+    st.out_line[st.i_out_line++] = byte;
+    return true;
+}
+
+bool tokenize_statement(LineState& st) {
+    do {
+        tokenize_pass(st);
+    } while (!at_line_end(st) && !st.record_full);
+    return !st.record_full;
+}
+
+}  // namespace quillet

@@ -1,0 +1,22 @@
+// The statement tokenizer: turns the statement text of a line (everything
+// after its number) into the body of the line's record. Keywords become their
+// token codes wherever they stand, longest first; blanks outside strings and
+// remarks are dropped; strings and remarks keep the case of the source.
+#pragma once
+
+#include <cstdint>
+
+#include "quillet/line_state.h"
+
+namespace quillet {
+
+/// Appends one byte of the body to out_line. When the body is full the byte is
+/// dropped and record_full is set instead; false then.
+bool put_body_byte(LineState& st, std::uint8_t byte);
+
+/// Tokenizes the text from the cursor up to the line end into out_line from
+/// i_out_line on. Leaves string_auf set when the line ended inside a string.
+/// False when the body would not fit the record.
+bool tokenize_statement(LineState& st);
+
+}  // namespace quillet

@@ -1,0 +1,180 @@
+#include "quillet/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "quillet/file_names.h"
+
+namespace quillet {
+namespace {
+
+// A run state over an argument list, its messages caught in a temporary file.
+class CommandLine {
+public:
+    explicit CommandLine(std::vector<std::string> args) : args_(std::move(args)) {
+        args_.insert(args_.begin(), "C:\\TOOLS\\QUILLET.EXE");
+        for (const std::string& a : args_) argv_.push_back(a.c_str());
+        argv_.push_back(nullptr);
+        state_ = std::make_unique<RunState>(static_cast<int>(args_.size()), argv_.data());
+        state_->dest = capture_ = std::tmpfile();
+    }
+    ~CommandLine() { std::fclose(capture_); }
+
+    RunState& run() {
+        read_command_line(*state_);
+        return *state_;
+    }
+
+    std::string messages() {
+        std::fflush(capture_);
+        std::rewind(capture_);
+        std::string text;
+        for (int c; (c = std::fgetc(capture_)) != EOF;) text += static_cast<char>(c);
+        return text;
+    }
+
+private:
+    std::vector<std::string> args_;
+    std::vector<const char*> argv_;
+    std::unique_ptr<RunState> state_;
+    std::FILE* capture_;
+};
+
+struct SwitchCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* left;  // ein_puffer afterwards
+    long long pc_type;
+    bool help;
+    bool quiet;
+    const char* source;
+    const char* destination;
+
+    friend void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Switches : public testing::TestWithParam<SwitchCase> {};
+
+TEST_P(Switches, AreFoundAndTakenOut) {
+    const SwitchCase& c = GetParam();
+    CommandLine line(c.args);
+    RunState& st = line.run();
+    EXPECT_EQ(st.ein_puffer, c.left);
+    EXPECT_EQ(st.pc_type, c.pc_type);
+    EXPECT_EQ(st.i_help, c.help ? 1 : 0);
+    EXPECT_EQ(st.dest == nullptr, c.quiet);
+    derive_file_names(st);
+    EXPECT_EQ(st.wasein, c.source);
+    EXPECT_EQ(st.wasaus, c.destination);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Switches,
+    testing::Values(
+        SwitchCase{"plain", {"prog"}, "PROG ", 1500, false, false, "PROG.BAS", "PROG.IMG"},
+        SwitchCase{"model_switch_deleted", {"PROG", "/PC:1500", "OUT"}, "PROG OUT ", 1500, false,
+                   false, "PROG.BAS", "OUT.IMG"},
+        SwitchCase{"help_first", {"/?", "PROG"}, "PROG ", 1500, true, false, "PROG.BAS",
+                   "PROG.IMG"},
+        SwitchCase{"help_last_loses_name", {"PROG", "/?"}, "", 1500, true, false, ".BAS", ".IMG"},
+        SwitchCase{"help_inside_name", {"MY-HOUSE"}, "OUSE ", 1500, true, false, "OUSE.BAS",
+                   "OUSE.IMG"},
+        SwitchCase{"last_help_spelling_wins", {"A/?B", "C-HD", "E"}, "D E ", 1500, true, false,
+                   "D.BAS", "E.IMG"},
+        SwitchCase{"quiet_first_drops_all", {"/Q", "PROG"}, "", 1500, false, true, ".BAS",
+                   ".IMG"},
+        SwitchCase{"quiet_last", {"PROG", "OUT", "/Q"}, "PROG OUT ", 1500, false, true,
+                   "PROG.BAS", "OUT.IMG"},
+        SwitchCase{"help_drops_quiet", {"/Q", "/?", "PROG"}, "PROG ", 1500, true, false,
+                   "PROG.BAS", "PROG.IMG"},
+        SwitchCase{"lower_case_quiet", {"prog", "/q"}, "PROG ", 1500, false, true, "PROG.BAS",
+                   "PROG.IMG"},
+        SwitchCase{"other_model", {"PROG", "/PC:1600"}, "PROG ", 1600, false, false, "PROG.BAS",
+                   "PROG.IMG"},
+        SwitchCase{"model_without_number", {"PROG", "/PC:"}, "PROG ", 0, false, false,
+                   "PROG.BAS", "PROG.IMG"},
+        SwitchCase{"model_1500_prefix", {"PROG", "/PC:15000"}, "PROG ", 1500, false, false,
+                   "PROG.BAS", "PROG.IMG"},
+        SwitchCase{"model_after_blank", {"PROG", "/PC:", "1500"}, "PROG 1500 ", 1500, false,
+                   false, "PROG.BAS", "1500.IMG"},
+        SwitchCase{"lower_case_model", {"/pc:1500", "prog"}, "PROG ", 1500, false, false,
+                   "PROG.BAS", "PROG.IMG"},
+        SwitchCase{"minus_model_wins", {"/PC:1500", "-PC:1600", "P"}, "/PC:1500 P ", 1600, false,
+                   false, "/PC:1500.BAS", "P.IMG"},
+        SwitchCase{"model_never_wraps", {"PROG", "/PC:67036"}, "PROG ", 67036, false, false,
+                   "PROG.BAS", "PROG.IMG"},
+        SwitchCase{"model_huge", {"PROG", "/PC:99999999999999999999999"}, "PROG ", 1000000000,
+                   false, false, "PROG.BAS", "PROG.IMG"},
+        SwitchCase{"model_negative", {"PROG", "-PC:-1500"}, "PROG ", -1500, false, false,
+                   "PROG.BAS", "PROG.IMG"},
+        SwitchCase{"minus_q_is_no_switch", {"PROG", "-Q"}, "PROG -Q ", 1500, false, false,
+                   "PROG.BAS", "-Q.IMG"},
+        SwitchCase{"argument_with_blank", {"MY PROG"}, "MY PROG ", 1500, false, false, "MY.BAS",
+                   "PROG.IMG"}),
+    [](const testing::TestParamInfo<SwitchCase>& p) { return std::string(p.param.name); });
+
+TEST(CommandLine, LongLinesAreKeptWhole) {
+    std::string name(300, 'A');
+    CommandLine line({name});
+    RunState& st = line.run();
+    EXPECT_EQ(st.ein_puffer, name + " ");
+    derive_file_names(st);
+    EXPECT_EQ(st.wasein, name + ".BAS");
+}
+
+const char usage_text[] =
+    "\n USAGE: QUILLET.EXE [/?] srcfile [dstfile] [/PC:1xxx] [/Q]\n\n"
+    "        ver 4.0       /?\n"
+    "                      /h\n"
+    "                      [Optional] this helpfile\n\n"
+    "                      srcfile \n"
+    "                      srcfile[.bas] Type optional\n\n"
+    "                      dstfile \n"
+    "                      [Optional] destination Name Type allways .img\n\n"
+    "                      [/PC:1xxx] \n"
+    "                      [Optional] default PC:1500 \n\n"
+    "                      [/Q] \n"
+    "                      [Optional] quiet -> every output is not print on screen \n\n"
+    "\n";
+
+TEST(Usage, WrittenForNoArgumentsHelpOrTooMany) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* echo;
+    } cases[] = {
+        {{}, "C:\\TOOLS\\QUILLET.EXE \n\n"},
+        {{"/h", "prog"}, "C:\\TOOLS\\QUILLET.EXE PROG \n\n"},
+        {{"A", "B", "C", "D", "E", "F"}, "C:\\TOOLS\\QUILLET.EXE A B C D E F \n\n"},
+    };
+    for (const Case& c : cases) {
+        CommandLine line(c.args);
+        line.run();
+        EXPECT_EQ(line.messages(), std::string(usage_text) + c.echo);
+    }
+}
+
+TEST(Usage, EchoAloneOtherwise) {
+    CommandLine line({"a", "b", "c", "d", "e"});
+    line.run();
+    EXPECT_EQ(line.messages(), "C:\\TOOLS\\QUILLET.EXE A B C D E \n\n");
+}
+
+TEST(Usage, QuietWritesNothing) {
+    CommandLine line({"/q"});
+    RunState& st = line.run();
+    EXPECT_EQ(st.dest, nullptr);
+    EXPECT_EQ(line.messages(), "");
+}
+
+TEST(ProgramName, AfterLastBackslashOrSlash) {
+    EXPECT_EQ(program_name("C:\\BIN\\QUILLET.EXE"), "QUILLET.EXE");
+    EXPECT_EQ(program_name("./build/quillet"), "quillet");
+    EXPECT_EQ(program_name("quillet"), "quillet");
+    EXPECT_EQ(program_name("dir\\sub/x"), "x");
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,122 @@
+// The command line as a user types it: usage text, echo line, switches.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/run_binary.h"
+
+namespace quillet::e2e {
+namespace {
+
+std::string usage_text() {
+    std::string name = converter_path();
+    name = name.substr(name.find_last_of("/\\") + 1);
+    return "\n USAGE: " + name +
+           " [/?] srcfile [dstfile] [/PC:1xxx] [/Q]\n\n"
+           "        ver 4.0       /?\n"
+           "                      /h\n"
+           "                      [Optional] this helpfile\n\n"
+           "                      srcfile \n"
+           "                      srcfile[.bas] Type optional\n\n"
+           "                      dstfile \n"
+           "                      [Optional] destination Name Type allways .img\n\n"
+           "                      [/PC:1xxx] \n"
+           "                      [Optional] default PC:1500 \n\n"
+           "                      [/Q] \n"
+           "                      [Optional] quiet -> every output is not print on screen \n\n"
+           "\n";
+}
+
+const char program[] = "10 END\n";
+const char program_image[] = "00 0A 03 F1 8E 0D FF";
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    bool usage;
+    const char* left;         // the command line as echoed
+    const char* source;       // file the run converts, or ""
+    const char* image;        // the image it writes, or ""
+
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+};
+
+class Switches : public testing::TestWithParam<Case> {};
+
+TEST_P(Switches, EndToEnd) {
+    const Case& c = GetParam();
+    TempDir dir;
+    if (*c.source != '\0') dir.write(c.source, program);
+    Outcome run = run_converter(c.args, dir.path());
+    EXPECT_EQ(run.status, c.status);
+    std::string expected = (c.usage ? usage_text() : "") + echo_line(c.left);
+    if (c.status == 0) expected += opened_lines(sizeof program - 1) + written_line(c.image);
+    if (c.status == 3) expected += "only PC1500 included now\n";
+    EXPECT_EQ(run.err, expected);
+    EXPECT_EQ(run.out, "");
+    if (c.status == 0) {
+        EXPECT_EQ(to_hex(dir.read(c.image)), program_image);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Switches,
+    testing::Values(
+        Case{"no_arguments", {}, 4, true, "", "", ""},
+        Case{"no_arguments_finds_dot_bas", {}, 0, true, "", ".BAS", ".IMG"},
+        Case{"help_then_name", {"/?", "prog"}, 0, true, "PROG ", "PROG.BAS", "PROG.IMG"},
+        Case{"name_then_help", {"prog", "-h"}, 4, true, "", "PROG.BAS", ""},
+        Case{"help_inside_name", {"my-house"}, 0, true, "OUSE ", "OUSE.BAS", "OUSE.IMG"},
+        Case{"model_1500", {"prog", "/pc:1500", "out"}, 0, false, "PROG OUT ", "PROG.BAS",
+             "OUT.IMG"},
+        Case{"model_1600", {"prog", "/PC:1600"}, 3, false, "PROG ", "PROG.BAS", ""},
+        Case{"model_checked_before_search", {"missing", "/PC:1600"}, 3, false, "MISSING ", "",
+             ""},
+        Case{"model_beyond_16_bits", {"prog", "/PC:67036"}, 3, false, "PROG ", "PROG.BAS", ""},
+        Case{"model_after_blank", {"prog", "/PC:", "1500"}, 0, false, "PROG 1500 ", "PROG.BAS",
+             "1500.IMG"},
+        Case{"minus_q_is_a_name", {"prog", "-q"}, 0, false, "PROG -Q ", "PROG.BAS", "-Q.IMG"},
+        Case{"six_arguments", {"prog", "out", "c", "d", "e", "f"}, 0, true,
+             "PROG OUT C D E F ", "PROG.BAS", "OUT.IMG"},
+        Case{"missing_source", {"nothing"}, 4, false, "NOTHING ", "", ""}),
+    [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
+TEST(Quiet, SuccessfulRunWritesNothingAnywhere) {
+    TempDir dir;
+    dir.write("PROG.BAS", program);
+    Outcome run = run_converter({"prog", "out", "/q"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(to_hex(dir.read("OUT.IMG")), program_image);
+}
+
+TEST(Quiet, HelpBeforeItCancelsIt) {
+    TempDir dir;
+    dir.write("PROG.BAS", program);
+    Outcome run = run_converter({"/Q", "/?", "prog"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, usage_text() + echo_line("PROG ") + opened_lines(sizeof program - 1) +
+                           written_line("PROG.IMG"));
+}
+
+TEST(Quiet, ModelErrorWritesNothing) {
+    TempDir dir;
+    Outcome run = run_converter({"prog", "/pc:1600", "/q"}, dir.path());
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out + run.err, "");
+}
+
+TEST(CommandLine, LongNamesAreNotCut) {
+    TempDir dir;
+    std::string name(150, 'p');
+    std::string upper(150, 'P');
+    dir.write(name + ".bas", program);
+    Outcome run = run_converter({name}, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(to_hex(dir.read(upper + ".IMG")), program_image);
+}
+
+}  // namespace
+}  // namespace quillet::e2e

@@ -1,0 +1,177 @@
+// Finding, opening and creating files, and what happens when that fails.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/run_binary.h"
+
+namespace quillet::e2e {
+namespace {
+
+const char program[] = "10 END\n";
+const char program_image[] = "00 0A 03 F1 8E 0D FF";
+constexpr unsigned long long program_size = sizeof program - 1;
+
+TEST(Search, LowerCaseFileFromLowerCaseArgument) {
+    TempDir dir;
+    dir.write("prog.bas", program);
+    Outcome run = run_converter({"prog"}, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, echo_line("PROG ") + opened_lines(program_size) + written_line("PROG.IMG"));
+    // A new image gets the name as derived, in upper case.
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"PROG.IMG", "prog.bas"}));
+    EXPECT_EQ(to_hex(dir.read("PROG.IMG")), program_image);
+}
+
+TEST(Search, DirectoriesMatchedWithoutCaseAndBackslashes) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "Games/Old");
+    dir.write("Games/Old/Race.Bas", program);
+    Outcome run = run_converter({"games\\old\\race"}, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(to_hex(dir.read("Games/Old/RACE.IMG")), program_image);
+}
+
+TEST(Search, ExactSpellingWinsOverOtherCase) {
+    TempDir dir;
+    dir.write("PROG.BAS", "10 A\n");
+    dir.write("prog.bas", "10 B\n");
+    Outcome run = run_converter({"PROG"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(to_hex(dir.read("PROG.IMG")), "00 0A 02 41 0D FF");
+}
+
+TEST(Search, ExistingImageInOtherCaseIsReplaced) {
+    TempDir dir;
+    dir.write("prog.bas", program);
+    dir.write("prog.img", "old contents");
+    Outcome run = run_converter({"prog"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"prog.bas", "prog.img"}));
+    EXPECT_EQ(to_hex(dir.read("prog.img")), program_image);
+}
+
+TEST(Search, SizeIsTheWholeFile) {
+    TempDir dir;
+    std::string big = "10 A\n" + std::string(70000 - 5, '\n');
+    dir.write("BIG.BAS", big);
+    Outcome run = run_converter({"big"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, echo_line("BIG ") + opened_lines(70000) + written_line("BIG.IMG"));
+}
+
+TEST(Search, WildcardsAreOrdinaryCharacters) {
+    TempDir dir;
+    dir.write("PROG.BAS", program);
+    Outcome run = run_converter({"P*"}, dir.path());
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.err, echo_line("P* "));
+    dir.write("P*.BAS", program);
+    run = run_converter({"p*"}, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(dir.exists("P*.IMG"));
+}
+
+// Sources the directory search does not count as found: status 4, echo only.
+TEST(Search, OnlyRegularFilesCount) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "DIR.BAS");
+    ASSERT_EQ(::mkfifo((dir / "PIPE.BAS").c_str(), 0600), 0);
+    struct Case {
+        const char* typed;
+        const char* left;
+    } cases[] = {{"dir", "DIR "},
+                 {"pipe", "PIPE "},
+                 {"absent", "ABSENT "},
+                 {"absent\\prog", "ABSENT\\PROG "},
+                 {"dir.bas\\", "DIR.BAS\\ "}};
+    for (const Case& c : cases) {
+        Outcome run = run_converter({c.typed}, dir.path());
+        EXPECT_EQ(run.status, 4) << c.typed;
+        EXPECT_EQ(run.err, echo_line(c.left)) << c.typed;
+    }
+}
+
+TEST(Search, LinkToAFileCounts) {
+    TempDir dir;
+    dir.write("real.bas", program);
+    ASSERT_EQ(::symlink("real.bas", (dir / "link.bas").c_str()), 0);
+    Outcome run = run_converter({"link"}, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(to_hex(dir.read("LINK.IMG")), program_image);
+}
+
+TEST(Opening, UnreadableSourceGivesStatus5) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    TempDir dir;
+    dir.write("PROG.BAS", program);
+    ::chmod((dir / "PROG.BAS").c_str(), 0);
+    Outcome run = run_converter({"prog"}, dir.path());
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.err, echo_line("PROG "));
+}
+
+TEST(Opening, DestinationInMissingDirectoryGivesStatus5) {
+    TempDir dir;
+    dir.write("PROG.BAS", program);
+    Outcome run = run_converter({"prog", "nodir/out"}, dir.path());
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.err, echo_line("PROG NODIR/OUT ") + opened_lines(program_size));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"PROG.BAS"});
+}
+
+TEST(Opening, DestinationThatIsADirectoryGivesStatus5) {
+    TempDir dir;
+    dir.write("PROG.BAS", program);
+    std::filesystem::create_directory(dir / "OUT.IMG");
+    Outcome run = run_converter({"prog", "out"}, dir.path());
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.err, echo_line("PROG OUT ") + opened_lines(program_size));
+}
+
+TEST(Opening, FullDiskIsReported) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TempDir dir;
+    dir.write("PROG.BAS", program);
+    Outcome run = run_converter({"prog", "/dev/./full"}, dir.path());
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.err, echo_line("PROG /DEV/./FULL ") + opened_lines(program_size) +
+                           "ERROR: cannot write /DEV/./FULL\n");
+}
+
+TEST(Opening, DestinationThatIsTheSourceIsRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* file;
+        const char* left;
+        const char* named;
+    } cases[] = {
+        {{"prog.img"}, "PROG.IMG", "PROG.IMG ", "PROG.IMG"},
+        {{"prog.bas", "PROG.BAS"}, "prog.bas", "PROG.BAS PROG.BAS ", "PROG.BAS"},
+        {{"prog", "./prog.bas"}, "Prog.Bas", "PROG ./PROG.BAS ", "./PROG.BAS"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write(c.file, program);
+        Outcome run = run_converter(c.args, dir.path());
+        EXPECT_EQ(run.status, 5) << c.file;
+        EXPECT_EQ(run.err, echo_line(c.left) + opened_lines(program_size) +
+                               "ERROR: destination " + c.named + " is the source file\n");
+        EXPECT_EQ(dir.read(c.file), program) << "the source was touched";
+        EXPECT_EQ(dir.entries().size(), 1u);
+    }
+}
+
+TEST(Console, NoControlSequenceIntoPipes) {
+    TempDir dir;
+    dir.write("PROG.BAS", program);
+    Outcome run = run_converter({"prog"}, dir.path());
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillet::e2e

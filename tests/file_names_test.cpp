@@ -1,0 +1,53 @@
+#include "quillet/file_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillet {
+namespace {
+
+struct NameCase {
+    const char* left;  // what the command line left
+    const char* source;
+    const char* destination;
+
+    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.left; }
+};
+
+class FileNames : public testing::TestWithParam<NameCase> {};
+
+TEST_P(FileNames, AreDerivedWithTheirExtensions) {
+    RunState st(0, nullptr);
+    st.ein_puffer = GetParam().left;
+    derive_file_names(st);
+    EXPECT_EQ(st.wasein, GetParam().source);
+    EXPECT_EQ(st.wasaus, GetParam().destination);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileNames,
+    testing::Values(NameCase{"PROG ", "PROG.BAS", "PROG.IMG"},
+                    NameCase{"PROG.TXT ", "PROG.TXT", "PROG.IMG"},
+                    NameCase{"PROG OUT ", "PROG.BAS", "OUT.IMG"},
+                    NameCase{"PROG OUT.BIN ", "PROG.BAS", "OUT.BIN"},
+                    NameCase{"PROG. ", "PROG.", "PROG.IMG"},
+                    NameCase{"..\\PROG ", "..\\PROG", "..IMG"},
+                    NameCase{"A:\\DIR.X\\PROG ", "A:\\DIR.X\\PROG", "A:\\DIR.IMG"},
+                    NameCase{"A.B.C ", "A.B.C", "A.B.IMG"},
+                    NameCase{"", ".BAS", ".IMG"},
+                    NameCase{"PROG\tOUT\n\nMORE ", "PROG.BAS", "OUT.IMG"},
+                    NameCase{" PROG ", ".BAS", "PROG.IMG"}));
+
+TEST(TargetModel, OnlyThePc1500Passes) {
+    RunState st(0, nullptr);
+    st.dest = nullptr;
+    EXPECT_EQ(check_target_model(st), 0);
+    for (long long model : {1600LL, 0LL, -1500LL, 1501LL, 67036LL}) {
+        st.pc_type = model;
+        EXPECT_EQ(check_target_model(st), 3) << model;
+    }
+}
+
+}  // namespace
+}  // namespace quillet

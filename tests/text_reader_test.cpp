@@ -1,0 +1,104 @@
+#include "platform/text_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quillet::platform {
+namespace {
+
+struct Read {
+    std::vector<std::string> lines;
+    bool error = false;
+};
+
+// Every read of at most `max_chars` characters that a file of `bytes` gives.
+Read read_all(const std::string& bytes, std::size_t max_chars = 255) {
+    std::FILE* f = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    TextReader reader;
+    reader.attach(f);
+    Read result;
+    char buffer[256];
+    for (;;) {
+        std::size_t n = 0;
+        ReadStatus s = reader.read_line(buffer, max_chars, &n);
+        if (s == ReadStatus::error) result.error = true;
+        if (s != ReadStatus::line) break;
+        EXPECT_EQ(buffer[n], '\0');
+        result.lines.emplace_back(buffer, n);
+    }
+    std::fclose(f);
+    return result;
+}
+
+TEST(TextReader, LineEnds) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"empty file", "", {}},
+        {"line feeds", "10 A\n20 B\n", {"10 A\n", "20 B\n"}},
+        {"cr lf", "10 A\r\n20 B\r\n", {"10 A\n", "20 B\n"}},
+        {"lone cr", "10 A\r20 B\r", {"10 A\n", "20 B\n"}},
+        {"cr cr lf", "10\r\r\n", {"10\n", "\n"}},
+        {"last line without end", "10 A\n20 B", {"10 A\n", "20 B"}},
+        {"ctrl z ends input", "10 A\n\x1A" "20 B\n", {"10 A\n"}},
+        {"ctrl z inside a line", "10 A\x1A\n20", {"10 A"}},
+        {"cr before ctrl z", "10\r\x1A", {"10\n"}},
+        {"zero byte kept", std::string("1\0\n", 3), {std::string("1\0\n", 3)}},
+    };
+    for (const Case& c : cases) {
+        Read r = read_all(c.bytes);
+        EXPECT_FALSE(r.error) << c.name;
+        EXPECT_EQ(r.lines, c.lines) << c.name;
+    }
+}
+
+TEST(TextReader, LongLinesComeInPieces) {
+    std::string line(255, 'A');
+    Read exact = read_all(line + "\n");
+    EXPECT_EQ(exact.lines, (std::vector<std::string>{line, "\n"}));
+    Read longer = read_all(line + "BC\r\n");
+    EXPECT_EQ(longer.lines, (std::vector<std::string>{line, "BC\n"}));
+}
+
+TEST(TextReader, AtLineEndLooksAheadWithoutTaking) {
+    std::FILE* f = std::tmpfile();
+    std::fputs("AB\r\nC", f);
+    std::rewind(f);
+    TextReader reader;
+    reader.attach(f);
+    char buffer[8];
+    std::size_t n = 0;
+    ASSERT_EQ(reader.read_line(buffer, 2, &n), ReadStatus::line);
+    EXPECT_EQ(std::string(buffer, n), "AB");
+    EXPECT_TRUE(reader.at_line_end());
+    ASSERT_EQ(reader.read_line(buffer, 2, &n), ReadStatus::line);
+    EXPECT_EQ(std::string(buffer, n), "\n");
+    EXPECT_FALSE(reader.at_line_end());
+    ASSERT_EQ(reader.read_line(buffer, 2, &n), ReadStatus::line);
+    EXPECT_EQ(std::string(buffer, n), "C");
+    EXPECT_TRUE(reader.at_line_end());
+    EXPECT_EQ(reader.read_line(buffer, 2, &n), ReadStatus::end);
+    std::fclose(f);
+}
+
+TEST(TextReader, ReadErrorIsReported) {
+    // Reading a directory fails on the first read.
+    std::FILE* f = std::fopen(".", "rb");
+    if (f == nullptr) GTEST_SKIP() << "directories cannot be opened here";
+    TextReader reader;
+    reader.attach(f);
+    char buffer[8];
+    std::size_t n = 0;
+    EXPECT_EQ(reader.read_line(buffer, 4, &n), ReadStatus::error);
+    std::fclose(f);
+}
+
+}  // namespace
+}  // namespace quillet::platform
