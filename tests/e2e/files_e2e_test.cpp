@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "e2e/run_binary.h"
@@ -171,6 +172,21 @@ TEST(Console, NoControlSequenceIntoPipes) {
     Outcome run = run_converter({"prog"}, dir.path());
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+}
+
+TEST(Console, ClearedOnATerminalBeforeAnyMessage) {
+    TempDir dir;
+    dir.write("PROG.BAS", program);
+    for (const char* quiet : {"", "/q"}) {
+        Outcome run;
+        try {
+            run = run_converter_on_terminal({"prog", quiet}, dir.path());
+        } catch (const std::runtime_error& e) {
+            GTEST_SKIP() << e.what();
+        }
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "\x1b[H\x1b[2J") << quiet;
+    }
 }
 
 }  // namespace

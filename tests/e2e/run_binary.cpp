@@ -163,3 +163,46 @@ std::string to_hex(const std::string& bytes) {
 }
 
 }  // namespace quillet::e2e
+
+namespace quillet::e2e {
+
+Outcome run_converter_on_terminal(const std::vector<std::string>& args, const std::string& dir) {
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        throw std::runtime_error("no pseudo terminal");
+    std::string terminal = ::ptsname(master);
+    int err_pipe[2];
+    if (::pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+    std::vector<std::string> argv = command_for(args);
+    pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        ::setsid();
+        int slave = ::open(terminal.c_str(), O_RDWR);
+        ::dup2(slave, 1);
+        ::dup2(err_pipe[1], 2);
+        int null_in = ::open("/dev/null", O_RDONLY);
+        ::dup2(null_in, 0);
+        ::close(master);
+        ::close(err_pipe[0]);
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        std::vector<char*> c_args;
+        for (const std::string& a : argv) c_args.push_back(const_cast<char*>(a.c_str()));
+        c_args.push_back(nullptr);
+        ::execvp(c_args[0], c_args.data());
+        ::_exit(127);
+    }
+    ::close(err_pipe[1]);
+    Outcome outcome;
+    int fds[2] = {master, err_pipe[0]};
+    std::string* texts[2] = {&outcome.out, &outcome.err};
+    // Reading the terminal fails with EIO once the child has closed it,
+    // which ends the drain like an end of file.
+    drain(fds, texts);
+    int wait_status = 0;
+    ::waitpid(pid, &wait_status, 0);
+    outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    return outcome;
+}
+
+}  // namespace quillet::e2e

@@ -55,3 +55,11 @@ std::string hex(const std::string& text);
 std::string to_hex(const std::string& bytes);
 
 }  // namespace quillet::e2e
+
+namespace quillet::e2e {
+
+/// Runs the converter with its standard output on a terminal of its own and
+/// returns what reached that terminal (standard error goes to a pipe).
+Outcome run_converter_on_terminal(const std::vector<std::string>& args, const std::string& dir);
+
+}  // namespace quillet::e2e
