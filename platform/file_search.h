@@ -10,20 +10,21 @@
 namespace quillet::platform {
 
 struct FoundFile {
-    std::string path;        // the path as the file system spells it
+    std::string path;        // the path to open it by
     std::uint64_t size = 0;  // the file's size in bytes
 };
 
 /// Looks `name` up the way a directory search for ordinary files does: every
-/// part of the path is matched without regard to case (an exact spelling wins),
-/// and only a regular file, or a link to one, counts as found. "*" and "?" are
-/// ordinary characters.
+/// part of the path is matched without regard to case (where the file system
+/// tells case apart, an exact spelling wins), and only an ordinary file, or a
+/// link to one, counts as found: no directory, device or FIFO, and no file
+/// marked hidden or system. "*" and "?" are plain characters.
 std::optional<FoundFile> find_source(std::string_view name);
 
 /// The path under which the image named `name` is to be written: its
 /// directories matched as find_source matches them, and an existing entry of
 /// that name in any case reused. Otherwise the last part is kept as given.
-/// Empty when a directory of the path does not exist.
+/// Empty when a directory of the path is already known not to exist.
 std::optional<std::string> place_destination(std::string_view name);
 
 /// True when both paths exist and name the same file.

@@ -67,6 +67,7 @@ int convert_source(RunState& st) {
 }
 
 int run(RunState& st) {
+    platform::use_binary_standard_streams();
     platform::clear_console();
     read_command_line(st);
     derive_file_names(st);

@@ -12,4 +12,7 @@ void clear_console() {
     [[maybe_unused]] ssize_t written = ::write(fd, home_and_clear, sizeof home_and_clear - 1);
 }
 
+// Streams here never translate line ends.
+void use_binary_standard_streams() {}
+
 }  // namespace quillet::platform

@@ -9,7 +9,7 @@ namespace quillet::e2e {
 namespace {
 
 std::string usage_text() {
-    std::string name = converter_path();
+    std::string name = converter_argv0();
     name = name.substr(name.find_last_of("/\\") + 1);
     return "\n USAGE: " + name +
            " [/?] srcfile [dstfile] [/PC:1xxx] [/Q]\n\n"

@@ -1,8 +1,10 @@
 // Finding, opening and creating files, and what happens when that fails.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -37,6 +39,8 @@ TEST(Search, DirectoriesMatchedWithoutCaseAndBackslashes) {
 }
 
 TEST(Search, ExactSpellingWinsOverOtherCase) {
+    if (windows_target())
+        GTEST_SKIP() << "Windows names are not case-sensitive: no two files differ in case only";
     TempDir dir;
     dir.write("PROG.BAS", "10 A\n");
     dir.write("prog.bas", "10 B\n");
@@ -64,14 +68,22 @@ TEST(Search, SizeIsTheWholeFile) {
     EXPECT_EQ(run.err, echo_line("BIG ") + opened_lines(70000) + written_line("BIG.IMG"));
 }
 
-TEST(Search, WildcardsAreOrdinaryCharacters) {
+TEST(Search, WildcardsMatchNoOtherName) {
     TempDir dir;
     dir.write("PROG.BAS", program);
-    Outcome run = run_converter({"P*"}, dir.path());
-    EXPECT_EQ(run.status, 4);
-    EXPECT_EQ(run.err, echo_line("P* "));
+    dir.write("PAT.BAS", program);
+    for (const char* typed : {"P*", "PRO?", "*"}) {
+        Outcome run = run_converter({typed}, dir.path());
+        EXPECT_EQ(run.status, 4) << typed;
+        EXPECT_EQ(run.err, echo_line(std::string(typed) + " ")) << typed;
+    }
+}
+
+TEST(Search, WildcardsAreOrdinaryCharacters) {
+    if (windows_target()) GTEST_SKIP() << "Windows file names cannot hold * or ?";
+    TempDir dir;
     dir.write("P*.BAS", program);
-    run = run_converter({"p*"}, dir.path());
+    Outcome run = run_converter({"p*"}, dir.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(dir.exists("P*.IMG"));
 }
@@ -80,12 +92,10 @@ TEST(Search, WildcardsAreOrdinaryCharacters) {
 TEST(Search, OnlyRegularFilesCount) {
     TempDir dir;
     std::filesystem::create_directory(dir / "DIR.BAS");
-    ASSERT_EQ(::mkfifo((dir / "PIPE.BAS").c_str(), 0600), 0);
     struct Case {
         const char* typed;
         const char* left;
     } cases[] = {{"dir", "DIR "},
-                 {"pipe", "PIPE "},
                  {"absent", "ABSENT "},
                  {"absent\\prog", "ABSENT\\PROG "},
                  {"dir.bas\\", "DIR.BAS\\ "}};
@@ -96,7 +106,44 @@ TEST(Search, OnlyRegularFilesCount) {
     }
 }
 
+TEST(Search, FifoDoesNotCount) {
+    if (windows_target()) GTEST_SKIP() << "FIFOs are a POSIX kind of file";
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "PIPE.BAS").c_str(), 0600), 0);
+    Outcome run = run_converter({"pipe"}, dir.path());
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.err, echo_line("PIPE "));
+}
+
+// Wine keeps the marks in the file's extended attributes (user.DOSATTRIB).
+TEST(Search, WindowsHiddenAndSystemFilesDoNotCount) {
+    if (!windows_target()) GTEST_SKIP() << "only Windows marks files hidden or system";
+    if (runner().empty()) GTEST_SKIP() << "no QUILLET_RUNNER to run attrib with";
+    struct Case {
+        const char* file;
+        const char* mark;
+        int status;
+    } cases[] = {{"HIDDEN.BAS", "+h", 4}, {"SYSTEM.BAS", "+s", 4}, {"READONLY.BAS", "+r", 0}};
+    TempDir dir;
+    for (const Case& c : cases) {
+        dir.write(c.file, program);
+        Outcome marked = run_program({runner(), "attrib", c.mark, c.file}, dir.path());
+        ASSERT_EQ(marked.status, 0) << marked.out << marked.err;
+        if (c.status != 0 && ::getxattr((dir / c.file).c_str(), "user.DOSATTRIB", nullptr, 0) < 0)
+            GTEST_SKIP() << "this file system keeps no extended attributes for Wine";
+    }
+    for (const Case& c : cases) {
+        std::string name(c.file, std::strlen(c.file) - 4);
+        Outcome run = run_converter({name}, dir.path());
+        EXPECT_EQ(run.status, c.status) << c.file;
+        std::string expected = echo_line(name + " ");
+        if (c.status == 0) expected += opened_lines(program_size) + written_line(name + ".IMG");
+        EXPECT_EQ(run.err, expected) << c.file;
+    }
+}
+
 TEST(Search, LinkToAFileCounts) {
+    if (windows_target()) GTEST_SKIP() << "a Unix symbolic link is no Windows file";
     TempDir dir;
     dir.write("real.bas", program);
     ASSERT_EQ(::symlink("real.bas", (dir / "link.bas").c_str()), 0);
@@ -106,6 +153,7 @@ TEST(Search, LinkToAFileCounts) {
 }
 
 TEST(Opening, UnreadableSourceGivesStatus5) {
+    if (windows_target()) GTEST_SKIP() << "Unix file modes: Windows has no unreadable mode";
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     TempDir dir;
     dir.write("PROG.BAS", program);
@@ -134,6 +182,7 @@ TEST(Opening, DestinationThatIsADirectoryGivesStatus5) {
 }
 
 TEST(Opening, FullDiskIsReported) {
+    if (windows_target()) GTEST_SKIP() << "/dev/full is a Linux device";
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     TempDir dir;
     dir.write("PROG.BAS", program);

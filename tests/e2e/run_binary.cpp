@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,8 +24,7 @@ namespace {
 // program to start it with (an emulator, say).
 std::vector<std::string> command_for(const std::vector<std::string>& args) {
     std::vector<std::string> argv;
-    if (const char* runner = std::getenv("QUILLET_RUNNER"); runner != nullptr && *runner != '\0')
-        argv.emplace_back(runner);
+    if (!runner().empty()) argv.push_back(runner());
     argv.push_back(converter_path());
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
@@ -52,9 +52,34 @@ void drain(int fds[2], std::string* texts[2]) {
 
 }  // namespace
 
+// The tests start the converter from directories of their own, so a path
+// given relative to where they were started is made absolute.
 std::string converter_path() {
-    if (const char* exe = std::getenv("QUILLET_EXE"); exe != nullptr && *exe != '\0') return exe;
+    if (const char* exe = std::getenv("QUILLET_EXE"); exe != nullptr && *exe != '\0')
+        return std::filesystem::weakly_canonical(exe).string();
     return QUILLET_BINARY;
+}
+
+// Wine shows the Unix file system as drive Z: and gives a program its own
+// path in that form.
+std::string converter_argv0() {
+    std::string path = converter_path();
+    if (!windows_target() || runner().empty()) return path;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return "Z:" + path;
+}
+
+bool windows_target() {
+    std::string path = converter_path();
+    std::string suffix = path.size() < 4 ? path : path.substr(path.size() - 4);
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return suffix == ".exe";
+}
+
+std::string runner() {
+    const char* name = std::getenv("QUILLET_RUNNER");
+    return name != nullptr ? name : "";
 }
 
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir) {
@@ -132,7 +157,7 @@ std::vector<std::string> TempDir::entries() const {
 }
 
 std::string echo_line(const std::string& command_line_left) {
-    return converter_path() + " " + command_line_left + "\n\n";
+    return converter_argv0() + " " + command_line_left + "\n\n";
 }
 
 std::string opened_lines(unsigned long long size) {

@@ -14,8 +14,18 @@ struct Outcome {
     std::string err;  // standard error
 };
 
-/// The converter's path as the tests start it (argv[0]).
+/// The converter's path as the tests start it.
 std::string converter_path();
+
+/// argv[0] as the converter sees it: its path, or for a Windows program run
+/// under Wine the Windows form of that path (Z:\...\quillet.exe).
+std::string converter_argv0();
+
+/// True when the converter under test is a Windows program (a .exe).
+bool windows_target();
+
+/// The program the converter is started with (QUILLET_RUNNER), or "".
+std::string runner();
 
 /// Runs the converter with `args` in `dir`.
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir);

@@ -1,0 +1,47 @@
+// The Windows console is cleared through its own services: a console is not
+// a terminal that reads control sequences, and a redirected stream must never
+// receive any.
+#include "platform/console.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+namespace quillet::platform {
+
+namespace {
+
+// The handle when it is a console screen; otherwise null.
+HANDLE console_screen(DWORD which) {
+    HANDLE handle = ::GetStdHandle(which);
+    DWORD mode = 0;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
+    return ::GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+
+}  // namespace
+
+void clear_console() {
+    HANDLE screen = console_screen(STD_OUTPUT_HANDLE);
+    if (screen == nullptr) screen = console_screen(STD_ERROR_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (screen == nullptr || !::GetConsoleScreenBufferInfo(screen, &info)) return;
+    DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    COORD home = {0, 0};
+    DWORD done = 0;
+    // Nothing to be done when the console refuses it.
+    ::FillConsoleOutputCharacterA(screen, ' ', cells, home, &done);
+    ::FillConsoleOutputAttribute(screen, info.wAttributes, cells, home, &done);
+    ::SetConsoleCursorPosition(screen, home);
+}
+
+// The C library's text mode would write CR LF for every line feed of a
+// message; the messages are to be the same bytes as on every other system.
+void use_binary_standard_streams() {
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+}
+
+}  // namespace quillet::platform
