@@ -224,6 +224,7 @@ TEST(Console, NoControlSequenceIntoPipes) {
 }
 
 TEST(Console, ClearedOnATerminalBeforeAnyMessage) {
+    if (windows_target()) GTEST_SKIP() << "a Unix terminal is no Windows console";
     TempDir dir;
     dir.write("PROG.BAS", program);
     for (const char* quiet : {"", "/q"}) {
