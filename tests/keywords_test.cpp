@@ -51,7 +51,8 @@ TEST(KeywordList, HoldsEveryKeywordAndOnlyKnownNames) {
     std::vector<std::string> entries = probe_list_entries();
     EXPECT_EQ(entries.size(), 124u);  // CALL CHAIN twice
     for (const Keyword& k : keyword_table) {
-        std::string probe = " " + std::string(k.name) + " ";
+        std::string probe(1, ' ');
+        probe.append(k.name).push_back(' ');
         EXPECT_NE(keyword_list.find(probe), std::string_view::npos) << k.name;
     }
     for (const std::string& e : entries) EXPECT_NE(tokensuche(e), 0) << e;

@@ -1,12 +1,12 @@
 // On a case-sensitive file system the upper-cased names of the command line
 // are matched part by part against the entries that really exist.
+#include "platform/file_search.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <vector>
-
-#include "platform/file_search.h"
 
 namespace quillet::platform {
 
@@ -14,23 +14,30 @@ namespace {
 
 enum class Want { directory, file, anything };
 
-bool is_separator(char c) { return c == '/' || c == '\\'; }
+bool is_separator(char c) {
+    return c == '/' || c == '\\';
+}
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return ascii_lower(x) == ascii_lower(y);
+           });
 }
 
 bool has_kind(const std::string& path, Want want) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) return false;
     switch (want) {
-        case Want::directory: return S_ISDIR(info.st_mode);
-        case Want::file: return S_ISREG(info.st_mode);
-        case Want::anything: return true;
+        case Want::directory:
+            return S_ISDIR(info.st_mode);
+        case Want::file:
+            return S_ISREG(info.st_mode);
+        case Want::anything:
+            return true;
     }
     return false;
 }
@@ -61,14 +68,14 @@ std::optional<std::string> match_entry(const std::string& dir, std::string_view 
 }
 
 struct SplitPath {
-    std::string root;                     // "/" for an absolute path, else empty
-    std::vector<std::string_view> dirs;   // the directory parts, in order
-    std::string_view last;                // the final part; empty when the name ends in a separator
+    bool absolute = false;
+    std::vector<std::string_view> dirs;  // the directory parts, in order
+    std::string_view last;               // the final part; empty when the name ends in a separator
 };
 
 SplitPath split_path(std::string_view name) {
     SplitPath split;
-    if (!name.empty() && is_separator(name.front())) split.root = "/";
+    split.absolute = !name.empty() && is_separator(name.front());
     std::size_t start = 0;
     for (std::size_t k = 0; k <= name.size(); ++k) {
         if (k < name.size() && !is_separator(name[k])) continue;
@@ -86,7 +93,7 @@ SplitPath split_path(std::string_view name) {
 // The directory the name's directory parts lead to, each part matched
 // without regard to case.
 std::optional<std::string> resolve_directories(const SplitPath& split) {
-    std::string dir = split.root;
+    std::string dir(split.absolute ? 1 : 0, '/');
     for (std::string_view part : split.dirs) {
         if (part == "." || part == "..") {
             dir = join(dir, part);
@@ -117,7 +124,8 @@ std::optional<std::string> place_destination(std::string_view name) {
     SplitPath split = split_path(name);
     std::optional<std::string> dir = resolve_directories(split);
     if (!dir) return std::nullopt;
-    if (split.last.empty() || split.last == "." || split.last == "..") return join(*dir, split.last);
+    if (split.last.empty() || split.last == "." || split.last == "..")
+        return join(*dir, split.last);
     std::optional<std::string> existing = match_entry(*dir, split.last, Want::anything);
     return existing ? *existing : join(*dir, split.last);
 }
