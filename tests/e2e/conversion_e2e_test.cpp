@@ -2,6 +2,8 @@
 // worked out by hand, with the whole of standard error and the exit status.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "e2e/run_binary.h"
@@ -120,6 +122,18 @@ TEST(Conversion, KeywordsStringsAndRemarks) {
               // 50 PRINT "Yes!" : BEEP 3 : END
               "00 32 10 F0 97 22 59 65 73 21 22 3A F1 82 33 3A F1 8E 0D "
               "FF");
+}
+
+TEST(Conversion, BundledExampleMatchesItsGoldenImage) {
+    TempDir dir;
+    std::ifstream source(QUILLET_EXAMPLES "/biorhythm.bas", std::ios::binary);
+    std::ifstream golden(QUILLET_TEST_DATA "/biorhythm.img", std::ios::binary);
+    ASSERT_TRUE(source && golden);
+    dir.write("biorhythm.bas", std::string(std::istreambuf_iterator<char>(source), {}));
+    Outcome run = run_converter({"biorhythm", "/q"}, dir.path());
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(to_hex(dir.read("BIORHYTHM.IMG")),
+              to_hex(std::string(std::istreambuf_iterator<char>(golden), {})));
 }
 
 TEST(Conversion, QuietLineErrorWritesNothingAnywhere) {
