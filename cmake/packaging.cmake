@@ -4,10 +4,9 @@ set(CPACK_PACKAGE_VENDOR "quillet developers")
 set(CPACK_PACKAGE_CONTACT "quillet developers <quillet@localhost>")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PC-1500 BASIC text to tokenized image converter")
-set(CPACK_PACKAGE_DESCRIPTION
-    "quillet converts a BASIC program for the PC-1500 pocket computer, written as\n"
-    "plain text on a PC, into the tokenized binary image that the machine loads.\n"
-    "quillet-list reads such an image back as BASIC text and checks it.")
+set(CPACK_PACKAGE_DESCRIPTION "quillet converts a BASIC program for the PC-1500 pocket computer, \
+written as plain text on a PC, into the tokenized binary image that the machine loads. \
+quillet-list reads such an image back as BASIC text and checks it.")
 set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_amd64")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "/usr")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
@@ -16,7 +15,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "amd64")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/quillet")
 # The libraries the programs link against, as dpkg-shlibdeps finds them;
 # a fixed list where that tool is missing.
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
