@@ -1,0 +1,28 @@
+# The Debian package: `cpack --preset deb` after a release build.
+set(CPACK_PACKAGE_NAME "quillet")
+set(CPACK_PACKAGE_VENDOR "quillet developers")
+set(CPACK_PACKAGE_CONTACT "quillet developers <quillet@localhost>")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PC-1500 BASIC text to tokenized image converter")
+set(CPACK_PACKAGE_DESCRIPTION "quillet converts a BASIC program for the PC-1500 pocket computer, \
+written as plain text on a PC, into the tokenized binary image that the machine loads. \
+quillet-list reads such an image back as BASIC text and checks it.")
+set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_amd64")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "/usr")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "amd64")
+# The libraries the programs link against, as dpkg-shlibdeps finds them;
+# a fixed list where that tool is missing.
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0)")
+endif()
+
+set(CPACK_GENERATOR "DEB")
+include(CPack)
