@@ -9,17 +9,16 @@ namespace quillet {
 
 namespace {
 
-char current(const LineState& st) { return st.line_buffer[st.cursor]; }
-void consume(LineState& st) { ++st.cursor; }
+char current(const LineState& st) {
+    return st.line_buffer[st.cursor];
+}
+void consume(LineState& st) {
+    ++st.cursor;
+}
 
 bool at_line_end(const LineState& st) {
     char c = current(st);
     return c == '\n' || c == '\0';
-}
-
-// The characters that end a word, in the order the word scan tests them.
-bool is_stop_char(char c) {
-    return c == '=' || c == ':' || c == '\n' || c == '"' || c == '\0' || c == ' ';
 }
 
 void put_code(LineState& st, TokenCode code) {
@@ -27,7 +26,9 @@ void put_code(LineState& st, TokenCode code) {
     put_body_byte(st, static_cast<std::uint8_t>(code & 0xFF));
 }
 
-void put_char(LineState& st, char c) { put_body_byte(st, static_cast<std::uint8_t>(c)); }
+void put_char(LineState& st, char c) {
+    put_body_byte(st, static_cast<std::uint8_t>(c));
+}
 
 void put_current(LineState& st) {
     put_char(st, current(st));
@@ -168,6 +169,10 @@ void tokenize_pass(LineState& st) {
 }
 
 }  // namespace
+
+bool is_stop_char(char c) {
+    return c == '=' || c == ':' || c == '\n' || c == '"' || c == '\0' || c == ' ';
+}
 
 bool put_body_byte(LineState& st, std::uint8_t byte) {
     if (st.i_out_line >= record_header_bytes + max_body_bytes) {
