@@ -9,12 +9,8 @@ namespace quillet {
 
 namespace {
 
-char current(const LineState& st) {
-    return st.line_buffer[st.cursor];
-}
-void consume(LineState& st) {
-    ++st.cursor;
-}
+char current(const LineState& st) { return st.line_buffer[st.cursor]; }
+void consume(LineState& st) { ++st.cursor; }
 
 bool at_line_end(const LineState& st) {
     char c = current(st);
@@ -26,9 +22,7 @@ void put_code(LineState& st, TokenCode code) {
     put_body_byte(st, static_cast<std::uint8_t>(code & 0xFF));
 }
 
-void put_char(LineState& st, char c) {
-    put_body_byte(st, static_cast<std::uint8_t>(c));
-}
+void put_char(LineState& st, char c) { put_body_byte(st, static_cast<std::uint8_t>(c)); }
 
 void put_current(LineState& st) {
     put_char(st, current(st));
