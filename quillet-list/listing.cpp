@@ -60,7 +60,10 @@ class ReadableWriter {
         end_run();
     }
 
-    std::string take() { return std::move(out_); }
+    std::string take() {
+        if (at_start()) out_.pop_back();  // no blank after the number of an empty line
+        return std::move(out_);
+    }
 
   private:
     struct RunUnit {
@@ -160,6 +163,10 @@ std::string readable_line(unsigned number, Bytes body) {
 }
 
 bool converts_to(std::string_view line, Bytes record) {
+    // Reading a source file would end the line (or the input) at these bytes
+    // before convert_line saw them.
+    if (!fits_a_source_line({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}))
+        return false;
     LineState st;
     LineResult result = convert_line(st, line);
     return result.outcome == LineOutcome::record &&

@@ -28,7 +28,8 @@ ListedLine list_record(std::span<const std::uint8_t> record);
 /// different keyword.
 std::string readable_line(unsigned number, std::span<const std::uint8_t> body);
 
-/// True when the converter turns `line` into exactly `record`.
+/// True when the converter, reading `line` from a source file, turns it into
+/// exactly `record`.
 bool converts_to(std::string_view line, std::span<const std::uint8_t> record);
 
 }  // namespace quillet::list
