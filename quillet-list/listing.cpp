@@ -123,12 +123,22 @@ void write_character(ReadableWriter& w, std::uint8_t c) {
     }
 }
 
+// The line number's digits must not run on into digits of the body.
+std::string number_text(unsigned number, Bytes body) {
+    bool digit_first = !body.empty() && body[0] >= '0' && body[0] <= '9';
+    return std::to_string(number) + (digit_first ? " " : "");
+}
+
+// No line for the body is shorter: every body byte comes from at least one
+// character of the line, except a closing quote that the converter adds.
+bool some_line_could_fit(unsigned number, Bytes body) {
+    std::size_t free_quote = !body.empty() && body.back() == '"';
+    return number_text(number, body).size() + body.size() - free_quote <= max_line_chars;
+}
+
 std::string shortest_line(unsigned number, Bytes body, bool raw_codes) {
     std::optional<std::string> text = shortest_text(body, raw_codes);
-    if (!text) return {};
-    // The line number's digits must not run on into digits of the body.
-    bool digit_first = !body.empty() && body[0] >= '0' && body[0] <= '9';
-    return std::to_string(number) + (digit_first ? " " : "") + *text;
+    return text ? number_text(number, body) + *text : std::string{};
 }
 
 }  // namespace
@@ -178,6 +188,7 @@ ListedLine list_record(Bytes record) {
     Bytes body = record.subspan(record_header_bytes, record.size() - record_header_bytes - 1);
     std::string readable = readable_line(number, body);
     if (converts_to(readable, record)) return {readable, true};
+    if (!some_line_could_fit(number, body)) return {readable, false};
     for (bool raw_codes : {false, true}) {
         std::string line = shortest_line(number, body, raw_codes);
         if (!line.empty() && converts_to(line, record)) return {line, true};

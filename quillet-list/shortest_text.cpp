@@ -83,7 +83,9 @@ class Search {
         : body_(body),
           raw_codes_(raw_codes),
           cells_(body.size() + 1),
+          units_(body.size() + 1),
           fails_at_(body.size(), never) {
+        for (std::size_t p = 0; p < body.size(); ++p) units_[p] = find_unit(p);
         find_failures();
     }
 
@@ -98,11 +100,11 @@ class Search {
         const Keyword* k = code_at(p);
         return k != nullptr && k->code == rem_code;
     }
-    std::optional<Unit> unit_at(std::size_t p) const;
+    std::optional<Unit> find_unit(std::size_t p) const;
+    const std::optional<Unit>& unit_at(std::size_t p) const { return units_[p]; }
     void find_failures();
     bool remark_copies_back(std::size_t rem, bool at_word_start) const;
-    bool run_keeps_split_before_rem(const std::string& text, const std::vector<Unit>& units,
-                                    const std::vector<std::size_t>& offsets, std::size_t rem) const;
+    bool run_keeps_split_before_rem(std::size_t from, std::size_t rem) const;
 
     void reach(Cell& to, std::size_t length, std::size_t raw, Move move, std::size_t from,
                Place from_place, std::size_t rem = 0);
@@ -115,11 +117,11 @@ class Search {
     bool raw_codes_;
     std::vector<std::array<Cell, place_count>> cells_;
     Cell done_;
+    std::vector<std::optional<Unit>> units_;  // the unit at each position, where one starts
     std::vector<std::size_t> fails_at_;
 };
 
-std::optional<Unit> Search::unit_at(std::size_t p) const {
-    if (p >= body_.size()) return std::nullopt;
+std::optional<Unit> Search::find_unit(std::size_t p) const {
     if (!is_high(body_[p])) {
         if (!is_ascii_word_char(body_[p])) return std::nullopt;
         return Unit{as_text(&body_[p], 1), p + 1, 0};
@@ -134,15 +136,15 @@ std::optional<Unit> Search::unit_at(std::size_t p) const {
 // character). Once the text from p holds a keyword's length, it never changes.
 void Search::find_failures() {
     for (std::size_t p = 0; p < body_.size(); ++p) {
-        std::optional<Unit> own = unit_at(p);
-        if (!own) continue;
+        if (!unit_at(p)) continue;
+        std::size_t own_length = unit_at(p)->keyword_length;
         std::string text;
-        for (std::optional<Unit> u = own; u; u = unit_at(u->next)) {
-            text += u->text;
+        for (std::size_t q = p; unit_at(q); q = unit_at(q)->next) {
+            text += unit_at(q)->text;
             const Keyword* k =
                 longest_keyword_prefix(std::string_view(text).substr(0, longest_keyword));
-            if ((k ? k->name.size() : 0) != own->keyword_length) {
-                fails_at_[p] = u->next;
+            if ((k ? k->name.size() : 0) != own_length) {
+                fails_at_[p] = unit_at(q)->next;
                 break;
             }
             if (text.size() >= longest_keyword) break;
@@ -161,20 +163,24 @@ bool Search::remark_copies_back(std::size_t rem, bool at_word_start) const {
     return at_word_start || !has_lower(remark);
 }
 
-// REM written straight after a run: the run's last units now see "REM" and
-// the rest of the word when they look for keywords.
-bool Search::run_keeps_split_before_rem(const std::string& text, const std::vector<Unit>& units,
-                                        const std::vector<std::size_t>& offsets,
-                                        std::size_t rem) const {
-    std::string seen = text;
+// REM written straight after the run from `from`: the run's last units now
+// see "REM" and the rest of the word when they look for keywords.
+bool Search::run_keeps_split_before_rem(std::size_t from, std::size_t rem) const {
+    std::string seen;
+    std::vector<std::pair<std::size_t, std::size_t>> units;  // offset, keyword length
+    for (std::size_t q = from; q < rem; q = unit_at(q)->next) {
+        units.emplace_back(seen.size(), unit_at(q)->keyword_length);
+        seen += unit_at(q)->text;
+    }
+    std::size_t run_length = seen.size();
     seen += rem_name;
     for (std::size_t k = rem + 2; k < body_.size() && !is_stop(body_[k]); ++k)
         seen += static_cast<char>(body_[k]);
-    for (std::size_t u = 0; u < units.size(); ++u) {
-        if (offsets[u] + longest_keyword <= text.size()) continue;
+    for (auto [offset, keyword_length] : units) {
+        if (offset + longest_keyword <= run_length) continue;
         const Keyword* k =
-            longest_keyword_prefix(std::string_view(seen).substr(offsets[u], longest_keyword));
-        if ((k ? k->name.size() : 0) != units[u].keyword_length) return false;
+            longest_keyword_prefix(std::string_view(seen).substr(offset, longest_keyword));
+        if ((k ? k->name.size() : 0) != keyword_length) return false;
     }
     return true;
 }
@@ -228,33 +234,26 @@ void Search::step_from(std::size_t pos, Place place) {
 // Every good run that starts at `pos`, and REM written straight after each.
 void Search::runs_from(std::size_t pos, Place place) {
     const Cell& here = cells_[pos][place];
-    std::string text;
-    std::vector<Unit> units;
-    std::vector<std::size_t> offsets;
+    std::size_t length = 0;
     std::size_t failing = never;
     for (std::size_t q = pos; q < body_.size();) {
         if (q > pos && rem_at(q) && remark_copies_back(q, false) &&
-            run_keeps_split_before_rem(text, units, offsets, q))
-            reach(done_, here.length + text.size() + rem_name.size() + (body_.size() - q - 2),
-                  here.raw, Move::run_remark, pos, place, q);
-        std::optional<Unit> u = unit_at(q);
+            run_keeps_split_before_rem(pos, q))
+            reach(done_, here.length + length + rem_name.size() + (body_.size() - q - 2), here.raw,
+                  Move::run_remark, pos, place, q);
+        const std::optional<Unit>& u = unit_at(q);
         if (!u) break;
         failing = std::min(failing, fails_at_[q]);
-        offsets.push_back(text.size());
-        units.push_back(*u);
-        text += u->text;
+        length += u->text.size();
         q = u->next;
         if (failing <= q) break;
-        reach(cells_[q][after_run], here.length + text.size(), here.raw, Move::run, pos, place);
+        reach(cells_[q][after_run], here.length + length, here.raw, Move::run, pos, place);
     }
 }
 
 std::string Search::run_text(std::size_t from, std::size_t to) const {
     std::string text;
-    for (std::optional<Unit> u = unit_at(from); u && from < to; u = unit_at(from)) {
-        text += u->text;
-        from = u->next;
-    }
+    for (; from < to; from = unit_at(from)->next) text += unit_at(from)->text;
     return text;
 }
 
