@@ -14,25 +14,26 @@ namespace quillet::list {
 
 namespace {
 
-void put(ListState& st, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), st.out);
+// False once a write has failed; the first failure's reason is kept.
+bool put(ListState& st, const std::string& text) {
+    errno = 0;
+    if (st.out_error == 0 && std::fwrite(text.data(), 1, text.size(), st.out) != text.size())
+        st.out_error = errno != 0 ? errno : EIO;
+    return st.out_error == 0;
 }
 
-void put_record(ListState& st, std::uint64_t offset, std::span<const std::uint8_t> record) {
-    if (st.mode == Mode::dump) {
-        put(st, dump_record(offset, record));
-    } else {
-        put(st, list_record(record).text + "\n");
-    }
+bool put_record(ListState& st, std::uint64_t offset, std::span<const std::uint8_t> record) {
+    if (st.mode == Mode::dump) return put(st, dump_record(offset, record));
+    return put(st, list_record(record).text + "\n");
 }
 
 // What was written must reach its destination; a full disk is no success.
 int finish_output(ListState& st, int status) {
-    if (std::fflush(st.out) != 0 || std::ferror(st.out)) {
-        std::fprintf(st.err, msg::cannot_write, std::strerror(errno != 0 ? errno : EIO));
-        return status_trouble;
-    }
-    return status;
+    errno = 0;
+    if (std::fflush(st.out) != 0 && st.out_error == 0) st.out_error = errno != 0 ? errno : EIO;
+    if (st.out_error == 0) return status;
+    std::fprintf(st.err, msg::cannot_write, std::strerror(st.out_error));
+    return status_trouble;
 }
 
 int open_image(ListState& st) {
@@ -52,7 +53,8 @@ int list_image(ListState& st) {
     if (st.mode == Mode::dump) put(st, dump_heading());
     for (;;) {
         std::span<const std::uint8_t> ahead = window.ahead();
-        if (st.image.failed()) {
+        // Bytes missing for a read error are no fault of the image.
+        if (st.image.failed() && ahead.size() < check_lookahead) {
             int status = finish_output(st, status_trouble);
             std::fprintf(st.err, msg::cannot_read, st.image_name.c_str(),
                          st.image.error_text().c_str());
@@ -61,7 +63,8 @@ int list_image(ListState& st) {
         Step step = check_next(ahead, window.offset(), st.previous_line);
         switch (step.kind) {
             case StepKind::record:
-                put_record(st, window.offset(), ahead.first(step.size));
+                if (!put_record(st, window.offset(), ahead.first(step.size)))
+                    return finish_output(st, status_trouble);
                 st.previous_line = step.line;
                 window.take(step.size);
                 break;

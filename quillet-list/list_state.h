@@ -18,6 +18,7 @@ struct ListState {
     const char* const* argv;
     std::FILE* out = stdout;  // the listing or the table
     std::FILE* err = stderr;  // what went wrong
+    int out_error = 0;        // errno of the first write to `out` that failed
 
     Mode mode = Mode::list;
     std::string image_name;  // as given; "-" is standard input

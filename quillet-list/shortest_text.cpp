@@ -1,27 +1,29 @@
-// How the search works.
+// The shortest text for a record body, found as a shortest path.
 //
 // Every source text for a body is a path through the body from left to right
 // in which each step writes some text and accounts for some body bytes:
 //
 //   - '=' or ':' as itself; a string constant as stored, its closing quote
 //     left out when it ends the body (the converter adds it back);
-//   - a byte of 0x80 or above as itself: it is part of the word but no keyword
-//     holds it, so the keyword search never runs across it;
+//   - a byte of 0x80 or above as itself: it is part of the word, but no
+//     keyword holds it, so the keyword search never runs across it;
 //   - a run of ASCII word characters and keyword names written together: the
 //     converter splits it longest keyword first, so a run is good only when
 //     that split gives back exactly its units;
-//   - a blank, which ends the word and writes nothing;
-//   - REM and the remark, which ends the line; how the remark is copied
-//     depends on where REM stands in its word.
+//   - a blank, which ends the word and accounts for nothing;
+//   - REM and the remark, which ends the line; whether the remark comes back
+//     as stored depends on where REM stands in its word.
 //
-// Blanks are the only text that adds length; a keyword name may be longer
-// than the two code bytes, which `raw_codes` allows instead. The search is a
-// shortest path over (body position, where the text stands in its word).
+// A step writes one character per body byte, except a blank (one more), a
+// keyword name (its length for two bytes), REM (three for two) and a string
+// left open (one fewer). With `raw_codes` a keyword may also be written as its
+// two code bytes, which costs two. The search runs over the cells (body
+// position, where the text stands in its word).
 //
 // A run's split only looks ahead a keyword's length from each unit, so for
 // every unit start the first run end at which its keyword search would find
-// something else is found once ("fails_at"); a run is good while no unit in
-// it has failed.
+// something else is worked out once ("fails_at"); a run is good while none of
+// its units has failed.
 #include "quillet-list/shortest_text.h"
 
 #include <array>

@@ -209,11 +209,21 @@ TEST(StandardStreams, FaultOnStandardInputNamesIt) {
 }
 
 TEST(StandardStreams, FullDeviceIsNoSuccess) {
-    TempDir dir;
-    dir.write("PROG.IMG", hex(two_lines + " FF"));
-    Outcome run = run_shell("exec \"$0\" PROG.IMG > /dev/full", dir.path());
-    EXPECT_EQ(run.err, "quillet-list: cannot write the output: No space left on device\n");
-    EXPECT_EQ(run.status, 2);
+    // A short listing fails when it is flushed, a long one while it is written.
+    std::string long_image;
+    for (int line = 1; line <= 2000; ++line)
+        long_image += std::string{static_cast<char>(line >> 8), static_cast<char>(line), 101} +
+                      std::string(100, 'A') + "\r";
+    for (const std::string& image : {hex(two_lines + " FF"), long_image + "\xFF"}) {
+        TempDir dir;
+        dir.write("PROG.IMG", image);
+        for (const char* mode : {"", "--dump "}) {
+            Outcome run =
+                run_shell(std::string("exec \"$0\" ") + mode + "PROG.IMG > /dev/full", dir.path());
+            EXPECT_EQ(run.err, "quillet-list: cannot write the output: No space left on device\n");
+            EXPECT_EQ(run.status, 2);
+        }
+    }
 }
 
 // quillet, then quillet-list, then quillet on the listing: the same image.
@@ -230,12 +240,12 @@ std::size_t expect_same_image_again(const std::string& source) {
     return image.size();
 }
 
-TEST(RoundTrip, BundledExample) {
+TEST(RoundTripThroughBinaries, BundledExample) {
     expect_same_image_again(read_file(QUILLET_EXAMPLES "/biorhythm.bas"));
 }
 
 // A generated program large enough that the image is read in several parts.
-TEST(RoundTrip, LargeGeneratedProgram) {
+TEST(RoundTripThroughBinaries, LargeGeneratedProgram) {
     test::SourceGenerator gen(77);
     std::string source;
     for (unsigned number = 10; source.size() < 300000; number += 1 + gen.below(20))
