@@ -9,8 +9,8 @@ inline constexpr char usage[] = "usage: quillet-list [--dump] IMAGE\n";
 inline constexpr char help[] =
     "\n"
     "Writes the PC-1500 BASIC program held in a tokenized image as text, one\n"
-    "line per record, and checks the image on the way. Converting the listing\n"
-    "with quillet gives the same image back.\n"
+    "line per record, and checks the image on the way. For an image quillet\n"
+    "made, converting the listing with quillet gives the same image back.\n"
     "\n"
     "  --dump     show the image as a table instead: each record's offset, line\n"
     "             number, length byte and bytes, and what the bytes decode to\n"
