@@ -1,5 +1,6 @@
 # Converts the example program in a scratch directory and shows the
-# converter's messages and the image it wrote, byte by byte.
+# converter's messages and the image it wrote, byte by byte; then lists the
+# image as text again with quillet-list.
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
 get_filename_component(name "${SOURCE}" NAME)
@@ -32,3 +33,13 @@ while(offset LESS size)
     message("  ${label}\t${row}")
     math(EXPR offset "${offset} + 16")
 endwhile()
+
+execute_process(COMMAND "${QUILLET_LIST}" "${image_name}"
+                WORKING_DIRECTORY "${WORKDIR}"
+                RESULT_VARIABLE status
+                OUTPUT_VARIABLE listing
+                ERROR_VARIABLE messages)
+message("\nquillet-list ${image_name}:\n${listing}${messages}exit status ${status}")
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the listing failed")
+endif()

@@ -17,11 +17,6 @@ bool at_line_end(const LineState& st) {
     return c == '\n' || c == '\0';
 }
 
-// The characters that end a word, in the order the word scan tests them.
-bool is_stop_char(char c) {
-    return c == '=' || c == ':' || c == '\n' || c == '"' || c == '\0' || c == ' ';
-}
-
 void put_code(LineState& st, TokenCode code) {
     put_body_byte(st, static_cast<std::uint8_t>(code >> 8));
     put_body_byte(st, static_cast<std::uint8_t>(code & 0xFF));
@@ -168,6 +163,10 @@ void tokenize_pass(LineState& st) {
 }
 
 }  // namespace
+
+bool is_stop_char(char c) {
+    return c == '=' || c == ':' || c == '\n' || c == '"' || c == '\0' || c == ' ';
+}
 
 bool put_body_byte(LineState& st, std::uint8_t byte) {
     if (st.i_out_line >= record_header_bytes + max_body_bytes) {

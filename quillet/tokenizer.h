@@ -10,6 +10,10 @@
 
 namespace quillet {
 
+/// The characters that end a word, in the order the word scan tests them:
+/// equals sign, colon, line feed, double quote, zero byte, blank.
+bool is_stop_char(char c);
+
 /// Appends one byte of the body to out_line. When the body is full the byte is
 /// dropped and record_full is set instead; false then.
 bool put_body_byte(LineState& st, std::uint8_t byte);

@@ -1,0 +1,33 @@
+// The state of one run of quillet-list, from the command line to the last
+// record. main owns it and hands it to each phase in turn.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/binary_reader.h"
+
+namespace quillet::list {
+
+enum class Mode { list, dump, help, version };
+
+struct ListState {
+    ListState(int argc_, const char* const* argv_) : argc(argc_), argv(argv_) {}
+
+    int argc;
+    const char* const* argv;
+    std::FILE* out = stdout;  // the listing or the table
+    std::FILE* err = stderr;  // what went wrong
+    int out_error = 0;        // errno of the first write to `out` that failed
+
+    Mode mode = Mode::list;
+    std::string image_name;  // as given; "-" is standard input
+    platform::BinaryReader image;
+    unsigned previous_line = 0;  // the last good record's number; 0 before the first
+};
+
+inline constexpr int status_ok = 0;
+inline constexpr int status_damaged = 1;  // the image breaks its format
+inline constexpr int status_trouble = 2;  // bad arguments, unreadable image, unwritable output
+
+}  // namespace quillet::list

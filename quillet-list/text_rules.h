@@ -1,0 +1,44 @@
+// What the converter does with a byte of a source line, as far as the lister
+// must know it to write text that converts back.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "quillet/tokenizer.h"
+
+namespace quillet::list {
+
+inline bool is_high(std::uint8_t c) {
+    return c >= 0x80;
+}
+inline bool is_lower(std::uint8_t c) {
+    return c >= 'a' && c <= 'z';
+}
+inline bool is_stop(std::uint8_t c) {
+    return is_stop_char(static_cast<char>(c));
+}
+
+/// A byte that never reaches the tokenizer inside a line: reading the source
+/// ends the line at a line feed, a carriage return or a zero byte, and the
+/// whole input at Ctrl-Z.
+inline bool ends_source_line(std::uint8_t c) {
+    return c == '\n' || c == '\r' || c == '\0' || c == 0x1A;
+}
+
+/// A character the tokenizer takes into a word and copies unchanged, unless
+/// it is part of a keyword: no stop character and nothing that upper-casing
+/// would change.
+inline bool is_ascii_word_char(std::uint8_t c) {
+    return !is_high(c) && !is_stop(c) && !is_lower(c) && !ends_source_line(c);
+}
+
+/// True when every byte could stand in a source line.
+inline bool fits_a_source_line(std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t c : bytes) {
+        if (ends_source_line(c)) return false;
+    }
+    return true;
+}
+
+}  // namespace quillet::list

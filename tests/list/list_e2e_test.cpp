@@ -1,0 +1,257 @@
+// quillet-list run as a user runs it: damaged images with the exact message
+// and status each gets, the command line, the dump of the two-line example,
+// and programs that go through quillet, quillet-list and quillet again.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/run_binary.h"
+#include "list/source_generator.h"
+
+namespace quillet::list {
+namespace {
+
+using e2e::hex;
+using e2e::Outcome;
+using e2e::TempDir;
+using e2e::to_hex;
+
+Outcome run_lister(const std::vector<std::string>& args, const std::string& dir) {
+    std::vector<std::string> argv = {QUILLET_LIST_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return e2e::run_program(argv, dir);
+}
+
+// Runs a shell command line with $0 set to the lister.
+Outcome run_shell(const std::string& command, const std::string& dir) {
+    return e2e::run_program({"/bin/sh", "-c", command, QUILLET_LIST_BINARY}, dir);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+const std::string two_lines = "00 0A 0A F0 97 22 48 45 4C 4C 4F 22 0D 00 14 05 F1 92 31 30 0D";
+const std::string two_lines_listed = "10 PRINT \"HELLO\"\n20 GOTO 10\n";
+
+struct DamageCase {
+    const char* name;
+    std::string image;  // hex
+    std::string listed;
+    std::string fault;  // after "quillet-list: PROG.IMG: "
+
+    friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DamagedImage : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedImage, ListsTheGoodRecordsThenSaysWhatIsWrong) {
+    const DamageCase& c = GetParam();
+    TempDir dir;
+    dir.write("PROG.IMG", hex(c.image));
+    Outcome run = run_lister({"PROG.IMG"}, dir.path());
+    EXPECT_EQ(run.out, c.listed);
+    EXPECT_EQ(run.err, c.fault.empty() ? "" : "quillet-list: PROG.IMG: " + c.fault + "\n");
+    EXPECT_EQ(run.status, c.fault.empty() ? 0 : 1);
+}
+
+std::string body_of(std::size_t n) {
+    std::string text;
+    for (std::size_t k = 0; k < n; ++k) text += "41 ";
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DamagedImage,
+    testing::Values(
+        DamageCase{"sound", two_lines + " FF", two_lines_listed, ""},
+        DamageCase{"only_the_end_marker", "FF", "", ""},
+        DamageCase{"empty_file", "", "",
+                   "no end marker at byte offset 0: the conversion was broken off"},
+        DamageCase{"no_end_marker", two_lines, two_lines_listed,
+                   "no end marker at byte offset 21: the conversion was broken off"},
+        DamageCase{"cut_short_in_body", two_lines.substr(0, 17 * 3 - 1), "10 PRINT \"HELLO\"\n",
+                   "record at byte offset 13 cut short: length 5 runs past the end of the file "
+                   "at byte offset 17"},
+        DamageCase{"cut_short_in_header", two_lines.substr(0, 15 * 3 - 1), "10 PRINT \"HELLO\"\n",
+                   "record at byte offset 13 cut short: the file ends after 2 of its 3 header "
+                   "bytes"},
+        DamageCase{"length_byte_past_the_end", "00 0A FD 41 0D FF", "",
+                   "record at byte offset 0 cut short: length 253 runs past the end of the file "
+                   "at byte offset 6"},
+        DamageCase{"missing_terminator", "00 0A 02 41 42 0D FF", "",
+                   "record at byte offset 0: no terminator 0x0D at byte offset 4, where length 2 "
+                   "ends (found 0x42)"},
+        DamageCase{"length_zero", "00 0A 00 0D FF", "",
+                   "record at byte offset 0: length 0 leaves no room for the terminator"},
+        DamageCase{"length_above_a_record", "00 01 FE " + body_of(253) + "0D FF", "",
+                   "record at byte offset 0: length 254 is more than the 253 a record can hold"},
+        DamageCase{"longest_record", "00 01 FD " + body_of(252) + "0D FF",
+                   "1 " + std::string(252, 'A') + "\n", ""},
+        DamageCase{"falling_line_number", "00 14 01 0D 00 0A 01 0D FF", "20\n",
+                   "record at byte offset 4: line number 10 is not above line number 20 before "
+                   "it"},
+        DamageCase{"repeated_line_number", "00 14 01 0D 00 14 01 0D FF", "20\n",
+                   "record at byte offset 4: line number 20 is not above line number 20 before "
+                   "it"},
+        DamageCase{"line_number_zero", "00 00 01 0D FF", "",
+                   "record at byte offset 0: line number 0 is below 1"},
+        DamageCase{"highest_line_number", "FE FF 01 0D FF", "65279\n", ""},
+        DamageCase{"bytes_after_the_end_marker", two_lines + " FF 00", two_lines_listed,
+                   "the end marker at byte offset 21 is followed by more bytes"},
+        DamageCase{"two_end_markers", "FF FF", "",
+                   "the end marker at byte offset 0 is followed by more bytes"}),
+    [](const testing::TestParamInfo<DamageCase>& p) { return std::string(p.param.name); });
+
+TEST(Dump, TheTwoLineExample) {
+    TempDir dir;
+    Outcome run = run_lister({"--dump", QUILLET_TEST_DATA "/list/two_lines.IMG"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, read_file(QUILLET_TEST_DATA "/list/two_lines.dump"));
+}
+
+TEST(Dump, WritesTheGoodRecordsBeforeAFault) {
+    TempDir dir;
+    dir.write("PROG.IMG", hex(two_lines));
+    Outcome run = run_lister({"PROG.IMG", "--dump"}, dir.path());
+    std::string golden = read_file(QUILLET_TEST_DATA "/list/two_lines.dump");
+    EXPECT_EQ(run.out, golden.substr(0, golden.rfind("    21")));
+    EXPECT_EQ(run.err,
+              "quillet-list: PROG.IMG: no end marker at byte offset 21: the conversion was "
+              "broken off\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+    bool out_begins_only = false;  // the help text is checked by its start
+
+    friend void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Arguments : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(Arguments, GiveTheirOutputAndStatus) {
+    const ArgumentCase& c = GetParam();
+    TempDir dir;
+    dir.write("PROG.IMG", hex(two_lines + " FF"));
+    dir.write("-dash.img", hex("00 05 01 0D FF"));
+    Outcome run = run_lister(c.args, dir.path());
+    EXPECT_EQ(c.out_begins_only ? run.out.substr(0, c.out.size()) : run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+}
+
+const std::string usage = "usage: quillet-list [--dump] IMAGE\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Arguments,
+    testing::Values(
+        ArgumentCase{"help", {"--help"}, usage + "\nWrites the PC-1500 BASIC program", "", 0, true},
+        ArgumentCase{"version", {"--version"}, "quillet-list " QUILLET_VERSION "\n", "", 0},
+        ArgumentCase{"help_wins_over_the_image", {"PROG.IMG", "--help"}, usage, "", 0, true},
+        ArgumentCase{"no_image", {}, "", "quillet-list: no image given\n" + usage, 2},
+        ArgumentCase{"only_dump", {"--dump"}, "", "quillet-list: no image given\n" + usage, 2},
+        ArgumentCase{"unknown_option",
+                     {"--list", "PROG.IMG"},
+                     "",
+                     "quillet-list: unknown option --list\n" + usage,
+                     2},
+        ArgumentCase{"two_images",
+                     {"PROG.IMG", "OTHER.IMG"},
+                     "",
+                     "quillet-list: one image at a time, not also OTHER.IMG\n" + usage,
+                     2},
+        ArgumentCase{"missing_file",
+                     {"NONE.IMG"},
+                     "",
+                     "quillet-list: NONE.IMG: cannot read: No such file or directory\n",
+                     2},
+        ArgumentCase{"directory", {"."}, "", "quillet-list: .: cannot read: Is a directory\n", 2},
+        ArgumentCase{"name_after_double_dash", {"--", "-dash.img"}, "5\n", "", 0},
+        ArgumentCase{"dash_name_is_an_option",
+                     {"-dash.img"},
+                     "",
+                     "quillet-list: unknown option -dash.img\n" + usage,
+                     2}),
+    [](const testing::TestParamInfo<ArgumentCase>& p) { return std::string(p.param.name); });
+
+TEST(StandardStreams, DashReadsStandardInput) {
+    TempDir dir;
+    dir.write("PROG.IMG", hex(two_lines + " FF"));
+    Outcome run = run_shell("exec \"$0\" - < PROG.IMG", dir.path());
+    EXPECT_EQ(run.out, two_lines_listed);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    run = run_shell("exec \"$0\" --dump - < PROG.IMG", dir.path());
+    EXPECT_EQ(run.out, read_file(QUILLET_TEST_DATA "/list/two_lines.dump"));
+}
+
+TEST(StandardStreams, FaultOnStandardInputNamesIt) {
+    TempDir dir;
+    dir.write("PROG.IMG", hex(two_lines));
+    Outcome run = run_shell("exec \"$0\" - < PROG.IMG", dir.path());
+    EXPECT_EQ(run.out, two_lines_listed);
+    EXPECT_EQ(run.err,
+              "quillet-list: -: no end marker at byte offset 21: the conversion was broken off\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST(StandardStreams, FullDeviceIsNoSuccess) {
+    // A short listing fails when it is flushed, a long one while it is written.
+    std::string long_image;
+    for (int line = 1; line <= 2000; ++line)
+        long_image += std::string{static_cast<char>(line >> 8), static_cast<char>(line), 101} +
+                      std::string(100, 'A') + "\r";
+    for (const std::string& image : {hex(two_lines + " FF"), long_image + "\xFF"}) {
+        TempDir dir;
+        dir.write("PROG.IMG", image);
+        for (const char* mode : {"", "--dump "}) {
+            Outcome run =
+                run_shell(std::string("exec \"$0\" ") + mode + "PROG.IMG > /dev/full", dir.path());
+            EXPECT_EQ(run.err, "quillet-list: cannot write the output: No space left on device\n");
+            EXPECT_EQ(run.status, 2);
+        }
+    }
+}
+
+// quillet, then quillet-list, then quillet on the listing: the same image.
+// Returns the image's size.
+std::size_t expect_same_image_again(const std::string& source) {
+    TempDir dir;
+    dir.write("PROG.BAS", source);
+    EXPECT_EQ(e2e::run_converter({"PROG", "/Q"}, dir.path()).status, 0);
+    Outcome listed = run_shell("exec \"$0\" PROG.IMG > BACK.BAS", dir.path());
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(e2e::run_converter({"BACK", "/Q"}, dir.path()).status, 0);
+    std::string image = dir.read("PROG.IMG");
+    EXPECT_EQ(to_hex(dir.read("BACK.IMG")), to_hex(image));
+    return image.size();
+}
+
+TEST(RoundTripThroughBinaries, BundledExample) {
+    expect_same_image_again(read_file(QUILLET_EXAMPLES "/biorhythm.bas"));
+}
+
+// A generated program large enough that the image is read in several parts.
+TEST(RoundTripThroughBinaries, LargeGeneratedProgram) {
+    test::SourceGenerator gen(77);
+    std::string source;
+    for (unsigned number = 10; source.size() < 300000; number += 1 + gen.below(20))
+        source += std::to_string(number) + " " + gen.statement(200) + "\r\n";
+    EXPECT_GT(expect_same_image_again(source), 200000u);
+}
+
+}  // namespace
+}  // namespace quillet::list
