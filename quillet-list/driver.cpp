@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console.h"
 #include "quillet-list/arguments.h"
 #include "quillet-list/dump.h"
 #include "quillet-list/image_check.h"
@@ -81,6 +82,8 @@ int list_image(ListState& st) {
 }
 
 int run(ListState& st) {
+    // Listings and messages end their lines in a bare line feed on every system.
+    platform::use_binary_standard_streams();
     if (int status = read_arguments(st)) return status;
     switch (st.mode) {
         case Mode::help:

@@ -21,7 +21,8 @@ Step fault(std::string text) {
 // terminator. An empty text when they are sound.
 std::string framing_fault(std::span<const std::uint8_t> ahead, std::uint64_t offset) {
     if (ahead.size() < record_header_bytes)
-        return format_message(msg::header_cut_short, ull{offset}, ahead.size());
+        return format_message(msg::header_cut_short, ull{offset},
+                              static_cast<unsigned>(ahead.size()));
     unsigned length = ahead[2];
     if (length == 0) return format_message(msg::length_zero, ull{offset});
     if (length > max_length_byte) return format_message(msg::length_too_large, ull{offset}, length);

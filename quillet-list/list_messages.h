@@ -37,7 +37,7 @@ inline constexpr char no_end_marker[] =
 inline constexpr char after_end_marker[] =
     "the end marker at byte offset %llu is followed by more bytes";
 inline constexpr char header_cut_short[] =
-    "record at byte offset %llu cut short: the file ends after %zu of its 3 header bytes";
+    "record at byte offset %llu cut short: the file ends after %u of its 3 header bytes";
 inline constexpr char length_zero[] =
     "record at byte offset %llu: length 0 leaves no room for the terminator";
 inline constexpr char length_too_large[] =

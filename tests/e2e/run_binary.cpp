@@ -20,16 +20,6 @@ namespace quillet::e2e {
 
 namespace {
 
-// QUILLET_EXE replaces the converter under test, QUILLET_RUNNER names a
-// program to start it with (an emulator, say).
-std::vector<std::string> command_for(const std::vector<std::string>& args) {
-    std::vector<std::string> argv;
-    if (!runner().empty()) argv.push_back(runner());
-    argv.push_back(converter_path());
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
-}
-
 void drain(int fds[2], std::string* texts[2]) {
     pollfd polls[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
     int open_count = 2;
@@ -52,29 +42,56 @@ void drain(int fds[2], std::string* texts[2]) {
 
 }  // namespace
 
-// The tests start the converter from directories of their own, so a path
+// The tests start each program from directories of their own, so a path
 // given relative to where they were started is made absolute.
-std::string converter_path() {
-    if (const char* exe = std::getenv("QUILLET_EXE"); exe != nullptr && *exe != '\0')
-        return std::filesystem::weakly_canonical(exe).string();
-    return QUILLET_BINARY;
+std::string Program::path() const {
+    if (const char* named = std::getenv(variable_); named != nullptr && *named != '\0')
+        return std::filesystem::weakly_canonical(named).string();
+    return built_;
+}
+
+bool Program::is_windows() const {
+    std::string name = path();
+    std::string suffix = name.size() < 4 ? name : name.substr(name.size() - 4);
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return suffix == ".exe";
 }
 
 // Wine shows the Unix file system as drive Z: and gives a program its own
 // path in that form.
+std::string Program::argv0() const {
+    std::string name = path();
+    if (!is_windows() || runner().empty()) return name;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return "Z:" + name;
+}
+
+// QUILLET_RUNNER names a program to start every program under test with (an
+// emulator, say).
+std::vector<std::string> Program::command(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv;
+    if (!runner().empty()) argv.push_back(runner());
+    argv.push_back(path());
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+Outcome Program::run(const std::vector<std::string>& args, const std::string& dir) const {
+    return run_program(command(args), dir);
+}
+
+const Program& converter() {
+    static const Program quillet{"QUILLET_EXE", QUILLET_BINARY};
+    return quillet;
+}
+
 std::string converter_argv0() {
-    std::string path = converter_path();
-    if (!windows_target() || runner().empty()) return path;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return "Z:" + path;
+    return converter().argv0();
 }
 
 bool windows_target() {
-    std::string path = converter_path();
-    std::string suffix = path.size() < 4 ? path : path.substr(path.size() - 4);
-    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return suffix == ".exe";
+    return converter().is_windows();
 }
 
 std::string runner() {
@@ -83,7 +100,7 @@ std::string runner() {
 }
 
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir) {
-    return run_program(command_for(args), dir);
+    return converter().run(args, dir);
 }
 
 Outcome run_program(const std::vector<std::string>& argv, const std::string& dir) {
@@ -198,7 +215,7 @@ Outcome run_converter_on_terminal(const std::vector<std::string>& args, const st
     std::string terminal = ::ptsname(master);
     int err_pipe[2];
     if (::pipe(err_pipe) != 0) throw std::runtime_error("pipe");
-    std::vector<std::string> argv = command_for(args);
+    std::vector<std::string> argv = converter().command(args);
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {

@@ -14,17 +14,40 @@ struct Outcome {
     std::string err;  // standard error
 };
 
-/// The converter's path as the tests start it.
-std::string converter_path();
+/// A program under test: the one this build made, or the one an environment
+/// variable names in its place (a Windows .exe, say).
+class Program {
+public:
+    constexpr Program(const char* variable, const char* built)
+        : variable_(variable), built_(built) {}
 
-/// argv[0] as the converter sees it: its path, or for a Windows program run
-/// under Wine the Windows form of that path (Z:\...\quillet.exe).
+    /// Its path as the tests start it, absolute.
+    std::string path() const;
+    /// True when it is a Windows program (a .exe).
+    bool is_windows() const;
+    /// argv[0] as the program sees it: its path, or for a Windows program run
+    /// under Wine the Windows form of that path (Z:\...\quillet.exe).
+    std::string argv0() const;
+    /// The command that starts it with `args`, through the runner when there is one.
+    std::vector<std::string> command(const std::vector<std::string>& args) const;
+    /// Runs it with `args` in `dir`.
+    Outcome run(const std::vector<std::string>& args, const std::string& dir) const;
+
+private:
+    const char* variable_;  // the environment variable that names another program
+    const char* built_;     // the path of the one this build made
+};
+
+/// The converter under test: QUILLET_EXE, or the build's own.
+const Program& converter();
+
+/// converter().argv0()
 std::string converter_argv0();
 
 /// True when the converter under test is a Windows program (a .exe).
 bool windows_target();
 
-/// The program the converter is started with (QUILLET_RUNNER), or "".
+/// The program every program under test is started with (QUILLET_RUNNER), or "".
 std::string runner();
 
 /// Runs the converter with `args` in `dir`.

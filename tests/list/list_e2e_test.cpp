@@ -19,15 +19,25 @@ using e2e::Outcome;
 using e2e::TempDir;
 using e2e::to_hex;
 
+// The lister under test: QUILLET_LIST_EXE, or the build's own.
+constexpr e2e::Program lister{"QUILLET_LIST_EXE", QUILLET_LIST_BINARY};
+
 Outcome run_lister(const std::vector<std::string>& args, const std::string& dir) {
-    std::vector<std::string> argv = {QUILLET_LIST_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
+    return lister.run(args, dir);
+}
+
+// Runs the lister from a shell, its arguments and redirections written as
+// shell words: run_shell("- < PROG.IMG", dir).
+Outcome run_shell(const std::string& args, const std::string& dir) {
+    std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" " + args, "sh"};
+    for (const std::string& word : lister.command({})) argv.push_back(word);
     return e2e::run_program(argv, dir);
 }
 
-// Runs a shell command line with $0 set to the lister.
-Outcome run_shell(const std::string& command, const std::string& dir) {
-    return e2e::run_program({"/bin/sh", "-c", command, QUILLET_LIST_BINARY}, dir);
+// What the C library says of a directory opened as a file: Linux has a word
+// for it, Windows denies the access (EACCES).
+std::string directory_refusal() {
+    return lister.is_windows() ? "Permission denied" : "Is a directory";
 }
 
 std::string read_file(const std::string& path) {
@@ -178,7 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "quillet-list: NONE.IMG: cannot read: No such file or directory\n",
                      2},
-        ArgumentCase{"directory", {"."}, "", "quillet-list: .: cannot read: Is a directory\n", 2},
+        ArgumentCase{"directory",
+                     {"."},
+                     "",
+                     "quillet-list: .: cannot read: " + directory_refusal() + "\n",
+                     2},
         ArgumentCase{"name_after_double_dash", {"--", "-dash.img"}, "5\n", "", 0},
         ArgumentCase{"dash_name_is_an_option",
                      {"-dash.img"},
@@ -190,22 +204,35 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StandardStreams, DashReadsStandardInput) {
     TempDir dir;
     dir.write("PROG.IMG", hex(two_lines + " FF"));
-    Outcome run = run_shell("exec \"$0\" - < PROG.IMG", dir.path());
+    Outcome run = run_shell("- < PROG.IMG", dir.path());
     EXPECT_EQ(run.out, two_lines_listed);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
-    run = run_shell("exec \"$0\" --dump - < PROG.IMG", dir.path());
+    run = run_shell("--dump - < PROG.IMG", dir.path());
     EXPECT_EQ(run.out, read_file(QUILLET_TEST_DATA "/list/two_lines.dump"));
 }
 
 TEST(StandardStreams, FaultOnStandardInputNamesIt) {
     TempDir dir;
     dir.write("PROG.IMG", hex(two_lines));
-    Outcome run = run_shell("exec \"$0\" - < PROG.IMG", dir.path());
+    Outcome run = run_shell("- < PROG.IMG", dir.path());
     EXPECT_EQ(run.out, two_lines_listed);
     EXPECT_EQ(run.err,
               "quillet-list: -: no end marker at byte offset 21: the conversion was broken off\n");
     EXPECT_EQ(run.status, 1);
+}
+
+// Bytes that a stream in text mode would change: CR LF pairs in the image and
+// in a listed record, a Ctrl-Z, a line feed of its own.
+TEST(StandardStreams, EveryBytePassesUnchanged) {
+    TempDir dir;
+    dir.write("PROG.IMG", hex("0D 0A 02 1A 0D 0D 0B 03 0D 0A 0D FF"));
+    for (const char* args : {"PROG.IMG", "- < PROG.IMG"}) {
+        Outcome run = run_shell(args, dir.path());
+        EXPECT_EQ(to_hex(run.out), to_hex("3338 \x1A\n3339 \r\n\n")) << args;
+        EXPECT_EQ(run.err, "") << args;
+        EXPECT_EQ(run.status, 0) << args;
+    }
 }
 
 TEST(StandardStreams, FullDeviceIsNoSuccess) {
@@ -218,8 +245,7 @@ TEST(StandardStreams, FullDeviceIsNoSuccess) {
         TempDir dir;
         dir.write("PROG.IMG", image);
         for (const char* mode : {"", "--dump "}) {
-            Outcome run =
-                run_shell(std::string("exec \"$0\" ") + mode + "PROG.IMG > /dev/full", dir.path());
+            Outcome run = run_shell(std::string(mode) + "PROG.IMG > /dev/full", dir.path());
             EXPECT_EQ(run.err, "quillet-list: cannot write the output: No space left on device\n");
             EXPECT_EQ(run.status, 2);
         }
@@ -232,7 +258,7 @@ std::size_t expect_same_image_again(const std::string& source) {
     TempDir dir;
     dir.write("PROG.BAS", source);
     EXPECT_EQ(e2e::run_converter({"PROG", "/Q"}, dir.path()).status, 0);
-    Outcome listed = run_shell("exec \"$0\" PROG.IMG > BACK.BAS", dir.path());
+    Outcome listed = run_shell("PROG.IMG > BACK.BAS", dir.path());
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(e2e::run_converter({"BACK", "/Q"}, dir.path()).status, 0);
     std::string image = dir.read("PROG.IMG");
