@@ -132,14 +132,41 @@ TEST(Opening, DestinationThatIsADirectoryGivesStatus5) {
     EXPECT_EQ(run.err, echo_line("PROG OUT ") + opened_lines(program_size));
 }
 
+// The full device takes the file but refuses every byte: the failure shows
+// at a record's write when the records fill the write buffer, else only when
+// the image is flushed at its close. Either way no image is reported written.
 TEST(Opening, FullDiskIsReported) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    TempDir dir;
-    dir.write("PROG.BAS", program);
-    Outcome run = run_converter({"prog", "/dev/./full"}, dir.path());
-    EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.err, echo_line("PROG /DEV/./FULL ") + opened_lines(program_size) +
-                           "ERROR: cannot write /DEV/./FULL\n");
+    std::string many_lines;
+    for (int n = 1; n <= 20000; ++n) many_lines += std::to_string(n) + " PRINT N\n";
+    const std::string refused = "ERROR: cannot write /DEV/./FULL\n";
+    struct Case {
+        const char* name;
+        std::string source;
+        std::vector<std::string> args;
+        int status;
+        std::string after_opening;  // the messages after "open sucsess" and "file size"
+        bool quiet;
+    } cases[] = {
+        {"failing at the close", program, {"prog", "/dev/./full"}, 5, refused, false},
+        {"failing at a record", many_lines, {"prog", "/dev/./full"}, 5, refused, false},
+        {"quiet", many_lines, {"prog", "/dev/./full", "/q"}, 5, "", true},
+        // The line error ends the run; the records before it still do not reach the disk.
+        {"after a line error", "10 A\n5 B\n", {"prog", "/dev/./full"}, 255,
+         "ERROR: next Linenumber NOT higher then MAX Linenumber\nERROR: MAX linenumber:, 10\n"
+         "ERROR: Newlinenumber:, 5\n" + refused,
+         false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("PROG.BAS", c.source);
+        Outcome run = run_converter(c.args, dir.path());
+        EXPECT_EQ(run.status, c.status) << c.name;
+        std::string expected = c.quiet ? "" : echo_line("PROG /DEV/./FULL ") +
+                                                  opened_lines(c.source.size()) + c.after_opening;
+        EXPECT_EQ(run.err, expected) << c.name;
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"PROG.BAS"}) << c.name;
+    }
 }
 
 TEST(Opening, DestinationThatIsTheSourceIsRefused) {
