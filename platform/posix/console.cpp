@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/console.h"
 
@@ -10,6 +13,14 @@ void clear_console() {
     if (fd < 0) return;
     // Nothing to be done when the terminal refuses it.
     [[maybe_unused]] ssize_t written = ::write(fd, home_and_clear, sizeof home_and_clear - 1);
+}
+
+void hold_standard_streams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is the closed one.
+        if (::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd) return;
+    }
 }
 
 }  // namespace quillet::platform

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -140,31 +141,30 @@ TEST(Opening, FullDiskIsReported) {
     std::string many_lines;
     for (int n = 1; n <= 20000; ++n) many_lines += std::to_string(n) + " PRINT N\n";
     const std::string refused = "ERROR: cannot write /DEV/./FULL\n";
+    const std::string out_of_order =
+        "ERROR: next Linenumber NOT higher then MAX Linenumber\nERROR: MAX linenumber:, 10\n"
+        "ERROR: Newlinenumber:, 5\n";
     struct Case {
         const char* name;
         std::string source;
         std::vector<std::string> args;
         int status;
         std::string after_opening;  // the messages after "open sucsess" and "file size"
-        bool quiet;
     } cases[] = {
-        {"failing at the close", program, {"prog", "/dev/./full"}, 5, refused, false},
-        {"failing at a record", many_lines, {"prog", "/dev/./full"}, 5, refused, false},
-        {"quiet", many_lines, {"prog", "/dev/./full", "/q"}, 5, "", true},
+        {"failing at the close", program, {"prog", "/dev/./full"}, 5, refused},
+        {"failing at a record", many_lines, {"prog", "/dev/./full"}, 5, refused},
+        {"quiet", many_lines, {"prog", "/dev/./full", "/q"}, 5, ""},
         // The line error ends the run; the records before it still do not reach the disk.
-        {"after a line error", "10 A\n5 B\n", {"prog", "/dev/./full"}, 255,
-         "ERROR: next Linenumber NOT higher then MAX Linenumber\nERROR: MAX linenumber:, 10\n"
-         "ERROR: Newlinenumber:, 5\n" + refused,
-         false},
+        {"after a line error", "10 A\n5 B\n", {"prog", "/dev/./full"}, 255, out_of_order + refused},
     };
     for (const Case& c : cases) {
         TempDir dir;
         dir.write("PROG.BAS", c.source);
         Outcome run = run_converter(c.args, dir.path());
         EXPECT_EQ(run.status, c.status) << c.name;
-        std::string expected = c.quiet ? "" : echo_line("PROG /DEV/./FULL ") +
-                                                  opened_lines(c.source.size()) + c.after_opening;
-        EXPECT_EQ(run.err, expected) << c.name;
+        bool quiet = c.args.back() == "/q";
+        std::string expected = echo_line("PROG /DEV/./FULL ") + opened_lines(c.source.size());
+        EXPECT_EQ(run.err, quiet ? "" : expected + c.after_opening) << c.name;
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"PROG.BAS"}) << c.name;
     }
 }
@@ -192,12 +192,42 @@ TEST(Opening, DestinationThatIsTheSourceIsRefused) {
     }
 }
 
+// A file that is found and opened but cannot be read: the memory of the
+// process itself, whose first page is never mapped. The dot keeps ".BAS" off
+// the name. No end marker: the image is not complete.
+TEST(Reading, ReadErrorIsReported) {
+    if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+    const char* runner = std::getenv("QUILLET_RUNNER");
+    if (runner != nullptr && *runner != '\0') GTEST_SKIP() << "the memory is the runner's";
+    TempDir dir;
+    Outcome run = run_converter({"/proc/./self/mem", "out"}, dir.path());
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.err, echo_line("/PROC/./SELF/MEM OUT ") + opened_lines(0) +
+                           "ERROR: cannot read /PROC/./SELF/MEM\n");
+    EXPECT_EQ(to_hex(dir.read("OUT.IMG")), "");
+}
+
 TEST(Console, NoControlSequenceIntoPipes) {
     TempDir dir;
     dir.write("PROG.BAS", program);
     Outcome run = run_converter({"prog"}, dir.path());
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+}
+
+// A run started with standard streams closed must not let its files take
+// their places: the messages of a line error would land inside the image.
+TEST(Console, ClosedStandardStreamsKeepMessagesOutOfTheImage) {
+    const char* runner = std::getenv("QUILLET_RUNNER");
+    if (runner != nullptr && *runner != '\0') GTEST_SKIP() << "the streams are the runner's";
+    for (const char* closing : {"0<&- 2>&-", "1>&- 2>&-", "0<&- 1>&- 2>&-"}) {
+        TempDir dir;
+        dir.write("PROG.BAS", "10 A\n5 B\n");
+        std::string script = std::string("exec \"$0\" prog ") + closing;
+        Outcome run = run_program({"/bin/sh", "-c", script, converter_path()}, dir.path());
+        EXPECT_EQ(run.status, 255) << closing;
+        EXPECT_EQ(to_hex(dir.read("PROG.IMG")), "00 0A 02 41 0D") << closing;
+    }
 }
 
 }  // namespace
