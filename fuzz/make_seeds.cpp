@@ -1,6 +1,8 @@
 // Turns sample files into seed inputs for the fuzz targets, one file per seed:
 //   make_seeds files DIR FILE...      each file as it stands
 //   make_seeds lines DIR FILE...      each line of each file, its line end kept
+//   make_seeds images DIR FILE...     each file converted into its image, as
+//                                     far as it converts
 //   make_seeds arguments DIR FILE...  each line an argument list of words
 //                                     separated by blanks, written as the
 //                                     command-line target reads it: a byte
@@ -11,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "quillet/driver.h"
 
 namespace {
 
@@ -42,16 +46,36 @@ std::string as_arguments(std::string line) {
     return seed;
 }
 
+// The image the converter makes of a source; without its end marker when a
+// line error broke the conversion off.
+std::string image_of(const char* path) {
+    quillet::platform::TextReader source;
+    if (!source.open(path)) return "";
+    quillet::LineState line;
+    std::string image;
+    quillet::LoopResult loop =
+        quillet::convert_lines(source, line, [&image](std::span<const std::uint8_t> record) {
+            image.append(record.begin(), record.end());
+            return true;
+        });
+    if (loop.end == quillet::LoopEnd::input_over) image += '\xFF';
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: make_seeds files|lines|arguments DIR FILE...\n");
+        std::fprintf(stderr, "usage: make_seeds files|lines|arguments|images DIR FILE...\n");
         return 2;
     }
     std::string mode = argv[1];
     std::vector<std::string> seeds;
     for (int k = 3; k < argc; ++k) {
+        if (mode == "images") {
+            seeds.push_back(image_of(argv[k]));
+            continue;
+        }
         std::string text = read_file(argv[k]);
         if (mode == "files") {
             seeds.push_back(text);
