@@ -9,10 +9,12 @@ namespace quillet::platform {
 /// sequence ever ends up in a file or a pipe.
 void clear_console();
 
-/// Opens the null device on each of standard input, output and error that
-/// the caller left closed. Otherwise the first file the run opens takes the
-/// place of a closed one, and messages meant for standard error would end up
-/// inside the image.
-void hold_standard_streams();
+/// Makes the streams safe to use before anything else happens: each of
+/// standard input, output and error that the caller left closed gets the null
+/// device, or the first file the run opens would take its place and messages
+/// meant for standard error would end up inside the image; and a write to a
+/// pipe that nobody reads any more fails like any failed write, instead of
+/// ending the process on the spot.
+void prepare_standard_streams();
 
 }  // namespace quillet::platform

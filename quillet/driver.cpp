@@ -89,7 +89,7 @@ int convert_source(RunState& st) {
 }
 
 int run(RunState& st) {
-    platform::hold_standard_streams();
+    platform::prepare_standard_streams();
     platform::clear_console();
     read_command_line(st);
     derive_file_names(st);

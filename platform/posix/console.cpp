@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "platform/console.h"
 
@@ -15,7 +16,8 @@ void clear_console() {
     [[maybe_unused]] ssize_t written = ::write(fd, home_and_clear, sizeof home_and_clear - 1);
 }
 
-void hold_standard_streams() {
+void prepare_standard_streams() {
+    std::signal(SIGPIPE, SIG_IGN);
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         // The lowest free descriptor is the closed one.

@@ -230,5 +230,31 @@ TEST(Console, ClosedStandardStreamsKeepMessagesOutOfTheImage) {
     }
 }
 
+// A pipe whose reader has gone: writing to it fails. Standard output or
+// standard error of the started process is connected to one.
+ChildSetup pipe_without_reader(int stream) {
+    return [stream] {
+        int ends[2];
+        if (::pipe(ends) != 0) ::_exit(125);
+        ::close(ends[0]);
+        ::dup2(ends[1], stream);
+    };
+}
+
+// Nobody reads the image: that is a failed write like a full disk. Nobody
+// reads the messages: the image is made all the same.
+TEST(Console, ReaderGoneFromAPipe) {
+    TempDir dir;
+    dir.write("PROG.BAS", program);
+    Outcome run = run_converter({"prog", "/dev/./stdout"}, dir.path(), pipe_without_reader(1));
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.err, echo_line("PROG /DEV/./STDOUT ") + opened_lines(program_size) +
+                           "ERROR: cannot write /DEV/./STDOUT\n");
+
+    run = run_converter({"prog"}, dir.path(), pipe_without_reader(2));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(to_hex(dir.read("PROG.IMG")), program_image);
+}
+
 }  // namespace
 }  // namespace quillet::e2e
