@@ -65,11 +65,12 @@ std::string image_of(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
+    std::string mode = argc > 1 ? argv[1] : "";
+    if (argc < 3 ||
+        (mode != "files" && mode != "lines" && mode != "arguments" && mode != "images")) {
         std::fprintf(stderr, "usage: make_seeds files|lines|arguments|images DIR FILE...\n");
         return 2;
     }
-    std::string mode = argv[1];
     std::vector<std::string> seeds;
     for (int k = 3; k < argc; ++k) {
         if (mode == "images") {
