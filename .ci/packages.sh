@@ -3,6 +3,7 @@
 build_packages=(cmake g++ make libgtest-dev googletest)
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64)
 install_packages=(mandoc dpkg-dev fakeroot)
+fuzz_packages=(clang libclang-rt-14-dev)
 
 install_missing_packages() {
     local missing=()

@@ -88,7 +88,7 @@ void write_usage_and_echo(const RunState& st) {
     const char* argv0 = st.argc > 0 && st.argv[0] != nullptr ? st.argv[0] : "";
     if (st.argc < 2 || st.argc > 6 || st.i_help == 1) {
         std::string name(program_name(argv0));
-        say(st.dest, msg::usage[0], name.c_str());
+        say(st.dest, msg::usage_head, name.c_str());
         for (std::size_t k = 1; k < std::size(msg::usage); ++k) say(st.dest, "%s", msg::usage[k]);
     }
     say(st.dest, msg::echo, argv0, st.ein_puffer.c_str());

@@ -14,19 +14,19 @@ constexpr int status_line_error = 255;
 
 // A read that filled the buffer without reaching a line feed, with more text
 // of the same line to come: the line is longer than a read can hold.
-bool line_goes_on(RunState& st, std::size_t length) {
-    return length == max_line_chars && st.line.line_buffer[length - 1] != '\n' &&
-           !st.dateiein.at_line_end();
+bool line_goes_on(platform::TextReader& source, const LineState& line, std::size_t length) {
+    return length == max_line_chars && line.line_buffer[length - 1] != '\n' &&
+           !source.at_line_end();
 }
 
-LineResult convert_next_line(RunState& st, std::size_t length) {
-    if (line_goes_on(st, length)) {
+LineResult convert_next_line(platform::TextReader& source, LineState& line, std::size_t length) {
+    if (line_goes_on(source, line, length)) {
         LineResult result;
         result.outcome = LineOutcome::line_too_long;
-        result.previous = st.line.max_zeilennr;
+        result.previous = line.max_zeilennr;
         return result;
     }
-    return convert_line(st.line, std::string_view(st.line.line_buffer.data(), length));
+    return convert_line(line, std::string_view(line.line_buffer.data(), length));
 }
 
 int report_unwritable(RunState& st) {
@@ -44,30 +44,53 @@ int finish_image(RunState& st) {
 
 }  // namespace
 
-int convert_source(RunState& st) {
+LoopResult convert_lines(platform::TextReader& source, LineState& line, const RecordSink& sink) {
+    LoopResult loop;
     for (;;) {
         std::size_t length = 0;
         platform::ReadStatus read =
-            st.dateiein.read_line(st.line.line_buffer.data(), max_line_chars, &length);
+            source.read_line(line.line_buffer.data(), max_line_chars, &length);
         if (read == platform::ReadStatus::error) {
+            loop.end = LoopEnd::read_error;
+            return loop;
+        }
+        if (read == platform::ReadStatus::end) return loop;
+        LineResult result = convert_next_line(source, line, length);
+        if (result.is_error()) {
+            loop.end = LoopEnd::line_error;
+            loop.failed = result;
+            return loop;
+        }
+        if (result.outcome == LineOutcome::record && !sink(result.record)) {
+            loop.end = LoopEnd::write_error;
+            return loop;
+        }
+    }
+}
+
+int convert_source(RunState& st) {
+    LoopResult loop =
+        convert_lines(st.dateiein, st.line, [&st](std::span<const std::uint8_t> record) {
+            return st.dateiaus.write(record.data(), record.size());
+        });
+    switch (loop.end) {
+        case LoopEnd::read_error:
             say(st.dest, msg::cannot_read, st.wasein.c_str());
             return status_cannot_open;
-        }
-        if (read == platform::ReadStatus::end) break;
-        LineResult result = convert_next_line(st, length);
-        if (result.is_error()) {
-            say(st.dest, "%s", line_error_message(result).c_str());
+        case LoopEnd::line_error:
+            say(st.dest, "%s", line_error_message(loop.failed).c_str());
             return status_line_error;
-        }
-        if (result.outcome == LineOutcome::record &&
-            !st.dateiaus.write(result.record.data(), result.record.size()))
+        case LoopEnd::write_error:
             return report_unwritable(st);
+        case LoopEnd::input_over:
+            break;
     }
     return finish_image(st);
 }
 
 int run(RunState& st) {
     platform::use_binary_standard_streams();
+    platform::prepare_standard_streams();
     platform::clear_console();
     read_command_line(st);
     derive_file_names(st);

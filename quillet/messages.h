@@ -8,8 +8,10 @@
 
 namespace quillet::msg {
 
+// The first line of the usage text, the only one with a placeholder (the program name).
+inline constexpr char usage_head[] = "\n USAGE: %s [/?] srcfile [dstfile] [/PC:1xxx] [/Q]\n\n";
 inline constexpr const char* usage[] = {
-    "\n USAGE: %s [/?] srcfile [dstfile] [/PC:1xxx] [/Q]\n\n",
+    usage_head,
     "        ver 4.0       /?\n",
     "                      /h\n",
     "                      [Optional] this helpfile\n\n",

@@ -67,6 +67,29 @@ TEST(TextReader, LongLinesComeInPieces) {
     EXPECT_EQ(longer.lines, (std::vector<std::string>{line, "BC\n"}));
 }
 
+// The reader fills a buffer of its own; a CR LF pair or a Ctrl-Z that falls on
+// the border between two fillings must read as anywhere else. The border is
+// somewhere in the first 128 KB: every position in a window around each
+// power of two from 4 KB to 128 KB gets its turn.
+TEST(TextReader, LineEndsAcrossBufferBorders) {
+    auto joined = [](const Read& r) {
+        std::string text;
+        for (const std::string& line : r.lines) text += line;
+        return text;
+    };
+    for (std::size_t border = 4096; border <= 131072; border *= 2) {
+        for (std::size_t at = border - 3; at <= border + 2; ++at) {
+            std::string before;
+            while (before.size() < at)
+                before += std::string(std::min<std::size_t>(99, at - before.size()), 'A') + "\n";
+            before.resize(at);
+            EXPECT_EQ(joined(read_all(before + "\r\nB\r\n")), before + "\nB\n")
+                << "CR LF at " << at;
+            EXPECT_EQ(joined(read_all(before + '\x1A' + "B\n")), before) << "Ctrl-Z at " << at;
+        }
+    }
+}
+
 TEST(TextReader, AtLineEndLooksAheadWithoutTaking) {
     std::FILE* f = std::tmpfile();
     std::fputs("AB\r\nC", f);

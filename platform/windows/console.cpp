@@ -44,4 +44,8 @@ void use_binary_standard_streams() {
     ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
+// There is no SIGPIPE to ignore: a write to a pipe nobody reads fails like
+// any other write.
+void prepare_standard_streams() {}
+
 }  // namespace quillet::platform

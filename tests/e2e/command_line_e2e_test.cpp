@@ -118,5 +118,87 @@ TEST(CommandLine, LongNamesAreNotCut) {
     EXPECT_EQ(to_hex(dir.read(upper + ".IMG")), program_image);
 }
 
+// Command lines of thousands of characters are taken whole. Names the system
+// cannot hold end as a missing source does.
+TEST(CommandLine, ThousandsOfCharacters) {
+    std::vector<std::string> many{"prog", "out"};
+    std::string many_left = "PROG OUT ";
+    for (int k = 0; k < 3000; ++k) {
+        many.push_back("x" + std::to_string(k));
+        many_left += "X" + std::to_string(k) + " ";
+    }
+    // ./././.../prog.bas: a path of 3808 characters, within what the system
+    // allows, and one of twice that length, beyond it.
+    std::string deep;
+    for (int k = 0; k < 1900; ++k) deep += "./";
+    std::string deeper = deep + deep;
+    std::string long_name(5000, 'n');
+    std::string long_upper(5000, 'N');
+    std::string digits(3000, '7');
+    struct LongCase {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        bool usage;
+        std::string left;
+        std::string image;  // the name it is written under
+    } cases[] = {
+        {"3000 arguments", many, 0, true, many_left, "OUT.IMG"},
+        {"a long path", {deep + "prog.bas"}, 0, false, deep + "PROG.BAS ", deep + "PROG.IMG"},
+        {"a path too long", {deeper + "prog.bas"}, 4, false, deeper + "PROG.BAS ", ""},
+        {"a name of 5000 characters", {long_name}, 4, false, long_upper + " ", ""},
+        {"a model of 3000 digits", {"prog", "/PC:" + digits}, 3, false, "PROG ", ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("prog.bas", program);
+        Outcome run = run_converter(c.args, dir.path());
+        EXPECT_EQ(run.status, c.status) << c.name;
+        std::string expected = (c.usage ? usage_text() : "") + echo_line(c.left);
+        if (c.status == 0) expected += opened_lines(sizeof program - 1) + written_line(c.image);
+        if (c.status == 3) expected += "only PC1500 included now\n";
+        EXPECT_EQ(run.err, expected) << c.name;
+        if (c.status == 0) {
+            EXPECT_EQ(to_hex(dir.read(c.image)), program_image) << c.name;
+        }
+    }
+}
+
+// A blank or a tab inside an argument separates two names, as between
+// arguments. Bytes above 0x7F are part of a name and kept as they are; only
+// the letters a to z are matched without regard to case.
+TEST(CommandLine, BlanksTabsAndBytesAbove0x7F) {
+    struct NameCase {
+        const char* name;
+        std::vector<std::string> args;
+        const char* file;  // the source in the directory
+        int status;
+        const char* left;
+        const char* image;
+    } cases[] = {
+        {"blank inside an argument", {"my prog"}, "my.bas", 0, "MY PROG ", "PROG.IMG"},
+        {"tab inside an argument", {"my\tprog"}, "my.bas", 0, "MY\tPROG ", "PROG.IMG"},
+        {"a name with a blank cannot be typed", {"my prog"}, "my prog.bas", 4, "MY PROG ", ""},
+        {"utf-8", {"pr\xC3\xB6g"}, "pr\xC3\xB6g.bas", 0, "PR\xC3\xB6G ", "PR\xC3\xB6G.IMG"},
+        {"latin-1", {"caf\xE9", "\xFF\x80"}, "caf\xE9.bas", 0, "CAF\xE9 \xFF\x80 ", "\xFF\x80.IMG"},
+        {"no case beyond a to z", {"pr\xC3\xB6g"}, "PR\xC3\x96G.BAS", 4, "PR\xC3\xB6G ", ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write(c.file, program);
+        Outcome run = run_converter(c.args, dir.path());
+        EXPECT_EQ(run.status, c.status) << c.name;
+        std::string expected = echo_line(c.left);
+        if (c.status == 0) expected += opened_lines(sizeof program - 1) + written_line(c.image);
+        EXPECT_EQ(run.err, expected) << c.name;
+        if (c.status == 0) {
+            EXPECT_EQ(to_hex(dir.read(c.image)), program_image) << c.name;
+            EXPECT_EQ(dir.entries().size(), 2u) << c.name;
+        } else {
+            EXPECT_EQ(dir.entries().size(), 1u) << c.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillet::e2e

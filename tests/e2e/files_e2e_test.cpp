@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -181,15 +182,41 @@ TEST(Opening, DestinationThatIsADirectoryGivesStatus5) {
     EXPECT_EQ(run.err, echo_line("PROG OUT ") + opened_lines(program_size));
 }
 
+// The full device takes the file but refuses every byte: the failure shows
+// at a record's write when the records fill the write buffer, else only when
+// the image is flushed at its close. Either way no image is reported written.
 TEST(Opening, FullDiskIsReported) {
     if (windows_target()) GTEST_SKIP() << "/dev/full is a Linux device";
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    TempDir dir;
-    dir.write("PROG.BAS", program);
-    Outcome run = run_converter({"prog", "/dev/./full"}, dir.path());
-    EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.err, echo_line("PROG /DEV/./FULL ") + opened_lines(program_size) +
-                           "ERROR: cannot write /DEV/./FULL\n");
+    std::string many_lines;
+    for (int n = 1; n <= 20000; ++n) many_lines += std::to_string(n) + " PRINT N\n";
+    const std::string refused = "ERROR: cannot write /DEV/./FULL\n";
+    const std::string out_of_order =
+        "ERROR: next Linenumber NOT higher then MAX Linenumber\nERROR: MAX linenumber:, 10\n"
+        "ERROR: Newlinenumber:, 5\n";
+    struct Case {
+        const char* name;
+        std::string source;
+        std::vector<std::string> args;
+        int status;
+        std::string after_opening;  // the messages after "open sucsess" and "file size"
+    } cases[] = {
+        {"failing at the close", program, {"prog", "/dev/./full"}, 5, refused},
+        {"failing at a record", many_lines, {"prog", "/dev/./full"}, 5, refused},
+        {"quiet", many_lines, {"prog", "/dev/./full", "/q"}, 5, ""},
+        // The line error ends the run; the records before it still do not reach the disk.
+        {"after a line error", "10 A\n5 B\n", {"prog", "/dev/./full"}, 255, out_of_order + refused},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("PROG.BAS", c.source);
+        Outcome run = run_converter(c.args, dir.path());
+        EXPECT_EQ(run.status, c.status) << c.name;
+        bool quiet = c.args.back() == "/q";
+        std::string expected = echo_line("PROG /DEV/./FULL ") + opened_lines(c.source.size());
+        EXPECT_EQ(run.err, quiet ? "" : expected + c.after_opening) << c.name;
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"PROG.BAS"}) << c.name;
+    }
 }
 
 TEST(Opening, DestinationThatIsTheSourceIsRefused) {
@@ -215,6 +242,21 @@ TEST(Opening, DestinationThatIsTheSourceIsRefused) {
     }
 }
 
+// A file that is found and opened but cannot be read: the memory of the
+// process itself, whose first page is never mapped. The dot keeps ".BAS" off
+// the name. No end marker: the image is not complete.
+TEST(Reading, ReadErrorIsReported) {
+    if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+    const char* runner = std::getenv("QUILLET_RUNNER");
+    if (runner != nullptr && *runner != '\0') GTEST_SKIP() << "the memory is the runner's";
+    TempDir dir;
+    Outcome run = run_converter({"/proc/./self/mem", "out"}, dir.path());
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.err, echo_line("/PROC/./SELF/MEM OUT ") + opened_lines(0) +
+                           "ERROR: cannot read /PROC/./SELF/MEM\n");
+    EXPECT_EQ(to_hex(dir.read("OUT.IMG")), "");
+}
+
 TEST(Console, NoControlSequenceIntoPipes) {
     TempDir dir;
     dir.write("PROG.BAS", program);
@@ -237,6 +279,48 @@ TEST(Console, ClearedOnATerminalBeforeAnyMessage) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, "\x1b[H\x1b[2J") << quiet;
     }
+}
+
+// A run started with standard streams closed must not let its files take
+// their places: the messages of a line error would land inside the image.
+TEST(Console, ClosedStandardStreamsKeepMessagesOutOfTheImage) {
+    const char* runner = std::getenv("QUILLET_RUNNER");
+    if (runner != nullptr && *runner != '\0') GTEST_SKIP() << "the streams are the runner's";
+    for (const char* closing : {"0<&- 2>&-", "1>&- 2>&-", "0<&- 1>&- 2>&-"}) {
+        TempDir dir;
+        dir.write("PROG.BAS", "10 A\n5 B\n");
+        std::string script = std::string("exec \"$0\" prog ") + closing;
+        Outcome run = run_program({"/bin/sh", "-c", script, converter_path()}, dir.path());
+        EXPECT_EQ(run.status, 255) << closing;
+        EXPECT_EQ(to_hex(dir.read("PROG.IMG")), "00 0A 02 41 0D") << closing;
+    }
+}
+
+// A pipe whose reader has gone: writing to it fails. Standard output or
+// standard error of the started process is connected to one.
+ChildSetup pipe_without_reader(int stream) {
+    return [stream] {
+        int ends[2];
+        if (::pipe(ends) != 0) ::_exit(125);
+        ::close(ends[0]);
+        ::dup2(ends[1], stream);
+    };
+}
+
+// Nobody reads the image: that is a failed write like a full disk. Nobody
+// reads the messages: the image is made all the same.
+TEST(Console, ReaderGoneFromAPipe) {
+    if (windows_target()) GTEST_SKIP() << "/dev/stdout is a Linux device";
+    TempDir dir;
+    dir.write("PROG.BAS", program);
+    Outcome run = run_converter({"prog", "/dev/./stdout"}, dir.path(), pipe_without_reader(1));
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.err, echo_line("PROG /DEV/./STDOUT ") + opened_lines(program_size) +
+                           "ERROR: cannot write /DEV/./STDOUT\n");
+
+    run = run_converter({"prog"}, dir.path(), pipe_without_reader(2));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(to_hex(dir.read("PROG.IMG")), program_image);
 }
 
 }  // namespace

@@ -99,11 +99,13 @@ std::string runner() {
     return name != nullptr ? name : "";
 }
 
-Outcome run_converter(const std::vector<std::string>& args, const std::string& dir) {
-    return converter().run(args, dir);
+Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,
+                      const ChildSetup& setup) {
+    return run_program(converter().command(args), dir, setup);
 }
 
-Outcome run_program(const std::vector<std::string>& argv, const std::string& dir) {
+Outcome run_program(const std::vector<std::string>& argv, const std::string& dir,
+                    const ChildSetup& setup) {
     int out_pipe[2], err_pipe[2];
     if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe");
     pid_t pid = ::fork();
@@ -116,6 +118,7 @@ Outcome run_program(const std::vector<std::string>& argv, const std::string& dir
         ::close(out_pipe[0]);
         ::close(err_pipe[0]);
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        if (setup) setup();
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,11 +51,18 @@ bool windows_target();
 /// The program every program under test is started with (QUILLET_RUNNER), or "".
 std::string runner();
 
+/// Work done in the started process just before the program takes over, to
+/// change what its streams are connected to. Only system calls that are safe
+/// after fork belong here.
+using ChildSetup = std::function<void()>;
+
 /// Runs the converter with `args` in `dir`.
-Outcome run_converter(const std::vector<std::string>& args, const std::string& dir);
+Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,
+                      const ChildSetup& setup = {});
 
 /// Runs any program with `argv` in `dir`.
-Outcome run_program(const std::vector<std::string>& argv, const std::string& dir);
+Outcome run_program(const std::vector<std::string>& argv, const std::string& dir,
+                    const ChildSetup& setup = {});
 
 /// A fresh directory under the system's temporary directory, removed afterwards.
 class TempDir {

@@ -1,0 +1,148 @@
+// A whole source, read in text mode from memory and converted into an image
+// in memory, as the converter's line loop does it. Beside it runs a plain
+// model of text-mode reading and of the line-number rules, so every record
+// is checked against the line it came from, and the end of the loop against
+// the first line the model refuses.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "image_check.h"
+#include "platform/text_reader.h"
+#include "quillet/driver.h"
+
+namespace {
+
+using quillet::LineOutcome;
+using quillet::LoopEnd;
+
+// What the model expects of one line of the source.
+struct Expected {
+    enum Kind { record, too_long, not_rising, above_range } kind;
+    unsigned long number = 0;
+    std::size_t statement = 0;  // characters after the number, up to the line end
+};
+
+// Text mode: Ctrl-Z ends the input, CR LF and a lone CR are one line feed.
+std::string as_text(std::string_view bytes) {
+    std::string text;
+    for (std::size_t k = 0; k < bytes.size() && bytes[k] != '\x1A'; ++k) {
+        if (bytes[k] != '\r') {
+            text += bytes[k];
+            continue;
+        }
+        text += '\n';
+        if (k + 1 < bytes.size() && bytes[k + 1] == '\n') ++k;
+    }
+    return text;
+}
+
+// Every line the converter must turn into a record or refuse, in order, up to
+// and including the first one it must refuse.
+std::vector<Expected> expectations(std::string_view text) {
+    std::vector<Expected> lines;
+    unsigned long highest = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        std::size_t length = (end == std::string_view::npos ? text.size() : end) - start;
+        if (length > 255) {
+            lines.push_back({Expected::too_long});
+            return lines;
+        }
+        std::string_view line = text.substr(start, length);
+        start += length + 1;
+        std::size_t k = line.find_first_not_of(" \t");
+        if (k == std::string_view::npos) continue;
+        k = line.find_first_not_of('0', k);
+        std::size_t digits = k == std::string_view::npos ? line.size() : k;
+        std::size_t after = line.find_first_not_of("0123456789", digits);
+        if (after == std::string_view::npos) after = line.size();
+        unsigned long value = 0;
+        for (std::size_t d = digits; d < after; ++d)
+            value = after - digits > 5 ? 100000 : value * 10 + static_cast<unsigned>(line[d] - '0');
+        if (value == 0) continue;
+        std::size_t zero = line.find('\0', after);
+        std::size_t statement = (zero == std::string_view::npos ? line.size() : zero) - after;
+        Expected::Kind kind = value <= highest ? Expected::not_rising
+                              : value > 65279  ? Expected::above_range
+                                               : Expected::record;
+        lines.push_back({kind, value, statement});
+        if (kind != Expected::record) return lines;
+        highest = value;
+    }
+    return lines;
+}
+
+LineOutcome outcome_of(Expected::Kind kind) {
+    switch (kind) {
+        case Expected::too_long:
+            return LineOutcome::line_too_long;
+        case Expected::not_rising:
+            return LineOutcome::not_rising;
+        case Expected::above_range:
+            return LineOutcome::above_range;
+        case Expected::record:
+            break;
+    }
+    return LineOutcome::record;
+}
+
+// An empty memory stream cannot be opened; an empty file reads the same.
+std::FILE* open_memory(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return std::fopen("/dev/null", "rb");
+    return fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<Expected> expected =
+        expectations(as_text(std::string_view(reinterpret_cast<const char*>(data), size)));
+    std::FILE* stream = open_memory(data, size);
+    FUZZ_CHECK(stream != nullptr, "cannot open the input as a stream");
+    auto reader = std::make_unique<quillet::platform::TextReader>();
+    reader->attach(stream);
+    auto line = std::make_unique<quillet::LineState>();
+
+    std::vector<std::uint8_t> image;
+    std::size_t records = 0;
+    quillet::LoopResult loop =
+        quillet::convert_lines(*reader, *line, [&](std::span<const std::uint8_t> record) {
+            FUZZ_CHECK(records < expected.size() && expected[records].kind == Expected::record,
+                       "a record for a line that has none, record " + std::to_string(records));
+            const Expected& e = expected[records++];
+            std::string fault = quillet::check::record_fault(record);
+            FUZZ_CHECK(fault.empty(), fault);
+            FUZZ_CHECK(record[0] * 256u + record[1] == e.number, "record of another line");
+            FUZZ_CHECK(record.size() - 4 <= e.statement + 1, "body longer than its text");
+            image.insert(image.end(), record.begin(), record.end());
+            return true;
+        });
+    std::fclose(stream);
+
+    FUZZ_CHECK(loop.end != LoopEnd::read_error && loop.end != LoopEnd::write_error, "loop end");
+    if (loop.end == LoopEnd::input_over) {
+        FUZZ_CHECK(records == expected.size(), "lines lost: " + std::to_string(records) + " of " +
+                                                   std::to_string(expected.size()));
+        image.push_back(0xFF);
+    } else {
+        FUZZ_CHECK(records < expected.size(), "a line error after the last line");
+        const Expected& e = expected[records];
+        if (loop.failed.outcome == LineOutcome::record_too_long) {
+            FUZZ_CHECK(e.kind == Expected::record && e.statement >= 252, "record too long");
+        } else {
+            FUZZ_CHECK(loop.failed.outcome == outcome_of(e.kind), "another line error");
+            FUZZ_CHECK(records + 1 == expected.size(), "the model goes on");
+        }
+        std::string message = quillet::line_error_message(loop.failed);
+        FUZZ_CHECK(message.rfind("ERROR: ", 0) == 0 && message.back() == '\n', message);
+    }
+    std::string fault = quillet::check::image_fault(image, loop.end == LoopEnd::input_over);
+    FUZZ_CHECK(fault.empty(), fault);
+    return 0;
+}
