@@ -59,7 +59,7 @@ TEST(Garbage, EndsWithADefinedStatusAndWellFormedRecords) {
         const char* name;
         std::string source;
     } cases[] = {
-        {"a copy of the converter", file_bytes(converter_path())},
+        {"a copy of the converter", file_bytes(converter().path())},
         {"random bytes", random_bytes(1 << 20, 1)},
         {"numbered lines of random bytes", numbered_garbage(3000, 2)},
     };

@@ -290,7 +290,7 @@ TEST(Console, ClosedStandardStreamsKeepMessagesOutOfTheImage) {
         TempDir dir;
         dir.write("PROG.BAS", "10 A\n5 B\n");
         std::string script = std::string("exec \"$0\" prog ") + closing;
-        Outcome run = run_program({"/bin/sh", "-c", script, converter_path()}, dir.path());
+        Outcome run = run_program({"/bin/sh", "-c", script, converter().path()}, dir.path());
         EXPECT_EQ(run.status, 255) << closing;
         EXPECT_EQ(to_hex(dir.read("PROG.IMG")), "00 0A 02 41 0D") << closing;
     }
