@@ -142,14 +142,17 @@ TEST(CommandLine, ThousandsOfCharacters) {
         bool usage;
         std::string left;
         std::string image;  // the name it is written under
+        bool posix_only;    // Windows paths end at 260 characters
     } cases[] = {
-        {"3000 arguments", many, 0, true, many_left, "OUT.IMG"},
-        {"a long path", {deep + "prog.bas"}, 0, false, deep + "PROG.BAS ", deep + "PROG.IMG"},
-        {"a path too long", {deeper + "prog.bas"}, 4, false, deeper + "PROG.BAS ", ""},
-        {"a name of 5000 characters", {long_name}, 4, false, long_upper + " ", ""},
-        {"a model of 3000 digits", {"prog", "/PC:" + digits}, 3, false, "PROG ", ""},
+        {"3000 arguments", many, 0, true, many_left, "OUT.IMG", false},
+        {"a long path", {deep + "prog.bas"}, 0, false, deep + "PROG.BAS ", deep + "PROG.IMG",
+         true},
+        {"a path too long", {deeper + "prog.bas"}, 4, false, deeper + "PROG.BAS ", "", false},
+        {"a name of 5000 characters", {long_name}, 4, false, long_upper + " ", "", false},
+        {"a model of 3000 digits", {"prog", "/PC:" + digits}, 3, false, "PROG ", "", false},
     };
     for (const auto& c : cases) {
+        if (c.posix_only && windows_target()) continue;
         TempDir dir;
         dir.write("prog.bas", program);
         Outcome run = run_converter(c.args, dir.path());
@@ -175,15 +178,21 @@ TEST(CommandLine, BlanksTabsAndBytesAbove0x7F) {
         int status;
         const char* left;
         const char* image;
+        // Windows hands a program its arguments through the system's code
+        // page, so bytes above 0x7F do not arrive as they were typed.
+        bool posix_only;
     } cases[] = {
-        {"blank inside an argument", {"my prog"}, "my.bas", 0, "MY PROG ", "PROG.IMG"},
-        {"tab inside an argument", {"my\tprog"}, "my.bas", 0, "MY\tPROG ", "PROG.IMG"},
-        {"a name with a blank cannot be typed", {"my prog"}, "my prog.bas", 4, "MY PROG ", ""},
-        {"utf-8", {"pr\xC3\xB6g"}, "pr\xC3\xB6g.bas", 0, "PR\xC3\xB6G ", "PR\xC3\xB6G.IMG"},
-        {"latin-1", {"caf\xE9", "\xFF\x80"}, "caf\xE9.bas", 0, "CAF\xE9 \xFF\x80 ", "\xFF\x80.IMG"},
-        {"no case beyond a to z", {"pr\xC3\xB6g"}, "PR\xC3\x96G.BAS", 4, "PR\xC3\xB6G ", ""},
+        {"blank inside an argument", {"my prog"}, "my.bas", 0, "MY PROG ", "PROG.IMG", false},
+        {"tab inside an argument", {"my\tprog"}, "my.bas", 0, "MY\tPROG ", "PROG.IMG", false},
+        {"a name with a blank cannot be typed", {"my prog"}, "my prog.bas", 4, "MY PROG ", "",
+         false},
+        {"utf-8", {"pr\xC3\xB6g"}, "pr\xC3\xB6g.bas", 0, "PR\xC3\xB6G ", "PR\xC3\xB6G.IMG", true},
+        {"latin-1", {"caf\xE9", "\xFF\x80"}, "caf\xE9.bas", 0, "CAF\xE9 \xFF\x80 ", "\xFF\x80.IMG",
+         true},
+        {"no case beyond a to z", {"pr\xC3\xB6g"}, "PR\xC3\x96G.BAS", 4, "PR\xC3\xB6G ", "", true},
     };
     for (const auto& c : cases) {
+        if (c.posix_only && windows_target()) continue;
         TempDir dir;
         dir.write(c.file, program);
         Outcome run = run_converter(c.args, dir.path());
