@@ -61,17 +61,43 @@ void copy_string(LineState& st) {
     }
 }
 
-void collect_word(LineState& st) {
-    st.befehl_length = 0;
-    while (!is_stop_char(current(st))) {
-        st.befehl[st.befehl_length++] = current(st);
-        consume(st);
+// REM found in a word, `rest` the characters that follow it in the word. The
+// rest of the line is the remark: as the source wrote it when REM was the
+// whole word; in upper case when REM ended a longer word; otherwise the rest
+// of the word in upper case and then the line as the source wrote it.
+void put_remark(LineState& st, std::string_view rest, bool whole_word) {
+    put_code(st, rem_code);
+    if (rest.empty()) {
+        copy_rest_of_line(st, whole_word ? st.line_buffer2 : st.line_buffer);
+        return;
+    }
+    for (char c : rest) put_char(st, c);
+    copy_rest_of_line(st, st.line_buffer2);
+}
+
+// Splits a word into keywords and characters, from the left, the longest
+// keyword winning at every place.
+void split_word(LineState& st, std::string_view word) {
+    for (std::size_t at = 0; at < word.size();) {
+        KeywordMatch hit = front_keyword(word.substr(at));
+        st.i_token = hit.code;
+        if (hit.code == rem_code) {
+            put_remark(st, word.substr(at + hit.length), at == 0);
+            return;
+        }
+        if (hit.code != 0) {
+            put_code(st, hit.code);
+            at += hit.length;
+        } else {
+            put_char(st, word[at++]);
+        }
     }
 }
 
-// Asks istoken about befehl and then about ever shorter front pieces of it,
-// down to two characters, until one is a keyword. Each character taken off
-// the end goes to merke, so merke holds them last first.
+// The same split by probes alone, with the word in befehl: ask istoken about
+// befehl and then about ever shorter front pieces of it, down to two
+// characters, until one is a keyword. Each character taken off the end goes
+// to merke, so merke holds them last first.
 void search_front_keyword(LineState& st) {
     st.i_token = istoken(befehl_text(st));
     while (st.i_token == 0 && st.befehl_length > 2) {
@@ -91,32 +117,16 @@ void drop_first_char_of_befehl(LineState& st) {
     --st.befehl_length;
 }
 
-// REM found inside a word; befehl holds what followed it in the word. The rest
-// of the line is the remark: in upper case when REM ended the word, otherwise
-// the rest of the word in upper case and then the line as the source wrote it.
-void finish_with_remark(LineState& st) {
-    put_code(st, rem_code);
-    if (st.befehl_length == 0) {
-        copy_rest_of_line(st, st.line_buffer);
-        return;
-    }
-    for (std::size_t k = 0; k < st.befehl_length; ++k) put_char(st, st.befehl[k]);
-    st.befehl_length = 0;
-    copy_rest_of_line(st, st.line_buffer2);
-}
-
-// Splits the word in befehl into keywords and characters, from the left, the
-// longest keyword winning at every place. False when a remark took the rest
-// of the line.
-bool split_word(LineState& st) {
+void split_befehl_by_probes(LineState& st) {
     while (st.befehl_length >= 3) {
         search_front_keyword(st);
         TokenCode hit = st.i_token;
         if (hit != 0) st.befehl_length = 0;  // the keyword leaves befehl
         restore_from_merke(st);
         if (hit == rem_code) {
-            finish_with_remark(st);
-            return false;
+            put_remark(st, befehl_text(st), false);
+            st.befehl_length = 0;
+            return;
         }
         if (hit != 0) {
             put_code(st, hit);
@@ -134,35 +144,39 @@ bool split_word(LineState& st) {
         }
         st.befehl_length = 0;
     }
-    return true;
 }
 
-void handle_word(LineState& st) {
+void split_word_by_probes(LineState& st, std::string_view word) {
+    std::memcpy(st.befehl.data(), word.data(), word.size());
+    st.befehl_length = word.size();
     if (istoken(befehl_text(st)) == rem_code) {
-        put_code(st, rem_code);
         st.befehl_length = 0;
-        copy_rest_of_line(st, st.line_buffer2);
+        put_remark(st, {}, true);
         return;
     }
-    split_word(st);
+    split_befehl_by_probes(st);
 }
 
 // One pass: blanks, a string, a colon, then a word or the stop character
-// that ends an empty one.
+// that ends an empty one. The word is read where it stands in line_buffer.
 void tokenize_pass(LineState& st) {
     while (current(st) == ' ') consume(st);
     if (current(st) == '"') copy_string(st);
     if (current(st) == ':') put_current(st);
-    collect_word(st);
-    if (st.befehl_length == 0) {
+    std::size_t start = st.cursor;
+    while (!is_stop_char(current(st))) consume(st);
+    std::string_view word(st.line_buffer.data() + start, st.cursor - start);
+    if (word.empty()) {
         char c = current(st);
         if (c == '"') {
             copy_string(st);
         } else if (c == '=' || c == ':') {
             put_current(st);
         }
+    } else if (st.probe_search) {
+        split_word_by_probes(st, word);
     } else {
-        handle_word(st);
+        split_word(st, word);
     }
     st.i_token = 0;
 }

@@ -1,5 +1,6 @@
 #include "tools/keywords.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quillet {
@@ -66,6 +67,56 @@ constexpr bool table_is_well_formed() {
 }
 static_assert(table_is_well_formed(), "a keyword has a bad length or code");
 
+// The keywords as a trie over their characters, built from the table at
+// compile time, so that the longest keyword at the front of a text is found
+// in one walk of at most longest_keyword steps. A character that no keyword
+// holds is symbol 0, whose column leads nowhere; node 0 is the root, which is
+// no node's child, so 0 also means "no way on".
+constexpr std::size_t count_symbols() {
+    bool seen[256] = {};
+    std::size_t count = 1;
+    for (const Keyword& k : make_table()) {
+        for (char c : k.name) {
+            if (!seen[static_cast<unsigned char>(c)]) ++count;
+            seen[static_cast<unsigned char>(c)] = true;
+        }
+    }
+    return count;
+}
+
+constexpr std::size_t symbol_count = count_symbols();
+constexpr std::size_t most_nodes = 1 + keyword_count * longest_keyword;
+
+template <std::size_t Nodes>
+struct KeywordTrie {
+    std::array<std::uint8_t, 256> symbol{};
+    std::array<std::array<std::uint16_t, symbol_count>, Nodes> next{};
+    std::array<TokenCode, Nodes> code{};  // the keyword that ends at a node, or 0
+    std::size_t nodes = 1;
+};
+
+template <std::size_t Nodes>
+constexpr KeywordTrie<Nodes> build_trie() {
+    KeywordTrie<Nodes> trie;
+    std::uint8_t symbols = 1;
+    for (const Keyword& k : make_table()) {
+        std::size_t node = 0;
+        for (char c : k.name) {
+            std::uint8_t& s = trie.symbol[static_cast<unsigned char>(c)];
+            if (s == 0) s = symbols++;
+            std::uint16_t& child = trie.next[node][s];
+            if (child == 0) child = static_cast<std::uint16_t>(trie.nodes++);
+            node = child;
+        }
+        trie.code[node] = k.code;
+    }
+    return trie;
+}
+
+constexpr std::size_t node_count = build_trie<most_nodes>().nodes;
+static_assert(node_count <= 0xFFFF, "trie nodes are numbered in 16 bits");
+constexpr KeywordTrie<node_count> keyword_trie = build_trie<node_count>();
+
 }  // namespace
 
 const std::array<Keyword, keyword_count> keyword_table = make_table();
@@ -93,6 +144,18 @@ TokenCode istoken(std::string_view word) {
     if (word.find('\0') != std::string_view::npos) return 0;
     if (std::strstr(list, probe) == nullptr) return 0;
     return tokensuche(word);
+}
+
+KeywordMatch front_keyword(std::string_view text) {
+    KeywordMatch best;
+    std::size_t node = 0;
+    std::size_t steps = std::min(text.size(), longest_keyword);
+    for (std::size_t k = 0; k < steps; ++k) {
+        node = keyword_trie.next[node][keyword_trie.symbol[static_cast<unsigned char>(text[k])]];
+        if (node == 0) break;
+        if (keyword_trie.code[node] != 0) best = {keyword_trie.code[node], k + 1};
+    }
+    return best;
 }
 
 void clr_string(char* buffer, std::int16_t n) {

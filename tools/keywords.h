@@ -35,6 +35,16 @@ TokenCode tokensuche(std::string_view word);
 /// word that is no keyword costs one substring search and no table walk.
 TokenCode istoken(std::string_view word);
 
+struct KeywordMatch {
+    TokenCode code = 0;       // 0: no keyword stands at the front
+    std::size_t length = 0;   // the keyword's characters
+};
+
+/// The longest keyword at the front of `text`: the hit that asking istoken
+/// about ever shorter front pieces, down to two characters, would give, found
+/// in one walk of a trie derived from the table.
+KeywordMatch front_keyword(std::string_view text);
+
 /// Zeroes the first n bytes of a buffer, last byte first; n <= 0 does nothing.
 void clr_string(char* buffer, std::int16_t n);
 
