@@ -1,5 +1,6 @@
 #include "quillet/tokenizer.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -17,10 +18,14 @@ bool at_line_end(const LineState& st) {
     return c == '\n' || c == '\0';
 }
 
-// The characters that end a word, in the order the word scan tests them.
-bool is_stop_char(char c) {
-    return c == '=' || c == ':' || c == '\n' || c == '"' || c == '\0' || c == ' ';
-}
+// The characters that end a word: = : line feed " zero byte and blank.
+constexpr std::array<bool, 256> stop_chars = [] {
+    std::array<bool, 256> stops{};
+    for (unsigned char c : {'=', ':', '\n', '"', '\0', ' '}) stops[c] = true;
+    return stops;
+}();
+
+bool is_stop_char(char c) { return stop_chars[static_cast<unsigned char>(c)]; }
 
 void put_code(LineState& st, TokenCode code) {
     put_body_byte(st, static_cast<std::uint8_t>(code >> 8));
@@ -28,6 +33,18 @@ void put_code(LineState& st, TokenCode code) {
 }
 
 void put_char(LineState& st, char c) { put_body_byte(st, static_cast<std::uint8_t>(c)); }
+
+// Appends n bytes at once; what does not fit is dropped and record_full set,
+// just as put_body_byte does one byte at a time.
+void put_chars(LineState& st, const char* chars, std::size_t n) {
+    std::size_t room = record_header_bytes + max_body_bytes - st.i_out_line;
+    if (n > room) {
+        n = room;
+        st.record_full = true;
+    }
+    std::memcpy(st.out_line.data() + st.i_out_line, chars, n);
+    st.i_out_line = static_cast<std::uint16_t>(st.i_out_line + n);
+}
 
 void put_current(LineState& st) {
     put_char(st, current(st));
@@ -38,27 +55,45 @@ std::string_view befehl_text(const LineState& st) {
     return {st.befehl.data(), st.befehl_length};
 }
 
-// Copies the rest of the line from `from` (one of the two line buffers) into
-// the body, as a remark.
+// Where the text from index `at` of the line on meets the line end or, when
+// `quote_too`, a double quote, whichever comes first.
+std::size_t run_end(const LineState& st, std::size_t at, bool quote_too) {
+    const char* line = st.line_buffer.data();
+    while (line[at] != '\n' && line[at] != '\0' && !(quote_too && line[at] == '"')) ++at;
+    return at;
+}
+
+// Copies the characters from the cursor up to index `end` into the body,
+// taken from `from` (one of the two line buffers), and consumes them.
+void copy_run(LineState& st, const std::array<char, line_buffer_size>& from, std::size_t end) {
+    put_chars(st, from.data() + st.cursor, end - st.cursor);
+    st.cursor = end;
+}
+
+// Copies the rest of the line from `from` into the body, as a remark.
 void copy_rest_of_line(LineState& st, const std::array<char, line_buffer_size>& from) {
-    while (!at_line_end(st)) {
-        put_char(st, from[st.cursor]);
-        consume(st);
-    }
+    copy_run(st, from, run_end(st, st.cursor, false));
 }
 
 // A string constant, from its opening double quote up to its closing one or
 // the line end, in the case of the source.
 void copy_string(LineState& st) {
     st.string_auf = 1;
-    do {
-        put_char(st, st.line_buffer2[st.cursor]);
-        consume(st);
-    } while (current(st) != '"' && !at_line_end(st));
+    copy_run(st, st.line_buffer2, run_end(st, st.cursor + 1, true));
     if (current(st) == '"') {
         st.string_auf = 0;
         put_current(st);
     }
+}
+
+// Moves the cursor past the word that starts there, and returns the word as
+// it stands in line_buffer.
+std::string_view take_word(LineState& st) {
+    const char* start = st.line_buffer.data() + st.cursor;
+    const char* end = start;
+    while (!is_stop_char(*end)) ++end;
+    st.cursor += static_cast<std::size_t>(end - start);
+    return {start, static_cast<std::size_t>(end - start)};
 }
 
 // REM found in a word, `rest` the characters that follow it in the word. The
@@ -163,9 +198,7 @@ void tokenize_pass(LineState& st) {
     while (current(st) == ' ') consume(st);
     if (current(st) == '"') copy_string(st);
     if (current(st) == ':') put_current(st);
-    std::size_t start = st.cursor;
-    while (!is_stop_char(current(st))) consume(st);
-    std::string_view word(st.line_buffer.data() + start, st.cursor - start);
+    std::string_view word = take_word(st);
     if (word.empty()) {
         char c = current(st);
         if (c == '"') {

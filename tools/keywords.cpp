@@ -71,7 +71,9 @@ static_assert(table_is_well_formed(), "a keyword has a bad length or code");
 // compile time, so that the longest keyword at the front of a text is found
 // in one walk of at most longest_keyword steps. A character that no keyword
 // holds is symbol 0, whose column leads nowhere; node 0 is the root, which is
-// no node's child, so 0 also means "no way on".
+// no node's child, so 0 also means "no way on". Every keyword has two
+// characters or more, so the walk starts with both at once, in `pair`: most
+// places in a word begin no keyword, and that one look tells.
 constexpr std::size_t count_symbols() {
     bool seen[256] = {};
     std::size_t count = 1;
@@ -86,12 +88,14 @@ constexpr std::size_t count_symbols() {
 
 constexpr std::size_t symbol_count = count_symbols();
 constexpr std::size_t most_nodes = 1 + keyword_count * longest_keyword;
+constexpr std::size_t shortest_keyword = 2;
 
 template <std::size_t Nodes>
 struct KeywordTrie {
     std::array<std::uint8_t, 256> symbol{};
     std::array<std::array<std::uint16_t, symbol_count>, Nodes> next{};
     std::array<TokenCode, Nodes> code{};  // the keyword that ends at a node, or 0
+    std::array<std::array<std::uint16_t, symbol_count>, symbol_count> pair{};  // two steps from the root
     std::size_t nodes = 1;
 };
 
@@ -110,12 +114,27 @@ constexpr KeywordTrie<Nodes> build_trie() {
         }
         trie.code[node] = k.code;
     }
+    for (std::size_t a = 1; a < symbol_count; ++a) {
+        std::size_t first = trie.next[0][a];
+        for (std::size_t b = 1; first != 0 && b < symbol_count; ++b)
+            trie.pair[a][b] = trie.next[first][b];
+    }
     return trie;
 }
 
 constexpr std::size_t node_count = build_trie<most_nodes>().nodes;
 static_assert(node_count <= 0xFFFF, "trie nodes are numbered in 16 bits");
 constexpr KeywordTrie<node_count> keyword_trie = build_trie<node_count>();
+
+constexpr bool no_keyword_is_shorter_than_two() {
+    for (const Keyword& k : make_table()) {
+        if (k.name.size() < shortest_keyword) return false;
+    }
+    return true;
+}
+static_assert(no_keyword_is_shorter_than_two(), "the walk takes two characters at its first step");
+
+std::size_t symbol_of(char c) { return keyword_trie.symbol[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -147,11 +166,14 @@ TokenCode istoken(std::string_view word) {
 }
 
 KeywordMatch front_keyword(std::string_view text) {
+    if (text.size() < shortest_keyword) return {};
+    std::size_t node = keyword_trie.pair[symbol_of(text[0])][symbol_of(text[1])];
+    if (node == 0) return {};
     KeywordMatch best;
-    std::size_t node = 0;
+    if (keyword_trie.code[node] != 0) best = {keyword_trie.code[node], shortest_keyword};
     std::size_t steps = std::min(text.size(), longest_keyword);
-    for (std::size_t k = 0; k < steps; ++k) {
-        node = keyword_trie.next[node][keyword_trie.symbol[static_cast<unsigned char>(text[k])]];
+    for (std::size_t k = shortest_keyword; k < steps; ++k) {
+        node = keyword_trie.next[node][symbol_of(text[k])];
         if (node == 0) break;
         if (keyword_trie.code[node] != 0) best = {keyword_trie.code[node], k + 1};
     }
