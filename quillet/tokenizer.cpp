@@ -110,23 +110,63 @@ void put_remark(LineState& st, std::string_view rest, bool whole_word) {
     copy_rest_of_line(st, st.line_buffer2);
 }
 
-// Splits a word into keywords and characters, from the left, the longest
-// keyword winning at every place.
-void split_word(LineState& st, std::string_view word) {
-    for (std::size_t at = 0; at < word.size();) {
-        KeywordMatch hit = front_keyword(word.substr(at));
-        st.i_token = hit.code;
-        if (hit.code == rem_code) {
-            put_remark(st, word.substr(at + hit.length), at == 0);
-            return;
-        }
-        if (hit.code != 0) {
-            put_code(st, hit.code);
-            at += hit.length;
+// The end of the body as split_word appends to it, held in locals so that
+// nothing has to be read back from the line state after every byte.
+class BodyEnd {
+public:
+    explicit BodyEnd(LineState& st) : st_(st), at_(st.i_out_line) {}
+    void put(std::uint8_t byte) {
+        if (at_ < limit) {
+            st_.out_line[at_++] = byte;
         } else {
-            put_char(st, word[at++]);
+            full_ = true;
         }
     }
+    void put_code(TokenCode code) {
+        put(static_cast<std::uint8_t>(code >> 8));
+        put(static_cast<std::uint8_t>(code & 0xFF));
+    }
+    // Hands the body back to the line state.
+    void store() {
+        st_.i_out_line = static_cast<std::uint16_t>(at_);
+        if (full_) st_.record_full = true;
+    }
+
+private:
+    static constexpr std::size_t limit = record_header_bytes + max_body_bytes;
+    LineState& st_;
+    std::size_t at_;
+    bool full_ = false;
+};
+
+// Splits the word at the cursor into keywords and characters, from the left,
+// the longest keyword winning at every place, and consumes it. The word is
+// read where it stands in line_buffer and ends at the first stop character;
+// as no keyword holds one, the keyword search can look at the rest of the
+// line and still find only keywords inside the word.
+void split_word(LineState& st) {
+    const char* line = st.line_buffer.data();
+    const std::size_t start = st.cursor;
+    BodyEnd body(st);
+    std::size_t at = start;
+    while (!is_stop_char(line[at])) {
+        KeywordMatch hit = front_keyword({line + at, line_buffer_size - at});
+        if (hit.code == 0) {
+            body.put(static_cast<std::uint8_t>(line[at++]));
+        } else if (hit.code != rem_code) {
+            body.put_code(hit.code);
+            at += hit.length;
+        } else {
+            body.store();
+            std::size_t rest = at + hit.length;
+            st.cursor = rest;
+            while (!is_stop_char(line[st.cursor])) consume(st);
+            put_remark(st, {line + rest, st.cursor - rest}, at == start);
+            return;
+        }
+    }
+    body.store();
+    st.cursor = at;
 }
 
 // The same split by probes alone, with the word in befehl: ask istoken about
@@ -192,24 +232,23 @@ void split_word_by_probes(LineState& st, std::string_view word) {
     split_befehl_by_probes(st);
 }
 
-// One pass: blanks, a string, a colon, then a word or the stop character
-// that ends an empty one. The word is read where it stands in line_buffer.
+// One pass: blanks, a string, a colon, then a word, or else the stop
+// character that would end an empty one.
 void tokenize_pass(LineState& st) {
     while (current(st) == ' ') consume(st);
     if (current(st) == '"') copy_string(st);
     if (current(st) == ':') put_current(st);
-    std::string_view word = take_word(st);
-    if (word.empty()) {
-        char c = current(st);
-        if (c == '"') {
-            copy_string(st);
-        } else if (c == '=' || c == ':') {
-            put_current(st);
+    char c = current(st);
+    if (!is_stop_char(c)) {
+        if (st.probe_search) {
+            split_word_by_probes(st, take_word(st));
+        } else {
+            split_word(st);
         }
-    } else if (st.probe_search) {
-        split_word_by_probes(st, word);
-    } else {
-        split_word(st, word);
+    } else if (c == '"') {
+        copy_string(st);
+    } else if (c == '=' || c == ':') {
+        put_current(st);
     }
     st.i_token = 0;
 }

@@ -1,6 +1,7 @@
 #include "tools/keywords.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace quillet {
@@ -86,7 +87,8 @@ constexpr std::size_t count_symbols() {
     return count;
 }
 
-constexpr std::size_t symbol_count = count_symbols();
+// Rounded up to a power of two, so that a row is found by a shift.
+constexpr std::size_t symbol_count = std::bit_ceil(count_symbols());
 constexpr std::size_t most_nodes = 1 + keyword_count * longest_keyword;
 constexpr std::size_t shortest_keyword = 2;
 
