@@ -142,15 +142,15 @@ private:
 // Splits the word at the cursor into keywords and characters, from the left,
 // the longest keyword winning at every place, and consumes it. The word is
 // read where it stands in line_buffer and ends at the first stop character;
-// as no keyword holds one, the keyword search can look at the rest of the
-// line and still find only keywords inside the word.
+// as no keyword holds one, the keyword search may be given the rest of the
+// line and still finds only keywords inside the word.
 void split_word(LineState& st) {
     const char* line = st.line_buffer.data();
     const std::size_t start = st.cursor;
     BodyEnd body(st);
     std::size_t at = start;
     while (!is_stop_char(line[at])) {
-        KeywordMatch hit = front_keyword({line + at, line_buffer_size - at});
+        KeywordMatch hit = front_keyword(line + at);
         if (hit.code == 0) {
             body.put(static_cast<std::uint8_t>(line[at++]));
         } else if (hit.code != rem_code) {

@@ -167,19 +167,27 @@ TokenCode istoken(std::string_view word) {
     return tokensuche(word);
 }
 
-KeywordMatch front_keyword(std::string_view text) {
-    if (text.size() < shortest_keyword) return {};
-    std::size_t node = keyword_trie.pair[symbol_of(text[0])][symbol_of(text[1])];
+KeywordMatch front_keyword(const char* text) {
+    std::size_t first = symbol_of(text[0]);
+    // The second character is read only when some keyword holds the first,
+    // which a zero byte never is: the walk does not read past the text.
+    std::size_t node = keyword_trie.pair[first][symbol_of(text[first != 0])];
     if (node == 0) return {};
     KeywordMatch best;
     if (keyword_trie.code[node] != 0) best = {keyword_trie.code[node], shortest_keyword};
-    std::size_t steps = std::min(text.size(), longest_keyword);
-    for (std::size_t k = shortest_keyword; k < steps; ++k) {
+    // No node lies deeper than longest_keyword, and a zero byte leads
+    // nowhere, so the walk ends by itself.
+    for (std::size_t k = shortest_keyword;; ++k) {
         node = keyword_trie.next[node][symbol_of(text[k])];
-        if (node == 0) break;
+        if (node == 0) return best;
         if (keyword_trie.code[node] != 0) best = {keyword_trie.code[node], k + 1};
     }
-    return best;
+}
+
+KeywordMatch front_keyword(std::string_view text) {
+    char front[longest_keyword + 1] = {};
+    text.copy(front, longest_keyword);
+    return front_keyword(front);
 }
 
 void clr_string(char* buffer, std::int16_t n) {

@@ -40,9 +40,13 @@ struct KeywordMatch {
     std::size_t length = 0;   // the keyword's characters
 };
 
-/// The longest keyword at the front of `text`: the hit that asking istoken
-/// about ever shorter front pieces, down to two characters, would give, found
-/// in one walk of a trie derived from the table.
+/// The longest keyword at the front of a zero-terminated `text`: the hit that
+/// asking istoken about ever shorter front pieces, down to two characters,
+/// would give, found in one walk of a trie derived from the table. The walk
+/// reads no further than the first character that no keyword holds.
+KeywordMatch front_keyword(const char* text);
+
+/// The same for a text of any length, zero bytes and all.
 KeywordMatch front_keyword(std::string_view text);
 
 /// Zeroes the first n bytes of a buffer, last byte first; n <= 0 does nothing.
