@@ -168,10 +168,7 @@ TokenCode istoken(std::string_view word) {
 }
 
 KeywordMatch front_keyword(const char* text) {
-    std::size_t first = symbol_of(text[0]);
-    // The second character is read only when some keyword holds the first,
-    // which a zero byte never is: the walk does not read past the text.
-    std::size_t node = keyword_trie.pair[first][symbol_of(text[first != 0])];
+    std::size_t node = keyword_trie.pair[symbol_of(text[0])][symbol_of(text[1])];
     if (node == 0) return {};
     KeywordMatch best;
     if (keyword_trie.code[node] != 0) best = {keyword_trie.code[node], shortest_keyword};
@@ -185,7 +182,7 @@ KeywordMatch front_keyword(const char* text) {
 }
 
 KeywordMatch front_keyword(std::string_view text) {
-    char front[longest_keyword + 1] = {};
+    char front[longest_keyword + 2] = {};
     text.copy(front, longest_keyword);
     return front_keyword(front);
 }

@@ -43,7 +43,8 @@ struct KeywordMatch {
 /// The longest keyword at the front of a zero-terminated `text`: the hit that
 /// asking istoken about ever shorter front pieces, down to two characters,
 /// would give, found in one walk of a trie derived from the table. The walk
-/// reads no further than the first character that no keyword holds.
+/// reads the first two bytes, the second even when the first is the zero
+/// byte, and no further than the first character that no keyword holds.
 KeywordMatch front_keyword(const char* text);
 
 /// The same for a text of any length, zero bytes and all.
