@@ -15,11 +15,12 @@ char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c -
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Both copies of the line: line_buffer2 as written, line_buffer in upper case.
+// The text may be line_buffer itself.
 void load_line(LineState& st, std::string_view text) {
-    std::memmove(st.line_buffer.data(), text.data(), text.size());
+    std::memcpy(st.line_buffer2.data(), text.data(), text.size());
+    st.line_buffer2[text.size()] = '\0';
+    for (std::size_t k = 0; k < text.size(); ++k) st.line_buffer[k] = ascii_upper(st.line_buffer2[k]);
     st.line_buffer[text.size()] = '\0';
-    std::memcpy(st.line_buffer2.data(), st.line_buffer.data(), text.size() + 1);
-    for (std::size_t k = 0; k < text.size(); ++k) st.line_buffer[k] = ascii_upper(st.line_buffer[k]);
     st.cursor = 0;
 }
 

@@ -18,14 +18,22 @@ bool at_line_end(const LineState& st) {
     return c == '\n' || c == '\0';
 }
 
-// The characters that end a word: = : line feed " zero byte and blank.
-constexpr std::array<bool, 256> stop_chars = [] {
-    std::array<bool, 256> stops{};
-    for (unsigned char c : {'=', ':', '\n', '"', '\0', ' '}) stops[c] = true;
-    return stops;
+// What ends a run of the line: the line end ends all of them, a double quote
+// also a string, and the stop characters = : line feed " zero byte and blank
+// a word. One table, so that each test is a single look.
+enum Ends : std::uint8_t { ends_word = 1, ends_string = 2, ends_line = 4 };
+
+constexpr std::array<std::uint8_t, 256> ends = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned char c : {'=', ':', '\n', '"', '\0', ' '}) table[c] |= ends_word;
+    for (unsigned char c : {'"', '\n', '\0'}) table[c] |= ends_string;
+    for (unsigned char c : {'\n', '\0'}) table[c] |= ends_line;
+    return table;
 }();
 
-bool is_stop_char(char c) { return stop_chars[static_cast<unsigned char>(c)]; }
+bool ends_run(char c, Ends what) { return (ends[static_cast<unsigned char>(c)] & what) != 0; }
+
+bool is_stop_char(char c) { return ends_run(c, ends_word); }
 
 void put_code(LineState& st, TokenCode code) {
     put_body_byte(st, static_cast<std::uint8_t>(code >> 8));
@@ -55,11 +63,10 @@ std::string_view befehl_text(const LineState& st) {
     return {st.befehl.data(), st.befehl_length};
 }
 
-// Where the text from index `at` of the line on meets the line end or, when
-// `quote_too`, a double quote, whichever comes first.
-std::size_t run_end(const LineState& st, std::size_t at, bool quote_too) {
+// Where the run of the line that starts at index `at` ends.
+std::size_t run_end(const LineState& st, std::size_t at, Ends what) {
     const char* line = st.line_buffer.data();
-    while (line[at] != '\n' && line[at] != '\0' && !(quote_too && line[at] == '"')) ++at;
+    while (!ends_run(line[at], what)) ++at;
     return at;
 }
 
@@ -72,14 +79,14 @@ void copy_run(LineState& st, const std::array<char, line_buffer_size>& from, std
 
 // Copies the rest of the line from `from` into the body, as a remark.
 void copy_rest_of_line(LineState& st, const std::array<char, line_buffer_size>& from) {
-    copy_run(st, from, run_end(st, st.cursor, false));
+    copy_run(st, from, run_end(st, st.cursor, ends_line));
 }
 
 // A string constant, from its opening double quote up to its closing one or
 // the line end, in the case of the source.
 void copy_string(LineState& st) {
     st.string_auf = 1;
-    copy_run(st, st.line_buffer2, run_end(st, st.cursor + 1, true));
+    copy_run(st, st.line_buffer2, run_end(st, st.cursor + 1, ends_string));
     if (current(st) == '"') {
         st.string_auf = 0;
         put_current(st);
