@@ -39,7 +39,8 @@ BENCHMARK_CAPTURE(convert, typical_line, typical_line, false);
 BENCHMARK_CAPTURE(convert, longest_line, longest_line, false);
 BENCHMARK_CAPTURE(convert, remark_line, remark_line, false);
 BENCHMARK_CAPTURE(convert, data_line, data_line, false);
-// The same lines split by probes alone, the way the trie is checked against.
+// The same lines in passes over words split by probes, the way the scan is
+// checked against.
 BENCHMARK_CAPTURE(convert, typical_line_probe_search, typical_line, true);
 BENCHMARK_CAPTURE(convert, longest_line_probe_search, longest_line, true);
 

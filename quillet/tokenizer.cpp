@@ -117,7 +117,7 @@ void put_remark(LineState& st, std::string_view rest, bool whole_word) {
     copy_rest_of_line(st, st.line_buffer2);
 }
 
-// The end of the body as split_word appends to it, held in locals so that
+// The end of the body as the scan appends to it, held in locals so that
 // nothing has to be read back from the line state after every byte.
 class BodyEnd {
 public:
@@ -127,6 +127,18 @@ public:
             st_.out_line[at_++] = byte;
         } else {
             full_ = true;
+        }
+    }
+    // Any character but a blank, without a branch on which it is: a blank is
+    // stored in the free byte too, but the body does not grow, so whatever
+    // comes next, the terminator at the least, takes its place.
+    void put_unless_blank(char c) {
+        std::size_t grows = c != ' ';
+        if (at_ < limit) {
+            st_.out_line[at_] = static_cast<std::uint8_t>(c);
+            at_ += grows;
+        } else {
+            full_ = full_ || grows != 0;
         }
     }
     void put_code(TokenCode code) {
@@ -146,34 +158,43 @@ private:
     bool full_ = false;
 };
 
-// Splits the word at the cursor into keywords and characters, from the left,
-// the longest keyword winning at every place, and consumes it. The word is
-// read where it stands in line_buffer and ends at the first stop character;
-// as no keyword holds one, the keyword search may be given the rest of the
-// line and still finds only keywords inside the word.
-void split_word(LineState& st) {
+// The statement text in one scan from the left: a blank is dropped, a double
+// quote begins a string, and at every other character the longest keyword
+// that begins there is put, or else the character. No keyword begins at a
+// stop character or reaches past one, so the words need not be found first;
+// only REM has to know where its word began and ends. This gives the same
+// body as the passes over words that tokenize_pass makes.
+bool scan_statement(LineState& st) {
     const char* line = st.line_buffer.data();
-    const std::size_t start = st.cursor;
-    BodyEnd body(st);
-    std::size_t at = start;
-    while (!is_stop_char(line[at])) {
-        KeywordMatch hit = front_keyword(line + at);
-        if (hit.code == 0) {
-            body.put(static_cast<std::uint8_t>(line[at++]));
-        } else if (hit.code != rem_code) {
-            body.put_code(hit.code);
-            at += hit.length;
-        } else {
-            body.store();
-            std::size_t rest = at + hit.length;
-            st.cursor = rest;
-            while (!is_stop_char(line[st.cursor])) consume(st);
-            put_remark(st, {line + rest, st.cursor - rest}, at == start);
-            return;
+    std::size_t word_start = st.cursor;
+    for (;;) {
+        BodyEnd body(st);
+        std::size_t at = st.cursor;
+        KeywordMatch hit;
+        while (!ends_run(line[at], ends_string)) {
+            hit = front_keyword(line + at);
+            if (hit.code == rem_code) break;
+            if (hit.code != 0) {
+                body.put_code(hit.code);
+                at += hit.length;
+                continue;
+            }
+            body.put_unless_blank(line[at]);
+            word_start = is_stop_char(line[at]) ? at + 1 : word_start;
+            ++at;
         }
+        body.store();
+        st.cursor = at;
+        if (hit.code == rem_code) {
+            std::size_t rest = at + hit.length;
+            st.cursor = run_end(st, rest, ends_word);
+            put_remark(st, {line + rest, st.cursor - rest}, at == word_start);
+            return !st.record_full;
+        }
+        if (current(st) != '"') return !st.record_full;
+        copy_string(st);
+        word_start = st.cursor;
     }
-    body.store();
-    st.cursor = at;
 }
 
 // The same split by probes alone, with the word in befehl: ask istoken about
@@ -239,19 +260,16 @@ void split_word_by_probes(LineState& st, std::string_view word) {
     split_befehl_by_probes(st);
 }
 
-// One pass: blanks, a string, a colon, then a word, or else the stop
-// character that would end an empty one.
+// One pass of the tokenizer as it is described, with the words split by
+// probes: blanks, a string, a colon, then a word, or else the stop character
+// that would end an empty one.
 void tokenize_pass(LineState& st) {
     while (current(st) == ' ') consume(st);
     if (current(st) == '"') copy_string(st);
     if (current(st) == ':') put_current(st);
     char c = current(st);
     if (!is_stop_char(c)) {
-        if (st.probe_search) {
-            split_word_by_probes(st, take_word(st));
-        } else {
-            split_word(st);
-        }
+        split_word_by_probes(st, take_word(st));
     } else if (c == '"') {
         copy_string(st);
     } else if (c == '=' || c == ':') {
@@ -272,6 +290,7 @@ bool put_body_byte(LineState& st, std::uint8_t byte) {
 }
 
 bool tokenize_statement(LineState& st) {
+    if (!st.probe_search) return scan_statement(st);
     do {
         tokenize_pass(st);
     } while (!at_line_end(st) && !st.record_full);
