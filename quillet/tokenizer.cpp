@@ -18,16 +18,15 @@ bool at_line_end(const LineState& st) {
     return c == '\n' || c == '\0';
 }
 
-// What ends a run of the line: the line end ends all of them, a double quote
-// also a string, and the stop characters = : line feed " zero byte and blank
-// a word. One table, so that each test is a single look.
-enum Ends : std::uint8_t { ends_word = 1, ends_string = 2, ends_line = 4 };
+// What ends a run of the line: the line end or a double quote ends the
+// scan outside strings, and the stop characters = : line feed " zero byte
+// and blank end a word. One table, so that each test is a single look.
+enum Ends : std::uint8_t { ends_word = 1, ends_scan = 2 };
 
 constexpr std::array<std::uint8_t, 256> ends = [] {
     std::array<std::uint8_t, 256> table{};
     for (unsigned char c : {'=', ':', '\n', '"', '\0', ' '}) table[c] |= ends_word;
-    for (unsigned char c : {'"', '\n', '\0'}) table[c] |= ends_string;
-    for (unsigned char c : {'\n', '\0'}) table[c] |= ends_line;
+    for (unsigned char c : {'"', '\n', '\0'}) table[c] |= ends_scan;
     return table;
 }();
 
@@ -177,7 +176,7 @@ bool scan_statement(LineState& st) {
         BodyEnd body(st);
         std::size_t at = st.cursor;
         KeywordMatch hit;
-        while (!ends_run(line[at], ends_string)) {
+        while (!ends_run(line[at], ends_scan)) {
             hit = front_keyword(line + at);
             if (hit.code == rem_code) break;
             if (hit.code != 0) {
@@ -203,10 +202,11 @@ bool scan_statement(LineState& st) {
     }
 }
 
-// The same split by probes alone, with the word in befehl: ask istoken about
-// befehl and then about ever shorter front pieces of it, down to two
-// characters, until one is a keyword. Each character taken off the end goes
-// to merke, so merke holds them last first.
+// The tokenizer as it is described, which the tests hold the scan to: passes
+// over the words, each split by probes alone. The word is in befehl; ask
+// istoken about befehl and then about ever shorter front pieces of it, down
+// to two characters, until one is a keyword. Each character taken off the
+// end goes to merke, so merke holds them last first.
 void search_front_keyword(LineState& st) {
     st.i_token = istoken(befehl_text(st));
     while (st.i_token == 0 && st.befehl_length > 2) {
@@ -266,9 +266,8 @@ void split_word_by_probes(LineState& st, std::string_view word) {
     split_befehl_by_probes(st);
 }
 
-// One pass of the tokenizer as it is described, with the words split by
-// probes: blanks, a string, a colon, then a word, or else the stop character
-// that would end an empty one.
+// One pass: blanks, a string, a colon, then a word, or else the stop
+// character that would end an empty one.
 void tokenize_pass(LineState& st) {
     while (current(st) == ' ') consume(st);
     if (current(st) == '"') copy_string(st);
