@@ -1,6 +1,7 @@
 // Writes the benchmark's source programs, the same bytes for the same seed
 // on every machine (std::mt19937 is fully specified; no distributions used):
 //
+//   empty.bas        nothing at all: what a run costs before the first line
 //   typical.bas      about 16 KB, lines 10, 20, ... of up to 80 characters,
 //                    the size of a program that fills the machine's memory
 //   size_16k.bas     the first 65, 653 and 6528 lines of largest.bas, for the
@@ -263,6 +264,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     unsigned seed = static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10));
+    Program empty(std::string(argv[2]) + "/empty.bas");
     Rng typical(seed);
     write_typical(typical, argv[2]);
     Rng largest(seed + 1);

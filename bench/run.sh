@@ -25,7 +25,7 @@ mode=${1:-time}
 runs=${RUNS:-40}
 jobs=${JOBS:-2}
 seed=1500
-inputs=(typical size_16k size_160k size_1600k largest)
+inputs=(empty typical size_16k size_160k size_1600k largest)
 
 if [[ $mode == --check ]]; then
     preset=default
@@ -61,7 +61,7 @@ fi
 echo "images: identical to bench/expected.sha256 (${#inputs[@]} programs)"
 
 if [[ $mode == --check ]]; then
-    "$build/bench/quillet_benchmarks" --benchmark_min_time=0.001 >/dev/null
+    "$build/bench/quillet_benchmarks" --benchmark_min_time=0.001 >/dev/null 2>&1
     echo "line benchmarks: ran"
     exit 0
 fi
@@ -103,9 +103,12 @@ done
 verdict() { awk -v v="$2" -v lo="$3" -v hi="$4" -v what="$1" 'BEGIN {
     printf "%-58s %6.2f  %s\n", what, v, (v >= lo && v <= hi) ? "met" : "MISSED" }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
-growth() {  # time ratio over size ratio, from $1 to the ten times larger $2
+# Time ratio over size ratio, from $1 to the ten times larger $2; with a
+# third argument, of the times less that of the empty program (start-up,
+# opening and closing the files).
+growth() {
     awk -v t1="${seconds[$1]}" -v t2="${seconds[$2]}" -v b1="${bytes[$1]}" -v b2="${bytes[$2]}" \
-        'BEGIN { print (t2 / t1) / (b2 / b1) }'
+        -v t0="${3:+${seconds[empty]}}" 'BEGIN { print ((t2 - t0) / (t1 - t0)) / (b2 / b1) }'
 }
 
 echo
@@ -115,10 +118,13 @@ verdict "typical program / cp (at most 1.5)" \
     "$(ratio "${seconds[typical]}" "${cp_seconds[typical]}")" 0 1.5
 verdict "growth 1.6 MB -> 16 MB, time ratio / size ratio (0.8 .. 1.2)" \
     "$(growth size_1600k largest)" 0.8 1.2
+verdict "  the same, less the empty program's time (0.8 .. 1.2)" \
+    "$(growth size_1600k largest net)" 0.8 1.2
 verdict "peak memory, largest / typical (at most 1.10)" \
     "$(ratio "${rss[largest]}" "${rss[typical]}")" 0 1.10
-echo "growth where the start-up still weighs: 16 KB -> 160 KB $(growth size_16k size_160k)," \
-    "160 KB -> 1.6 MB $(growth size_160k size_1600k)"
+echo "growth less the empty program's time, 16 KB -> 160 KB: $(growth size_16k size_160k net)," \
+    "160 KB -> 1.6 MB: $(growth size_160k size_1600k net)"
+echo "load average while timing: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo
 "$build/bench/quillet_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
