@@ -167,11 +167,11 @@ private:
 // quote begins a string, and at every other character the longest keyword
 // that begins there is put, or else the character. No keyword begins at a
 // stop character or reaches past one, so the words need not be found first;
-// only REM has to know where its word began and ends. This gives the same
-// body as the passes over words that tokenize_pass makes.
+// only REM has to know whether its word began with it, and where it ends.
+// This gives the same body as the passes over words that tokenize_pass makes.
 bool scan_statement(LineState& st) {
     const char* line = st.line_buffer.data();
-    std::size_t word_start = st.cursor;
+    const std::size_t statement_start = st.cursor;
     for (;;) {
         BodyEnd body(st);
         std::size_t at = st.cursor;
@@ -184,21 +184,21 @@ bool scan_statement(LineState& st) {
                 at += hit.length;
                 continue;
             }
-            body.put_unless_blank(line[at]);
-            word_start = is_stop_char(line[at]) ? at + 1 : word_start;
-            ++at;
+            body.put_unless_blank(line[at++]);
         }
         body.store();
         st.cursor = at;
         if (hit.code == rem_code) {
+            // A word begins after a stop character (the closing quote of a
+            // string among them), or where the statement does.
+            bool begins_word = at == statement_start || is_stop_char(line[at - 1]);
             std::size_t rest = at + hit.length;
             st.cursor = run_end(st, rest, ends_word);
-            put_remark(st, {line + rest, st.cursor - rest}, at == word_start);
+            put_remark(st, {line + rest, st.cursor - rest}, begins_word);
             return !st.record_full;
         }
         if (current(st) != '"') return !st.record_full;
         copy_string(st);
-        word_start = st.cursor;
     }
 }
 

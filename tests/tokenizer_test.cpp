@@ -100,6 +100,24 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"lower_case_outside_strings_upper", "a$=chr$ 65", "41 24 3D F1 63 36 35"}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
+TEST(Tokenizer, StatementRightAfterTheNumber) {
+    // The word begins with the statement, though no blank stands before it.
+    struct LineCase {
+        const char* line;
+        const char* record;
+    } cases[] = {
+        {"10REM Hi\n", "00 0A 06 F1 AB 20 48 69 0D"},
+        {"10REMx\n", "00 0A 04 F1 AB 58 0D"},
+        {"10PRINTREM Hi\n", "00 0A 08 F0 97 F1 AB 20 48 49 0D"},
+    };
+    for (const LineCase& c : cases) {
+        LineState st;
+        LineResult r = convert_line(st, c.line);
+        ASSERT_EQ(r.outcome, LineOutcome::record) << c.line;
+        EXPECT_EQ(Bytes(r.record.begin(), r.record.end()), hex(c.record)) << c.line;
+    }
+}
+
 TEST(Tokenizer, WordLongerThanEightyCharactersIsSplitLikeAShortOne) {
     // No keyword hides in a run of X, so a long word comes out as it stands,
     // and a keyword at its end is still found.
@@ -134,7 +152,8 @@ std::vector<std::string> random_lines() {
     for (int n = 0; n < 4000; ++n) {
         bool is_dense = n % 4 == 0;
         bool line_feed = rng() % 4 != 0;  // it counts among the 255 characters
-        std::string line = is_dense ? "1X" : std::to_string(1 + rng() % 9999) + " ";
+        std::string line = is_dense ? "1X" : std::to_string(1 + rng() % 9999);
+        if (!is_dense && rng() % 4 != 0) line += ' ';
         std::size_t length = std::min(is_dense ? 251 + rng() % 5 : rng() % 256,
                                       max_line_chars - line_feed);
         while (line.size() < length) {
