@@ -178,13 +178,13 @@ bool scan_statement(LineState& st) {
         KeywordMatch hit;
         while (!ends_run(line[at], ends_scan)) {
             hit = front_keyword(line + at);
-            if (hit.code == rem_code) break;
-            if (hit.code != 0) {
-                body.put_code(hit.code);
-                at += hit.length;
+            if (hit.code == 0) {
+                body.put_unless_blank(line[at++]);
                 continue;
             }
-            body.put_unless_blank(line[at++]);
+            if (hit.code == rem_code) break;
+            body.put_code(hit.code);
+            at += hit.length;
         }
         body.store();
         st.cursor = at;
