@@ -74,14 +74,13 @@ fi
 # Median seconds of a command from hyperfine's CSV: row 1 is quillet, row 2 cp.
 median() { awk -F, -v row="$2" 'NR == row + 1 { print $4 }' "$1"; }
 
-# The most of three runs' peak resident memory, in KB.
+# The median of nine runs' peak resident memory, in KB: it varies by a tenth
+# or more from run to run, with the pages of the C library that happen to be
+# mapped, whatever the input.
 peak_rss() {
-    local most=0 kb
-    for _ in 1 2 3; do
-        kb=$(/usr/bin/time -f %M "$quillet" "$1" /Q 2>&1 >/dev/null)
-        ((kb > most)) && most=$kb
-    done
-    echo "$most"
+    for _ in 1 2 3 4 5 6 7 8 9; do
+        /usr/bin/time -f %M "$quillet" "$1" /Q 2>&1 >/dev/null
+    done | sort -n | sed -n 5p
 }
 
 declare -A seconds cp_seconds bytes rss
