@@ -148,6 +148,13 @@ TEST(FrontKeyword, FindsWhatTheProbesFind) {
         ASSERT_EQ(fast.length, probed.length) << w;
         // A keyword that takes the whole word is the word's own code.
         ASSERT_EQ(fast.length == w.size() ? fast.code : 0, istoken(w)) << w;
+        // The form the tokenizer calls on its zero-terminated line buffer.
+        if (w.find('\0') == std::string::npos) {
+            std::string terminated = w + '\0';  // c_str() adds the second zero byte
+            KeywordMatch in_buffer = front_keyword(terminated.c_str());
+            ASSERT_EQ(in_buffer.code, fast.code) << w;
+            ASSERT_EQ(in_buffer.length, fast.length) << w;
+        }
     }
 }
 
@@ -166,7 +173,7 @@ TEST(FrontKeyword, EveryKeywordAloneIsItsOwnHit) {
         {"REMARK", 0xF1AB, 3}, {"XTO", 0, 0},        {"P", 0, 0},           {"", 0, 0},
     };
     for (const Case& c : cases) {
-        KeywordMatch m = front_keyword(c.text);
+        KeywordMatch m = front_keyword(std::string_view(c.text));
         EXPECT_EQ(m.code, c.code) << c.text;
         EXPECT_EQ(m.length, c.length) << c.text;
     }
