@@ -121,8 +121,8 @@ verdict "  the same, less the empty program's time (0.8 .. 1.2)" \
     "$(growth size_1600k largest net)" 0.8 1.2
 verdict "peak memory, largest / typical (at most 1.10)" \
     "$(ratio "${rss[largest]}" "${rss[typical]}")" 0 1.10
-echo "growth less the empty program's time, 16 KB -> 160 KB: $(growth size_16k size_160k net)," \
-    "160 KB -> 1.6 MB: $(growth size_160k size_1600k net)"
+echo "growth where the fixed cost of a run still weighs: 16 KB -> 160 KB $(growth size_16k size_160k)," \
+    "160 KB -> 1.6 MB $(growth size_160k size_1600k)"
 echo "load average while timing: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo
