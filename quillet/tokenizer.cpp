@@ -108,14 +108,15 @@ std::string_view take_word(LineState& st) {
     return {start, static_cast<std::size_t>(end - start)};
 }
 
-// REM found in a word, `rest` the characters that follow it in the word. The
-// rest of the line is the remark: as the source wrote it when REM was the
-// whole word; in upper case when REM ended a longer word; otherwise the rest
+// REM found in a word, `rest` the characters that follow it in the word, and
+// the cursor after the word. The rest of the line is the remark: as the
+// source wrote it when REM was the whole word (it began the word, and nothing
+// follows it); in upper case when REM ended a longer word; otherwise the rest
 // of the word in upper case and then the line as the source wrote it.
-void put_remark(LineState& st, std::string_view rest, bool whole_word) {
+void put_remark(LineState& st, std::string_view rest, bool begins_word) {
     put_code(st, rem_code);
     if (rest.empty()) {
-        copy_rest_of_line(st, whole_word ? st.line_buffer2 : st.line_buffer);
+        copy_rest_of_line(st, begins_word ? st.line_buffer2 : st.line_buffer);
         return;
     }
     for (char c : rest) put_char(st, c);
