@@ -10,7 +10,7 @@ bool BinaryWriter::create(const std::string& path) {
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) return false;
     // Records are small; a large buffer turns them into few system calls.
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    std::setvbuf(file_, buffer_, _IOFBF, sizeof buffer_);
     return true;
 }
 

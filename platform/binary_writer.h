@@ -27,6 +27,9 @@ public:
 private:
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    // The stream's buffer: given by us, as the C library would otherwise
+    // choose its own size, a few kilobytes, whatever size is asked for.
+    char buffer_[1 << 16];
 };
 
 }  // namespace quillet::platform

@@ -1,9 +1,14 @@
 #include "platform/text_reader.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace quillet::platform {
 
 namespace {
 constexpr int ctrl_z = 0x1A;
+// The bytes that text mode does not pass on as they are.
+constexpr int specials[] = {'\n', '\r', ctrl_z};
 constexpr int no_char = -2;
 }  // namespace
 
@@ -76,9 +81,29 @@ int TextReader::peek_char() {
     return pushed_back_;
 }
 
+// How many bytes from the read position, at most `limit`, are plain text:
+// no line feed, carriage return or Ctrl-Z among them, which next_char() has
+// to see one at a time. Found with memchr, which scans many bytes a step.
+std::size_t TextReader::plain_run(std::size_t limit) const {
+    const unsigned char* from = buffer_ + pos_;
+    std::size_t run = std::min(limit, filled_ - pos_);
+    for (int special : specials) {
+        if (const void* at = std::memchr(from, special, run))
+            run = static_cast<std::size_t>(static_cast<const unsigned char*>(at) - from);
+    }
+    return run;
+}
+
 ReadStatus TextReader::read_line(char* buffer, std::size_t max_chars, std::size_t* length) {
     std::size_t n = 0;
     while (n < max_chars) {
+        if (pushed_back_ == no_char && !ended_ && (pos_ < filled_ || refill())) {
+            std::size_t run = plain_run(max_chars - n);
+            std::memcpy(buffer + n, buffer_ + pos_, run);
+            n += run;
+            pos_ += run;
+            if (n == max_chars || pos_ == filled_) continue;
+        }
         int c = next_char();
         if (c == end_of_input) break;
         buffer[n++] = static_cast<char>(c);

@@ -40,6 +40,7 @@ private:
     int raw_get();
     int raw_peek();
     bool refill();
+    std::size_t plain_run(std::size_t limit) const;
 
     std::FILE* file_ = nullptr;
     bool owns_file_ = false;

@@ -15,11 +15,14 @@ char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c -
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Both copies of the line: line_buffer2 as written, line_buffer in upper case.
+// The text may be line_buffer itself. All of line_buffer is written, also
+// past the zero byte, where nothing is read: a fixed count lets the compiler
+// upper-case many bytes a step, and the loop's end is never mispredicted.
 void load_line(LineState& st, std::string_view text) {
-    std::memmove(st.line_buffer.data(), text.data(), text.size());
-    st.line_buffer[text.size()] = '\0';
-    std::memcpy(st.line_buffer2.data(), st.line_buffer.data(), text.size() + 1);
-    for (std::size_t k = 0; k < text.size(); ++k) st.line_buffer[k] = ascii_upper(st.line_buffer[k]);
+    std::memcpy(st.line_buffer2.data(), text.data(), text.size());
+    st.line_buffer2[text.size()] = '\0';
+    for (std::size_t k = 0; k < line_buffer_size; ++k)
+        st.line_buffer[k] = ascii_upper(st.line_buffer2[k]);
     st.cursor = 0;
 }
 

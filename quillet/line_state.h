@@ -39,6 +39,12 @@ struct LineState {
     std::array<char, word_buffer_size> merke{};  // characters taken off befehl, last first
     std::size_t merke_length = 0;
     std::uint16_t i_token = 0;  // the latest lookup's answer
+
+    // Tokenize the slow way, step by step as the tokenizer is described:
+    // passes over the words, each split by asking istoken about ever shorter
+    // front pieces in befehl and merke. The converter scans the line once
+    // with the keyword trie instead; the tests hold the two to the same bytes.
+    bool probe_search = false;
 };
 
 }  // namespace quillet

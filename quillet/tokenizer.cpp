@@ -1,5 +1,6 @@
 #include "quillet/tokenizer.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -17,12 +18,38 @@ bool at_line_end(const LineState& st) {
     return c == '\n' || c == '\0';
 }
 
+// What ends a run of the line: the line end or a double quote ends the
+// scan outside strings, and the stop characters = : line feed " zero byte
+// and blank end a word. One table, so that each test is a single look.
+enum Ends : std::uint8_t { ends_word = 1, ends_scan = 2 };
+
+constexpr std::array<std::uint8_t, 256> ends = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned char c : {'=', ':', '\n', '"', '\0', ' '}) table[c] |= ends_word;
+    for (unsigned char c : {'"', '\n', '\0'}) table[c] |= ends_scan;
+    return table;
+}();
+
+bool ends_run(char c, Ends what) { return (ends[static_cast<unsigned char>(c)] & what) != 0; }
+
 void put_code(LineState& st, TokenCode code) {
     put_body_byte(st, static_cast<std::uint8_t>(code >> 8));
     put_body_byte(st, static_cast<std::uint8_t>(code & 0xFF));
 }
 
 void put_char(LineState& st, char c) { put_body_byte(st, static_cast<std::uint8_t>(c)); }
+
+// Appends n bytes at once; what does not fit is dropped and record_full set,
+// just as put_body_byte does one byte at a time.
+void put_chars(LineState& st, const char* chars, std::size_t n) {
+    std::size_t room = record_header_bytes + max_body_bytes - st.i_out_line;
+    if (n > room) {
+        n = room;
+        st.record_full = true;
+    }
+    std::memcpy(st.out_line.data() + st.i_out_line, chars, n);
+    st.i_out_line = static_cast<std::uint16_t>(st.i_out_line + n);
+}
 
 void put_current(LineState& st) {
     put_char(st, current(st));
@@ -33,40 +60,152 @@ std::string_view befehl_text(const LineState& st) {
     return {st.befehl.data(), st.befehl_length};
 }
 
-// Copies the rest of the line from `from` (one of the two line buffers) into
-// the body, as a remark.
+// Where the run of the line that starts at index `at` ends.
+std::size_t run_end(const LineState& st, std::size_t at, Ends what) {
+    const char* line = st.line_buffer.data();
+    while (!ends_run(line[at], what)) ++at;
+    return at;
+}
+
+// Copies the characters from the cursor up to index `end` into the body,
+// taken from `from` (one of the two line buffers), and consumes them.
+void copy_run(LineState& st, const std::array<char, line_buffer_size>& from, std::size_t end) {
+    put_chars(st, from.data() + st.cursor, end - st.cursor);
+    st.cursor = end;
+}
+
+// Where the text from index `at` on meets the line end or one of `also`:
+// strcspn looks at many bytes a step, and stops at the zero byte itself.
+std::size_t span_end(const LineState& st, std::size_t at, const char* also) {
+    return at + std::strcspn(st.line_buffer.data() + at, also);
+}
+
+// Copies the rest of the line from `from` into the body, as a remark.
 void copy_rest_of_line(LineState& st, const std::array<char, line_buffer_size>& from) {
-    while (!at_line_end(st)) {
-        put_char(st, from[st.cursor]);
-        consume(st);
-    }
+    copy_run(st, from, span_end(st, st.cursor, "\n"));
 }
 
 // A string constant, from its opening double quote up to its closing one or
 // the line end, in the case of the source.
 void copy_string(LineState& st) {
     st.string_auf = 1;
-    do {
-        put_char(st, st.line_buffer2[st.cursor]);
-        consume(st);
-    } while (current(st) != '"' && !at_line_end(st));
+    copy_run(st, st.line_buffer2, span_end(st, st.cursor + 1, "\"\n"));
     if (current(st) == '"') {
         st.string_auf = 0;
         put_current(st);
     }
 }
 
-void collect_word(LineState& st) {
-    st.befehl_length = 0;
-    while (!is_stop_char(current(st))) {
-        st.befehl[st.befehl_length++] = current(st);
-        consume(st);
+// Moves the cursor past the word that starts there, and returns the word as
+// it stands in line_buffer.
+std::string_view take_word(LineState& st) {
+    const char* start = st.line_buffer.data() + st.cursor;
+    const char* end = start;
+    while (!is_stop_char(*end)) ++end;
+    st.cursor += static_cast<std::size_t>(end - start);
+    return {start, static_cast<std::size_t>(end - start)};
+}
+
+// REM found in a word, `rest` the characters that follow it in the word, and
+// the cursor after the word. The rest of the line is the remark: as the
+// source wrote it when REM was the whole word (it began the word, and nothing
+// follows it); in upper case when REM ended a longer word; otherwise the rest
+// of the word in upper case and then the line as the source wrote it.
+void put_remark(LineState& st, std::string_view rest, bool begins_word) {
+    put_code(st, rem_code);
+    if (rest.empty()) {
+        copy_rest_of_line(st, begins_word ? st.line_buffer2 : st.line_buffer);
+        return;
+    }
+    for (char c : rest) put_char(st, c);
+    copy_rest_of_line(st, st.line_buffer2);
+}
+
+// The end of the body as the scan appends to it, held in locals so that
+// nothing has to be read back from the line state after every byte.
+class BodyEnd {
+public:
+    explicit BodyEnd(LineState& st) : st_(st), at_(st.i_out_line) {}
+    void put(std::uint8_t byte) {
+        if (at_ < limit) {
+            st_.out_line[at_++] = byte;
+        } else {
+            full_ = true;
+        }
+    }
+    // Any character but a blank, without a branch on which it is: a blank is
+    // stored in the free byte too, but the body does not grow, so whatever
+    // comes next, the terminator at the least, takes its place.
+    void put_unless_blank(char c) {
+        std::size_t grows = c != ' ';
+        if (at_ < limit) {
+            st_.out_line[at_] = static_cast<std::uint8_t>(c);
+            at_ += grows;
+        } else {
+            full_ = full_ || grows != 0;
+        }
+    }
+    void put_code(TokenCode code) {
+        put(static_cast<std::uint8_t>(code >> 8));
+        put(static_cast<std::uint8_t>(code & 0xFF));
+    }
+    // Hands the body back to the line state.
+    void store() {
+        st_.i_out_line = static_cast<std::uint16_t>(at_);
+        if (full_) st_.record_full = true;
+    }
+
+private:
+    static constexpr std::size_t limit = record_header_bytes + max_body_bytes;
+    LineState& st_;
+    std::size_t at_;
+    bool full_ = false;
+};
+
+// The statement text in one scan from the left: a blank is dropped, a double
+// quote begins a string, and at every other character the longest keyword
+// that begins there is put, or else the character. No keyword begins at a
+// stop character or reaches past one, so the words need not be found first;
+// only REM has to know whether its word began with it, and where it ends.
+// This gives the same body as the passes over words that tokenize_pass makes.
+bool scan_statement(LineState& st) {
+    const char* line = st.line_buffer.data();
+    const std::size_t statement_start = st.cursor;
+    for (;;) {
+        BodyEnd body(st);
+        std::size_t at = st.cursor;
+        KeywordMatch hit;
+        while (!ends_run(line[at], ends_scan)) {
+            hit = front_keyword(line + at);
+            if (hit.code == 0) {
+                body.put_unless_blank(line[at++]);
+                continue;
+            }
+            if (hit.code == rem_code) break;
+            body.put_code(hit.code);
+            at += hit.length;
+        }
+        body.store();
+        st.cursor = at;
+        if (hit.code == rem_code) {
+            // A word begins after a stop character (the closing quote of a
+            // string among them), or where the statement does.
+            bool begins_word = at == statement_start || is_stop_char(line[at - 1]);
+            std::size_t rest = at + hit.length;
+            st.cursor = run_end(st, rest, ends_word);
+            put_remark(st, {line + rest, st.cursor - rest}, begins_word);
+            return !st.record_full;
+        }
+        if (current(st) != '"') return !st.record_full;
+        copy_string(st);
     }
 }
 
-// Asks istoken about befehl and then about ever shorter front pieces of it,
-// down to two characters, until one is a keyword. Each character taken off
-// the end goes to merke, so merke holds them last first.
+// The tokenizer as it is described, which the tests hold the scan to: passes
+// over the words, each split by probes alone. The word is in befehl; ask
+// istoken about befehl and then about ever shorter front pieces of it, down
+// to two characters, until one is a keyword. Each character taken off the
+// end goes to merke, so merke holds them last first.
 void search_front_keyword(LineState& st) {
     st.i_token = istoken(befehl_text(st));
     while (st.i_token == 0 && st.befehl_length > 2) {
@@ -86,32 +225,16 @@ void drop_first_char_of_befehl(LineState& st) {
     --st.befehl_length;
 }
 
-// REM found inside a word; befehl holds what followed it in the word. The rest
-// of the line is the remark: in upper case when REM ended the word, otherwise
-// the rest of the word in upper case and then the line as the source wrote it.
-void finish_with_remark(LineState& st) {
-    put_code(st, rem_code);
-    if (st.befehl_length == 0) {
-        copy_rest_of_line(st, st.line_buffer);
-        return;
-    }
-    for (std::size_t k = 0; k < st.befehl_length; ++k) put_char(st, st.befehl[k]);
-    st.befehl_length = 0;
-    copy_rest_of_line(st, st.line_buffer2);
-}
-
-// Splits the word in befehl into keywords and characters, from the left, the
-// longest keyword winning at every place. False when a remark took the rest
-// of the line.
-bool split_word(LineState& st) {
+void split_befehl_by_probes(LineState& st) {
     while (st.befehl_length >= 3) {
         search_front_keyword(st);
         TokenCode hit = st.i_token;
         if (hit != 0) st.befehl_length = 0;  // the keyword leaves befehl
         restore_from_merke(st);
         if (hit == rem_code) {
-            finish_with_remark(st);
-            return false;
+            put_remark(st, befehl_text(st), false);
+            st.befehl_length = 0;
+            return;
         }
         if (hit != 0) {
             put_code(st, hit);
@@ -129,44 +252,39 @@ bool split_word(LineState& st) {
         }
         st.befehl_length = 0;
     }
-    return true;
 }
 
-void handle_word(LineState& st) {
+void split_word_by_probes(LineState& st, std::string_view word) {
+    std::memcpy(st.befehl.data(), word.data(), word.size());
+    st.befehl_length = word.size();
     if (istoken(befehl_text(st)) == rem_code) {
-        put_code(st, rem_code);
         st.befehl_length = 0;
-        copy_rest_of_line(st, st.line_buffer2);
+        put_remark(st, {}, true);
         return;
     }
-    split_word(st);
+    split_befehl_by_probes(st);
 }
 
-// One pass: blanks, a string, a colon, then a word or the stop character
-// that ends an empty one.
+// One pass: blanks, a string, a colon, then a word, or else the stop
+// character that would end an empty one.
 void tokenize_pass(LineState& st) {
     while (current(st) == ' ') consume(st);
     if (current(st) == '"') copy_string(st);
     if (current(st) == ':') put_current(st);
-    collect_word(st);
-    if (st.befehl_length == 0) {
-        char c = current(st);
-        if (c == '"') {
-            copy_string(st);
-        } else if (c == '=' || c == ':') {
-            put_current(st);
-        }
-    } else {
-        handle_word(st);
+    char c = current(st);
+    if (!is_stop_char(c)) {
+        split_word_by_probes(st, take_word(st));
+    } else if (c == '"') {
+        copy_string(st);
+    } else if (c == '=' || c == ':') {
+        put_current(st);
     }
     st.i_token = 0;
 }
 
 }  // namespace
 
-bool is_stop_char(char c) {
-    return c == '=' || c == ':' || c == '\n' || c == '"' || c == '\0' || c == ' ';
-}
+bool is_stop_char(char c) { return ends_run(c, ends_word); }
 
 bool put_body_byte(LineState& st, std::uint8_t byte) {
     if (st.i_out_line >= record_header_bytes + max_body_bytes) {
@@ -178,6 +296,7 @@ bool put_body_byte(LineState& st, std::uint8_t byte) {
 }
 
 bool tokenize_statement(LineState& st) {
+    if (!st.probe_search) return scan_statement(st);
     do {
         tokenize_pass(st);
     } while (!at_line_end(st) && !st.record_full);

@@ -103,6 +103,83 @@ TEST(Lookups, AgreeOnRandomWords) {
     for (const std::string& w : words) EXPECT_EQ(istoken(w), tokensuche(w)) << w;
 }
 
+// The search the tokenizer would make with istoken alone: the word itself,
+// then ever shorter front pieces of it down to two characters.
+KeywordMatch front_keyword_by_probes(std::string_view word) {
+    for (std::size_t length = word.size(); length >= 2; --length) {
+        if (TokenCode code = istoken(word.substr(0, length))) return {code, length};
+    }
+    return {};
+}
+
+// Every keyword and every front piece of one, each alone and with text after
+// it that may or may not make a longer keyword; and many seeded random words,
+// a good share of them built from pieces of keywords run together.
+std::vector<std::string> words_for_the_trie() {
+    std::vector<std::string> words = {"", "print", "PR INT", std::string("PRI\0NT", 6),
+                                      "REMARK", "\xE9PRINT", "ABCDEFGHIJKLMN"};
+    const char* tails[] = {"", "X", "E", "#", "$", "1", " ", "=", "(", "REE", "TO", "\xF0"};
+    for (const Keyword& k : keyword_table) {
+        for (std::size_t n = 1; n <= k.name.size(); ++n) {
+            for (const char* tail : tails) words.push_back(std::string(k.name.substr(0, n)) + tail);
+        }
+    }
+    std::mt19937 rng(1500);
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ$#0123456789 ,;()+-*/<>.\tabz\x80\xFF";
+    for (int n = 0; n < 50000; ++n) {
+        std::string w;
+        for (std::size_t length = rng() % 24; w.size() < length;) {
+            if (rng() % 3 == 0) {
+                w += alphabet[rng() % alphabet.size()];
+            } else {
+                std::string_view k = keyword_table[rng() % keyword_table.size()].name;
+                w += k.substr(0, 1 + rng() % k.size());
+            }
+        }
+        words.push_back(w);
+    }
+    return words;
+}
+
+TEST(FrontKeyword, FindsWhatTheProbesFind) {
+    for (const std::string& w : words_for_the_trie()) {
+        KeywordMatch fast = front_keyword(w);
+        KeywordMatch probed = front_keyword_by_probes(w);
+        ASSERT_EQ(fast.code, probed.code) << w;
+        ASSERT_EQ(fast.length, probed.length) << w;
+        // A keyword that takes the whole word is the word's own code.
+        ASSERT_EQ(fast.length == w.size() ? fast.code : 0, istoken(w)) << w;
+        // The form the tokenizer calls on its zero-terminated line buffer.
+        if (w.find('\0') == std::string::npos) {
+            std::string terminated = w + '\0';  // c_str() adds the second zero byte
+            KeywordMatch in_buffer = front_keyword(terminated.c_str());
+            ASSERT_EQ(in_buffer.code, fast.code) << w;
+            ASSERT_EQ(in_buffer.length, fast.length) << w;
+        }
+    }
+}
+
+TEST(FrontKeyword, EveryKeywordAloneIsItsOwnHit) {
+    for (const Keyword& k : keyword_table) {
+        KeywordMatch m = front_keyword(k.name);
+        EXPECT_EQ(m.code, k.code) << k.name;
+        EXPECT_EQ(m.length, k.name.size()) << k.name;
+    }
+    struct Case {
+        const char* text;
+        TokenCode code;
+        std::size_t length;
+    } cases[] = {
+        {"DEGREE", 0xF18C, 6}, {"DEGRE", 0xF165, 3}, {"PEEK#5", 0xF16E, 5}, {"TOTAL", 0xF1B1, 2},
+        {"REMARK", 0xF1AB, 3}, {"XTO", 0, 0},        {"P", 0, 0},           {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        KeywordMatch m = front_keyword(std::string_view(c.text));
+        EXPECT_EQ(m.code, c.code) << c.text;
+        EXPECT_EQ(m.length, c.length) << c.text;
+    }
+}
+
 TEST(KeywordName, ReturnsTheNameOfEveryCode) {
     for (const Keyword& k : keyword_table) EXPECT_EQ(keyword_name(k.code), k.name);
     EXPECT_EQ(keyword_name(0x4142), "");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,55 @@ TEST(TextReader, LineEndsAcrossBufferBorders) {
             EXPECT_EQ(joined(read_all(before + "\r\nB\r\n")), before + "\nB\n")
                 << "CR LF at " << at;
             EXPECT_EQ(joined(read_all(before + '\x1A' + "B\n")), before) << "Ctrl-Z at " << at;
+        }
+    }
+}
+
+// What DOS text mode makes of a file, cut the way read_line cuts it: CR LF
+// and a lone CR are a line feed, Ctrl-Z ends the text, and each read takes
+// up to a line feed or max_chars characters.
+std::vector<std::string> text_mode_lines(const std::string& bytes, std::size_t max_chars) {
+    std::string text;
+    for (std::size_t k = 0; k < bytes.size() && bytes[k] != '\x1A'; ++k) {
+        char c = bytes[k];
+        if (c == '\r') {
+            if (k + 1 < bytes.size() && bytes[k + 1] == '\n') ++k;
+            c = '\n';
+        }
+        text += c;
+    }
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+        end = std::min(end, start + max_chars);
+        lines.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+TEST(TextReader, FilesLargerThanItsBufferReadAsTextModeDoes) {
+    // Several times the reader's buffer, so that line ends, CR LF pairs and
+    // long lines fall across its refills.
+    std::mt19937 rng(7);
+    for (int file = 0; file < 6; ++file) {
+        std::string bytes;
+        const char alphabet[] = {'A', 'b', ' ', '\0', '\n', '\r', '\n', 'Z'};
+        std::size_t size = 140000 + rng() % 60000;
+        while (bytes.size() < size) {
+            if (rng() % 8 == 0) {
+                bytes += "\r\n";
+            } else if (rng() % 64 == 0) {
+                bytes += std::string(200 + rng() % 200, 'L');
+            } else {
+                bytes += alphabet[rng() % sizeof alphabet];
+            }
+        }
+        if (file % 3 == 0) bytes.insert(bytes.size() - rng() % 100000, 1, '\x1A');
+        for (std::size_t max_chars : {255u, 7u}) {
+            Read r = read_all(bytes, max_chars);
+            EXPECT_FALSE(r.error);
+            ASSERT_EQ(r.lines, text_mode_lines(bytes, max_chars)) << "file " << file;
         }
     }
 }

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "quillet/line_framing.h"
 #include "test_support.h"
+#include "tools/keywords.h"
 
 namespace quillet {
 namespace {
@@ -96,6 +100,24 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"lower_case_outside_strings_upper", "a$=chr$ 65", "41 24 3D F1 63 36 35"}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
+TEST(Tokenizer, StatementRightAfterTheNumber) {
+    // The word begins with the statement, though no blank stands before it.
+    struct LineCase {
+        const char* line;
+        const char* record;
+    } cases[] = {
+        {"10REM Hi\n", "00 0A 06 F1 AB 20 48 69 0D"},
+        {"10REMx\n", "00 0A 04 F1 AB 58 0D"},
+        {"10PRINTREM Hi\n", "00 0A 08 F0 97 F1 AB 20 48 49 0D"},
+    };
+    for (const LineCase& c : cases) {
+        LineState st;
+        LineResult r = convert_line(st, c.line);
+        ASSERT_EQ(r.outcome, LineOutcome::record) << c.line;
+        EXPECT_EQ(Bytes(r.record.begin(), r.record.end()), hex(c.record)) << c.line;
+    }
+}
+
 TEST(Tokenizer, WordLongerThanEightyCharactersIsSplitLikeAShortOne) {
     // No keyword hides in a run of X, so a long word comes out as it stands,
     // and a keyword at its end is still found.
@@ -112,6 +134,66 @@ TEST(Tokenizer, NoCharacterIsLostOrReordered) {
     // A word of many characters without a keyword comes out as it went in.
     std::string word = "XYZ0123456789QWX()+-*/,;<>.Q";
     EXPECT_EQ(body_of(word), Bytes(word.begin(), word.end()));
+}
+
+// Seeded random statement lines of up to 255 characters: keywords and front
+// pieces of them run together with names, digits, stop characters, strings
+// (some left open), remarks in all their forms, lower case and high bytes.
+// Every fourth line is dense, with hardly a keyword, a blank or a remark, so
+// that its body ends near the record limit, on either side of it.
+std::vector<std::string> random_lines() {
+    std::vector<std::string> lines;
+    std::mt19937 rng(65279);
+    const char* pieces[] = {"REM", "rem", "REM ", "X", "A1", "TOTAL", "\"", "\"Hello\"", ":",
+                            "=", " ", "  ", "\t", "\xE9", "a$", "0", "12", "(", ")", ";", ",",
+                            "+", "#", "$", "<>", ".", "UNLOCK", "PROTOCOL", "DEGREE", "PEEK#"};
+    const char* dense[] = {"X", "A1", "12", "\"Hello\"", "\"", ";", "(", ")", "\xE9", "a$",
+                           ":", "=", "TO"};
+    for (int n = 0; n < 4000; ++n) {
+        bool is_dense = n % 4 == 0;
+        bool line_feed = rng() % 4 != 0;  // it counts among the 255 characters
+        std::string line = is_dense ? "1X" : std::to_string(1 + rng() % 9999);
+        if (!is_dense && rng() % 4 != 0) line += ' ';
+        std::size_t length = std::min(is_dense ? 251 + rng() % 5 : rng() % 256,
+                                      max_line_chars - line_feed);
+        while (line.size() < length) {
+            if (is_dense) {
+                line += dense[rng() % std::size(dense)];
+            } else if (rng() % 2 == 0) {
+                line += pieces[rng() % std::size(pieces)];
+            } else {
+                std::string_view k = keyword_table[rng() % keyword_table.size()].name;
+                line += k.substr(0, 1 + rng() % k.size());
+            }
+        }
+        line.resize(std::min(line.size(), length));
+        lines.push_back(line_feed ? line + "\n" : line);
+    }
+    return lines;
+}
+
+TEST(Tokenizer, ScanWithTheTrieGivesTheRecordsOfPassesWithProbes) {
+    std::vector<std::string> lines = random_lines();
+    for (const char* documented : {"XREM hello World", "REMarkable Thing", "REM\"x", "GOTOREM a:b",
+                                   "AREMb c", "UNLOCK", "DEGRE", "TOTAL", "XTO", "IFA"})
+        lines.push_back(std::string("10 ") + documented + "\n");
+    int records = 0;
+    int too_long = 0;
+    for (const std::string& line : lines) {
+        LineState fast;
+        LineState probed;
+        probed.probe_search = true;
+        LineResult a = convert_line(fast, line);
+        LineResult b = convert_line(probed, line);
+        ASSERT_EQ(a.outcome, b.outcome) << line;
+        ASSERT_EQ(Bytes(a.record.begin(), a.record.end()), Bytes(b.record.begin(), b.record.end()))
+            << line;
+        records += a.outcome == LineOutcome::record;
+        too_long += a.outcome == LineOutcome::record_too_long;
+    }
+    // The lines reach both outcomes often, or the comparison proves little.
+    EXPECT_GT(records, 1000);
+    EXPECT_GT(too_long, 100);
 }
 
 TEST(Tokenizer, StopsAtTheBodyLimit) {

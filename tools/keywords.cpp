@@ -1,5 +1,7 @@
 #include "tools/keywords.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace quillet {
@@ -66,6 +68,76 @@ constexpr bool table_is_well_formed() {
 }
 static_assert(table_is_well_formed(), "a keyword has a bad length or code");
 
+// The keywords as a trie over their characters, built from the table at
+// compile time, so that the longest keyword at the front of a text is found
+// in one walk of at most longest_keyword steps. A character that no keyword
+// holds is symbol 0, whose column leads nowhere; node 0 is the root, which is
+// no node's child, so 0 also means "no way on". Every keyword has two
+// characters or more, so the walk starts with both at once, in `pair`: most
+// places in a word begin no keyword, and that one look tells.
+constexpr std::size_t count_symbols() {
+    bool seen[256] = {};
+    std::size_t count = 1;
+    for (const Keyword& k : make_table()) {
+        for (char c : k.name) {
+            if (!seen[static_cast<unsigned char>(c)]) ++count;
+            seen[static_cast<unsigned char>(c)] = true;
+        }
+    }
+    return count;
+}
+
+// Rounded up to a power of two, so that a row is found by a shift.
+constexpr std::size_t symbol_count = std::bit_ceil(count_symbols());
+constexpr std::size_t most_nodes = 1 + keyword_count * longest_keyword;
+constexpr std::size_t shortest_keyword = 2;
+
+template <std::size_t Nodes>
+struct KeywordTrie {
+    std::array<std::uint8_t, 256> symbol{};
+    std::array<std::array<std::uint16_t, symbol_count>, Nodes> next{};
+    std::array<TokenCode, Nodes> code{};  // the keyword that ends at a node, or 0
+    std::array<std::array<std::uint16_t, symbol_count>, symbol_count> pair{};  // two steps from the root
+    std::size_t nodes = 1;
+};
+
+template <std::size_t Nodes>
+constexpr KeywordTrie<Nodes> build_trie() {
+    KeywordTrie<Nodes> trie;
+    std::uint8_t symbols = 1;
+    for (const Keyword& k : make_table()) {
+        std::size_t node = 0;
+        for (char c : k.name) {
+            std::uint8_t& s = trie.symbol[static_cast<unsigned char>(c)];
+            if (s == 0) s = symbols++;
+            std::uint16_t& child = trie.next[node][s];
+            if (child == 0) child = static_cast<std::uint16_t>(trie.nodes++);
+            node = child;
+        }
+        trie.code[node] = k.code;
+    }
+    for (std::size_t a = 1; a < symbol_count; ++a) {
+        std::size_t first = trie.next[0][a];
+        for (std::size_t b = 1; first != 0 && b < symbol_count; ++b)
+            trie.pair[a][b] = trie.next[first][b];
+    }
+    return trie;
+}
+
+constexpr std::size_t node_count = build_trie<most_nodes>().nodes;
+static_assert(node_count <= 0xFFFF, "trie nodes are numbered in 16 bits");
+constexpr KeywordTrie<node_count> keyword_trie = build_trie<node_count>();
+
+constexpr bool no_keyword_is_shorter_than_two() {
+    for (const Keyword& k : make_table()) {
+        if (k.name.size() < shortest_keyword) return false;
+    }
+    return true;
+}
+static_assert(no_keyword_is_shorter_than_two(), "the walk takes two characters at its first step");
+
+std::size_t symbol_of(char c) { return keyword_trie.symbol[static_cast<unsigned char>(c)]; }
+
 }  // namespace
 
 const std::array<Keyword, keyword_count> keyword_table = make_table();
@@ -93,6 +165,26 @@ TokenCode istoken(std::string_view word) {
     if (word.find('\0') != std::string_view::npos) return 0;
     if (std::strstr(list, probe) == nullptr) return 0;
     return tokensuche(word);
+}
+
+KeywordMatch front_keyword(const char* text) {
+    std::size_t node = keyword_trie.pair[symbol_of(text[0])][symbol_of(text[1])];
+    if (node == 0) return {};
+    KeywordMatch best;
+    if (keyword_trie.code[node] != 0) best = {keyword_trie.code[node], shortest_keyword};
+    // No node lies deeper than longest_keyword, and a zero byte leads
+    // nowhere, so the walk ends by itself.
+    for (std::size_t k = shortest_keyword;; ++k) {
+        node = keyword_trie.next[node][symbol_of(text[k])];
+        if (node == 0) return best;
+        if (keyword_trie.code[node] != 0) best = {keyword_trie.code[node], k + 1};
+    }
+}
+
+KeywordMatch front_keyword(std::string_view text) {
+    char front[longest_keyword + 2] = {};
+    text.copy(front, longest_keyword);
+    return front_keyword(front);
 }
 
 void clr_string(char* buffer, std::int16_t n) {

@@ -35,6 +35,21 @@ TokenCode tokensuche(std::string_view word);
 /// word that is no keyword costs one substring search and no table walk.
 TokenCode istoken(std::string_view word);
 
+struct KeywordMatch {
+    TokenCode code = 0;       // 0: no keyword stands at the front
+    std::size_t length = 0;   // the keyword's characters
+};
+
+/// The longest keyword at the front of a zero-terminated `text`: the hit that
+/// asking istoken about ever shorter front pieces, down to two characters,
+/// would give, found in one walk of a trie derived from the table. The walk
+/// reads the first two bytes, the second even when the first is the zero
+/// byte, and no further than the first character that no keyword holds.
+KeywordMatch front_keyword(const char* text);
+
+/// The same for a text of any length, zero bytes and all.
+KeywordMatch front_keyword(std::string_view text);
+
 /// Zeroes the first n bytes of a buffer, last byte first; n <= 0 does nothing.
 void clr_string(char* buffer, std::int16_t n);
 

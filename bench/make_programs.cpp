@@ -1,0 +1,273 @@
+// Writes the benchmark's source programs, the same bytes for the same seed
+// on every machine (std::mt19937 is fully specified; no distributions used):
+//
+//   empty.bas        nothing at all: what a run costs before the first line
+//   typical.bas      about 16 KB, lines 10, 20, ... of up to 80 characters,
+//                    the size of a program that fills the machine's memory
+//   size_16k.bas     the first 65, 653 and 6528 lines of largest.bas, for the
+//   size_160k.bas    growth curve: each ten times the one before
+//   size_1600k.bas
+//   largest.bas      the largest legal program: lines 1 to 65279, each filled
+//                    with statements to 240..255 characters, about 16 MB
+//
+// Every line keeps to the converter's limits by construction: at most 255
+// characters, and at most 252 after the line number, which bounds the record
+// body (a keyword never gets longer as a token, a blank never longer than
+// nothing), and every string constant is closed.
+//
+// Usage: quillet_make_programs SEED DIRECTORY
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "tools/keywords.h"
+
+namespace {
+
+constexpr std::size_t max_line_chars = 255;
+constexpr std::size_t max_text_chars = 252;  // after the line number
+constexpr std::size_t typical_bytes = 16 * 1024;
+constexpr std::size_t typical_line_chars = 80;  // what the machine lets one type
+constexpr unsigned largest_line_number = 65279;
+
+class Rng {
+public:
+    explicit Rng(unsigned seed) : engine_(seed) {}
+    unsigned below(unsigned n) { return static_cast<unsigned>(engine_() % n); }
+    bool percent(unsigned p) { return below(100) < p; }
+    template <std::size_t N>
+    const char* pick(const char* const (&choices)[N]) {
+        return choices[below(N)];
+    }
+
+private:
+    std::mt19937 engine_;
+};
+
+const char* const numeric_names[] = {"A", "B", "C", "I", "J", "K", "N", "X", "Y", "Z",
+                                     "X1", "Y2", "SUM", "TOTAL", "COUNT", "P", "Q", "R"};
+const char* const string_names[] = {"A$", "B$", "N$", "S$", "T$", "NAME$", "W$"};
+const char* const functions[] = {"SIN", "COS", "TAN", "ABS", "INT", "SQR", "LOG", "LN",
+                                  "EXP", "SGN", "RND", "ATN", "ASN", "ACS", "DEG", "DMS"};
+const char* const operators[] = {"+", "-", "*", "/", "^"};
+const char* const comparisons[] = {"=", "<", ">", "<=", ">=", "<>"};
+const char* const words[] = {"Hello", "World", "Name", "SCORE", "value", "Press",
+                             "any", "key", "Result", "OK", "error", "Total", "of", "the",
+                             "Biorhythm", "Trend", "up", "down", "Days", "since"};
+
+// The blank that a tidy typist puts between the parts of a statement, or none.
+class Style {
+public:
+    explicit Style(bool spaced) : spaced_(spaced) {}
+    const char* gap() const { return spaced_ ? " " : ""; }
+
+private:
+    bool spaced_;
+};
+
+std::string number(Rng& rng) {
+    switch (rng.below(4)) {
+        case 0: return std::to_string(rng.below(10));
+        case 1: return std::to_string(rng.below(1000));
+        case 2: return std::to_string(rng.below(100)) + "." + std::to_string(rng.below(100));
+        default: return "&" + std::to_string(4000 + rng.below(6000));
+    }
+}
+
+// One to 1 + max_extra words.
+std::string text(Rng& rng, unsigned max_extra) {
+    std::string t = rng.pick(words);
+    for (unsigned n = rng.below(max_extra + 1); n > 0; --n) {
+        t += rng.percent(80) ? " " : ", ";
+        t += rng.pick(words);
+    }
+    return t;
+}
+
+std::string quoted(Rng& rng) { return "\"" + text(rng, 4) + "\""; }
+
+std::string operand(Rng& rng) {
+    switch (rng.below(4)) {
+        case 0: return number(rng);
+        case 1: return std::string(rng.pick(functions)) + "(" + rng.pick(numeric_names) + ")";
+        case 2: return std::string(rng.pick(functions)) + " " + rng.pick(numeric_names);
+        default: return rng.pick(numeric_names);
+    }
+}
+
+std::string expression(Rng& rng) {
+    std::string e = operand(rng);
+    for (unsigned n = rng.below(4); n > 0; --n) {
+        e += rng.pick(operators);
+        e += operand(rng);
+    }
+    return e;
+}
+
+std::string target(Rng& rng) { return std::to_string(10 * (1 + rng.below(6000))); }
+
+std::string print_list(Rng& rng, const Style& s) {
+    std::string list = rng.percent(60) ? quoted(rng) : expression(rng);
+    for (unsigned n = rng.below(3); n > 0; --n) {
+        list += rng.percent(70) ? ";" : ",";
+        list += rng.percent(50) ? rng.pick(string_names) : expression(rng);
+    }
+    return std::string(rng.pick({"PRINT", "PRINT", "LPRINT", "GPRINT"})) + s.gap() + list;
+}
+
+std::string condition(Rng& rng, const Style& s) {
+    return std::string("IF") + s.gap() + rng.pick(numeric_names) + rng.pick(comparisons) +
+           operand(rng) + s.gap();
+}
+
+// Any keyword of the table, alone or run together with a name or a number.
+std::string any_keyword(Rng& rng) {
+    std::string k(quillet::keyword_table[rng.below(quillet::keyword_count)].name);
+    if (k == "REM") k = "RESTORE";  // a remark would swallow the rest of the line
+    switch (rng.below(3)) {
+        case 0: return k;
+        case 1: return k + rng.pick(numeric_names);
+        default: return k + " " + number(rng);
+    }
+}
+
+std::string statement(Rng& rng, const Style& s) {
+    const char* g = s.gap();
+    std::string v = rng.pick(numeric_names);
+    switch (rng.below(16)) {
+        case 0:
+        case 1: return v + g + "=" + g + expression(rng);
+        case 2: return std::string("LET ") + rng.pick(string_names) + "=" + quoted(rng);
+        case 3:
+            return std::string(rng.pick(string_names)) + "=MID$(" + rng.pick(string_names) +
+                   "," + std::to_string(1 + rng.below(9)) + "," +
+                   std::to_string(1 + rng.below(9)) + ")";
+        case 4:
+        case 5: return print_list(rng, s);
+        case 6: return std::string(rng.pick({"GOTO", "GOSUB"})) + g + target(rng);
+        case 7:
+            return condition(rng, s) + (rng.percent(50) ? std::string("THEN") + g + target(rng)
+                                                        : std::string("GOTO") + target(rng));
+        case 8:
+            return std::string("FOR") + g + v + g + "=" + g + "1" + g + "TO" + g + operand(rng) +
+                   (rng.percent(30) ? std::string(g) + "STEP" + g + number(rng) : "");
+        case 9: return std::string("NEXT") + g + v;
+        case 10: return std::string("INPUT ") + quoted(rng) + ";" + rng.pick(string_names);
+        case 11:
+            return std::string(rng.pick({"WAIT", "CURSOR", "BEEP", "GCURSOR", "CSIZE"})) + g +
+                   std::to_string(rng.below(100));
+        case 12:
+            return std::string(rng.pick({"POKE", "POKE#"})) + " " + number(rng) + "," +
+                   std::to_string(rng.below(256));
+        case 13: return v + "=PEEK" + g + number(rng);
+        case 14:
+            return std::string("DIM ") + v + "(" + std::to_string(rng.below(50)) + ")," +
+                   rng.pick(string_names) + "(" + std::to_string(rng.below(10)) + ")*" +
+                   std::to_string(1 + rng.below(80));
+        default: return any_keyword(rng);
+    }
+}
+
+std::string data_item(Rng& rng) {
+    return rng.percent(25) ? quoted(rng) : rng.percent(20) ? text(rng, 0) : number(rng);
+}
+
+std::string remark(Rng& rng) {
+    return std::string(rng.pick({"REM ", "REM ", "REM", "REMARK: "})) + text(rng, 60);
+}
+
+// The statement text of one line, of at most `room` characters and, where
+// the pieces allow, at least `at_least`: a remark, a DATA line, or
+// statements joined by colons.
+std::string line_text(Rng& rng, std::size_t room, std::size_t at_least) {
+    unsigned kind = rng.below(10);
+    if (kind == 0) {
+        std::string r = remark(rng);
+        return r.substr(0, std::min(r.size(), room));
+    }
+    Style style(rng.percent(60));
+    std::string t = kind == 1 ? "DATA " : "";
+    std::string_view joint = kind == 1 ? "," : style.gap()[0] ? " : " : ":";
+    std::size_t start = t.size();
+    for (unsigned tries = 0; tries < 40 && t.size() < at_least; ++tries) {
+        std::string piece = kind == 1 ? data_item(rng) : statement(rng, style);
+        std::size_t extra = (t.size() == start ? 0 : joint.size()) + piece.size();
+        if (t.size() + extra > room) continue;
+        if (t.size() > start) t += joint;
+        t += piece;
+    }
+    return t.size() > start ? t : "END";
+}
+
+class Program {
+public:
+    explicit Program(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
+        if (file_ == nullptr) {
+            std::perror(path.c_str());
+            std::exit(1);
+        }
+    }
+    ~Program() { std::fclose(file_); }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    void add(const std::string& line) {
+        if (line.size() > max_line_chars) {
+            std::fprintf(stderr, "line of %zu characters\n", line.size());
+            std::exit(1);
+        }
+        std::fputs(line.c_str(), file_);
+        std::fputc('\n', file_);
+        bytes_ += line.size() + 1;
+    }
+    std::size_t bytes() const { return bytes_; }
+
+private:
+    std::FILE* file_;
+    std::size_t bytes_ = 0;
+};
+
+std::string numbered(unsigned number, Rng& rng, std::size_t line_chars, std::size_t at_least) {
+    std::string head = std::to_string(number) + " ";
+    std::size_t room = std::min(line_chars - head.size(), max_text_chars);
+    return head + line_text(rng, room, std::min(at_least, room));
+}
+
+void write_typical(Rng& rng, const std::string& dir) {
+    Program p(dir + "/typical.bas");
+    for (unsigned n = 10; p.bytes() < typical_bytes; n += 10)
+        p.add(numbered(n, rng, typical_line_chars, 20 + rng.below(40)));
+}
+
+void write_largest_and_prefixes(Rng& rng, const std::string& dir) {
+    Program largest(dir + "/largest.bas");
+    Program size_1600k(dir + "/size_1600k.bas");
+    Program size_160k(dir + "/size_160k.bas");
+    Program size_16k(dir + "/size_16k.bas");
+    for (unsigned n = 1; n <= largest_line_number; ++n) {
+        std::string line = numbered(n, rng, max_line_chars, 240);
+        largest.add(line);
+        if (n <= largest_line_number / 10) size_1600k.add(line);
+        if (n <= largest_line_number / 100) size_160k.add(line);
+        if (n <= largest_line_number / 1000) size_16k.add(line);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s SEED DIRECTORY\n", argv[0]);
+        return 2;
+    }
+    unsigned seed = static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10));
+    Program empty(std::string(argv[2]) + "/empty.bas");
+    Rng typical(seed);
+    write_typical(typical, argv[2]);
+    Rng largest(seed + 1);
+    write_largest_and_prefixes(largest, argv[2]);
+    return 0;
+}

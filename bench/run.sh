@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Times quillet against cp on generated programs and prints, for each one,
+# the median time of both, their ratio, the converter's MB/s and its peak
+# resident memory; then the targets and the nanosecond figures of one line.
+#
+#   bench/run.sh            optimised build, full timing (a few minutes)
+#   bench/run.sh --check    only: build, generate, convert, compare the
+#                           images with the recorded checksums; and a short
+#                           run of the line benchmarks (what CI does)
+#
+# Environment: RUNS (hyperfine's least number of runs, default 40),
+# JOBS (build jobs, default 2), WORK (scratch folder, default build/bench-run),
+# QUILLET (a converter binary to time instead of the one built here, for
+# figures before and after a change; the line benchmarks are this tree's).
+#
+# The generated programs and their images must match bench/expected.sha256,
+# recorded once from the converter as it was before any optimisation: every
+# change to the converter has to give the same bytes. After a deliberate
+# change to the generator, record the inputs and images again with a
+# converter known to be right.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-time}
+runs=${RUNS:-40}
+jobs=${JOBS:-2}
+seed=1500
+inputs=(empty typical size_16k size_160k size_1600k largest)
+
+if [[ $mode == --check ]]; then
+    preset=default
+else
+    preset=release
+fi
+build=$root/build/$preset
+work=${WORK:-$root/build/bench-run}
+
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$jobs" --target quillet quillet_make_programs quillet_benchmarks \
+    >/dev/null
+quillet=${QUILLET:-$build/quillet}
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+"$build/bench/quillet_make_programs" "$seed" .
+
+# Every program must convert completely, to the recorded bytes.
+for name in "${inputs[@]}"; do
+    status=0
+    "$quillet" "$name" /Q || status=$?
+    if [[ $status -ne 0 ]]; then
+        echo "quillet $name.bas: exit status $status" >&2
+        exit 1
+    fi
+done
+if ! sha256sum --quiet -c "$root/bench/expected.sha256"; then
+    echo "the programs or their images differ from bench/expected.sha256" >&2
+    exit 1
+fi
+echo "images: identical to bench/expected.sha256 (${#inputs[@]} programs)"
+
+if [[ $mode == --check ]]; then
+    "$build/bench/quillet_benchmarks" --benchmark_min_time=0.001 >/dev/null 2>&1
+    echo "line benchmarks: ran"
+    exit 0
+fi
+
+if ! [[ -x /usr/bin/time ]]; then
+    echo "needs GNU time: apt-get install time" >&2
+    exit 1
+fi
+
+# Median seconds of a command from hyperfine's CSV: row 1 is quillet, row 2 cp.
+median() { awk -F, -v row="$2" 'NR == row + 1 { print $4 }' "$1"; }
+
+# The median of nine runs' peak resident memory, in KB: it varies by a tenth
+# or more from run to run, with the pages of the C library that happen to be
+# mapped, whatever the input.
+peak_rss() {
+    for _ in 1 2 3 4 5 6 7 8 9; do
+        /usr/bin/time -f %M "$quillet" "$1" /Q 2>&1 >/dev/null
+    done | sort -n | sed -n 5p
+}
+
+declare -A seconds cp_seconds bytes rss
+printf '\n%-12s %10s %12s %12s %7s %9s %10s\n' input bytes quillet_ms cp_ms ratio MB/s peak_KB
+for name in "${inputs[@]}"; do
+    hyperfine -N --style none --warmup 5 --min-runs "$runs" --export-csv "$name.csv" \
+        "$quillet $name" "cp $name.bas copy.bas" >/dev/null 2>&1
+    seconds[$name]=$(median "$name.csv" 1)
+    cp_seconds[$name]=$(median "$name.csv" 2)
+    bytes[$name]=$(stat -c %s "$name.bas")
+    rss[$name]=$(peak_rss "$name")
+    awk -v n="$name" -v b="${bytes[$name]}" -v q="${seconds[$name]}" -v c="${cp_seconds[$name]}" \
+        -v m="${rss[$name]}" 'BEGIN {
+            printf "%-12s %10d %12.3f %12.3f %7.2f %9.1f %10d\n", n, b, q * 1000, c * 1000,
+                   q / c, b / q / 1e6, m }'
+done
+
+# Each target as a ratio measured in this run.
+verdict() { awk -v v="$2" -v lo="$3" -v hi="$4" -v what="$1" 'BEGIN {
+    printf "%-58s %6.2f  %s\n", what, v, (v >= lo && v <= hi) ? "met" : "MISSED" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
+# Time ratio over size ratio, from $1 to the ten times larger $2; with a
+# third argument, of the times less that of the empty program (start-up,
+# opening and closing the files).
+growth() {
+    awk -v t1="${seconds[$1]}" -v t2="${seconds[$2]}" -v b1="${bytes[$1]}" -v b2="${bytes[$2]}" \
+        -v t0="${3:+${seconds[empty]}}" 'BEGIN { print ((t2 - t0) / (t1 - t0)) / (b2 / b1) }'
+}
+
+echo
+verdict "largest program / cp (at most 4)" \
+    "$(ratio "${seconds[largest]}" "${cp_seconds[largest]}")" 0 4
+verdict "typical program / cp (at most 1.5)" \
+    "$(ratio "${seconds[typical]}" "${cp_seconds[typical]}")" 0 1.5
+verdict "growth 1.6 MB -> 16 MB, time ratio / size ratio (0.8 .. 1.2)" \
+    "$(growth size_1600k largest)" 0.8 1.2
+verdict "  the same, less the empty program's time (0.8 .. 1.2)" \
+    "$(growth size_1600k largest net)" 0.8 1.2
+verdict "peak memory, largest / typical (at most 1.10)" \
+    "$(ratio "${rss[largest]}" "${rss[typical]}")" 0 1.10
+echo "growth where the fixed cost of a run still weighs: 16 KB -> 160 KB $(growth size_16k size_160k)," \
+    "160 KB -> 1.6 MB $(growth size_160k size_1600k)"
+echo "load average while timing: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo
+"$build/bench/quillet_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    2>/dev/null | grep -E '^(Benchmark|-|[a-z_/0-9]+_median)'
