@@ -79,11 +79,29 @@ void check_error(const LineResult& r, std::string_view line, const Parts& parts)
 
 }  // namespace
 
+// The tokenizer has two ways of splitting words: the fast scan it uses and
+// the plain search by probes that is kept as the reference. Both must give
+// the same outcome and the same bytes.
+void check_against_reference(std::string_view line, const LineResult& fast) {
+    quillet::LineState st;
+    st.probe_search = true;
+    LineResult slow = quillet::convert_line(st, line);
+    FUZZ_CHECK(slow.outcome == fast.outcome, "the reference search decides otherwise");
+    FUZZ_CHECK(std::string_view(reinterpret_cast<const char*>(slow.record.data()),
+                                slow.record.size()) ==
+                   std::string_view(reinterpret_cast<const char*>(fast.record.data()),
+                                    fast.record.size()),
+               "the reference search gives other bytes");
+    FUZZ_CHECK(quillet::line_error_message(slow) == quillet::line_error_message(fast),
+               "the reference search gives another message");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view line(reinterpret_cast<const char*>(data), size);
     Parts parts = parts_of(line);
     quillet::LineState st;
     LineResult r = quillet::convert_line(st, line);
+    check_against_reference(line, r);
     if (r.outcome == LineOutcome::record) {
         check_record(r, parts);
         // The same number again is not above the highest so far.

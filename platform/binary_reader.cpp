@@ -35,6 +35,12 @@ void BinaryReader::open_standard_input() {
     owns_file_ = false;
 }
 
+void BinaryReader::attach(std::FILE* stream) {
+    close();
+    file_ = stream;
+    owns_file_ = false;
+}
+
 void BinaryReader::close() {
     if (file_ != nullptr && owns_file_) std::fclose(file_);
     file_ = nullptr;

@@ -20,6 +20,8 @@ class BinaryReader {
     bool open(const std::string& path);
     /// Reads standard input, switched to binary mode where the system has one.
     void open_standard_input();
+    /// Reads from a stream the caller owns and keeps open.
+    void attach(std::FILE* stream);
     void close();
 
     /// Reads up to `count` bytes; fewer only at the end of the input or on an error.
