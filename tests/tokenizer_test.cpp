@@ -154,8 +154,8 @@ std::vector<std::string> random_lines() {
         bool line_feed = rng() % 4 != 0;  // it counts among the 255 characters
         std::string line = is_dense ? "1X" : std::to_string(1 + rng() % 9999);
         if (!is_dense && rng() % 4 != 0) line += ' ';
-        std::size_t length = std::min(is_dense ? 251 + rng() % 5 : rng() % 256,
-                                      max_line_chars - line_feed);
+        std::size_t length = std::min<std::size_t>(is_dense ? 251 + rng() % 5 : rng() % 256,
+                                                   max_line_chars - line_feed);
         while (line.size() < length) {
             if (is_dense) {
                 line += dense[rng() % std::size(dense)];
