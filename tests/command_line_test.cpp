@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quillet/file_names.h"
+#include "usage_text.h"
 
 namespace quillet {
 namespace {
@@ -125,21 +126,6 @@ TEST(CommandLine, LongLinesAreKeptWhole) {
     EXPECT_EQ(st.wasein, name + ".BAS");
 }
 
-const char usage_text[] =
-    "\n USAGE: QUILLET.EXE [/?] srcfile [dstfile] [/PC:1xxx] [/Q]\n\n"
-    "        ver 4.0       /?\n"
-    "                      /h\n"
-    "                      [Optional] this helpfile\n\n"
-    "                      srcfile \n"
-    "                      srcfile[.bas] Type optional\n\n"
-    "                      dstfile \n"
-    "                      [Optional] destination Name Type allways .img\n\n"
-    "                      [/PC:1xxx] \n"
-    "                      [Optional] default PC:1500 \n\n"
-    "                      [/Q] \n"
-    "                      [Optional] quiet -> every output is not print on screen \n\n"
-    "\n";
-
 TEST(Usage, WrittenForNoArgumentsHelpOrTooMany) {
     struct Case {
         std::vector<std::string> args;
@@ -152,7 +138,7 @@ TEST(Usage, WrittenForNoArgumentsHelpOrTooMany) {
     for (const Case& c : cases) {
         CommandLine line(c.args);
         line.run();
-        EXPECT_EQ(line.messages(), std::string(usage_text) + c.echo);
+        EXPECT_EQ(line.messages(), test::usage_text("QUILLET.EXE") + c.echo);
     }
 }
 

@@ -4,27 +4,14 @@
 #include <string>
 
 #include "e2e/run_binary.h"
+#include "usage_text.h"
 
 namespace quillet::e2e {
 namespace {
 
 std::string usage_text() {
     std::string name = converter_argv0();
-    name = name.substr(name.find_last_of("/\\") + 1);
-    return "\n USAGE: " + name +
-           " [/?] srcfile [dstfile] [/PC:1xxx] [/Q]\n\n"
-           "        ver 4.0       /?\n"
-           "                      /h\n"
-           "                      [Optional] this helpfile\n\n"
-           "                      srcfile \n"
-           "                      srcfile[.bas] Type optional\n\n"
-           "                      dstfile \n"
-           "                      [Optional] destination Name Type allways .img\n\n"
-           "                      [/PC:1xxx] \n"
-           "                      [Optional] default PC:1500 \n\n"
-           "                      [/Q] \n"
-           "                      [Optional] quiet -> every output is not print on screen \n\n"
-           "\n";
+    return test::usage_text(name.substr(name.find_last_of("/\\") + 1));
 }
 
 const char program[] = "10 END\n";

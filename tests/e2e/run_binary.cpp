@@ -40,6 +40,17 @@ void drain(int fds[2], std::string* texts[2]) {
     }
 }
 
+// The started process's last step: into `dir`, then the program. 126 and
+// 127 tell the test that it never started.
+[[noreturn]] void exec_in(const std::string& dir, const std::vector<std::string>& argv) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+}
+
 }  // namespace
 
 // The tests start each program from directories of their own, so a path
@@ -117,13 +128,8 @@ Outcome run_program(const std::vector<std::string>& argv, const std::string& dir
         ::dup2(err_pipe[1], 2);
         ::close(out_pipe[0]);
         ::close(err_pipe[0]);
-        if (::chdir(dir.c_str()) != 0) ::_exit(126);
         if (setup) setup();
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
+        exec_in(dir, argv);
     }
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
@@ -230,12 +236,7 @@ Outcome run_converter_on_terminal(const std::vector<std::string>& args, const st
         ::dup2(null_in, 0);
         ::close(master);
         ::close(err_pipe[0]);
-        if (::chdir(dir.c_str()) != 0) ::_exit(126);
-        std::vector<char*> c_args;
-        for (const std::string& a : argv) c_args.push_back(const_cast<char*>(a.c_str()));
-        c_args.push_back(nullptr);
-        ::execvp(c_args[0], c_args.data());
-        ::_exit(127);
+        exec_in(dir, argv);
     }
     ::close(err_pipe[1]);
     Outcome outcome;
