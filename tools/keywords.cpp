@@ -138,6 +138,42 @@ static_assert(no_keyword_is_shorter_than_two(), "the walk takes two characters a
 
 std::size_t symbol_of(char c) { return keyword_trie.symbol[static_cast<unsigned char>(c)]; }
 
+// The first step of the walk once more, indexed by the two characters
+// themselves: every keyword begins with two letters A to Z, so a row of 32
+// holds them all, and the step needs no look-up of symbols first. Anything
+// that is not two such letters goes to index 0, the pair "AA", which begins
+// no keyword.
+constexpr unsigned letter_rows = 32;
+
+constexpr bool keywords_begin_with_two_letters() {
+    for (const Keyword& k : make_table()) {
+        for (std::size_t i = 0; i < shortest_keyword; ++i) {
+            if (k.name[i] < 'A' || k.name[i] > 'Z') return false;
+        }
+        if (k.name.substr(0, 2) == "AA") return false;
+    }
+    return true;
+}
+static_assert(keywords_begin_with_two_letters(), "the first step indexes by two letters");
+
+constexpr std::array<std::uint16_t, letter_rows * letter_rows> letter_pairs = [] {
+    std::array<std::uint16_t, letter_rows * letter_rows> pairs{};
+    for (unsigned a = 0; a < 26; ++a) {
+        for (unsigned b = 0; b < 26; ++b) {
+            std::size_t sa = keyword_trie.symbol['A' + a], sb = keyword_trie.symbol['A' + b];
+            pairs[a * letter_rows + b] = keyword_trie.pair[sa][sb];
+        }
+    }
+    return pairs;
+}();
+
+std::size_t first_step(const char* text) {
+    unsigned a = static_cast<unsigned char>(text[0]) - 'A';
+    unsigned b = static_cast<unsigned char>(text[1]) - 'A';
+    std::size_t index = (a | b) < letter_rows ? a * letter_rows + b : 0;
+    return letter_pairs[index];
+}
+
 }  // namespace
 
 const std::array<Keyword, keyword_count> keyword_table = make_table();
@@ -168,7 +204,7 @@ TokenCode istoken(std::string_view word) {
 }
 
 KeywordMatch front_keyword(const char* text) {
-    std::size_t node = keyword_trie.pair[symbol_of(text[0])][symbol_of(text[1])];
+    std::size_t node = first_step(text);
     if (node == 0) return {};
     KeywordMatch best;
     if (keyword_trie.code[node] != 0) best = {keyword_trie.code[node], shortest_keyword};
