@@ -8,7 +8,8 @@
 #                           images with the recorded checksums; and a short
 #                           run of the line benchmarks (what CI does)
 #
-# Environment: RUNS (hyperfine's least number of runs, default 40),
+# Environment: RUNS (hyperfine's least number of runs, default 40, spread
+# over ROUNDS rounds, default 5),
 # JOBS (build jobs, default 2), WORK (scratch folder, default build/bench-run),
 # QUILLET (a converter binary to time instead of the one built here, for
 # figures before and after a change; the line benchmarks are this tree's).
@@ -73,29 +74,57 @@ fi
 
 # Median seconds of a command from hyperfine's CSV: row 1 is quillet, row 2 cp.
 median() { awk -F, -v row="$2" 'NR == row + 1 { print $4 }' "$1"; }
+# The median of the numbers on standard input.
+median_of() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# The median of nine runs' peak resident memory, in KB: it varies by a tenth
-# or more from run to run, with the pages of the C library that happen to be
-# mapped, whatever the input.
-peak_rss() {
-    for _ in 1 2 3 4 5 6 7 8 9; do
-        /usr/bin/time -f %M "$quillet" "$1" /Q 2>&1 >/dev/null
-    done | sort -n | sed -n 5p
+# This machine's speed drifts by a third within minutes, as other work on
+# the host comes and goes, so quillet and cp are timed side by side in
+# ROUNDS short rounds, and each figure is the median over the rounds: the
+# ratio of a round compares two timings taken moments apart.
+rounds=${ROUNDS:-5}
+time_side_by_side() {
+    local name=$1 round q c
+    local qs=() cs=() ratios=()
+    for ((round = 1; round <= rounds; round++)); do
+        hyperfine -N --style none --warmup 3 --min-runs $(((runs + rounds - 1) / rounds)) \
+            --export-csv "$name.$round.csv" "$quillet $name" "cp $name.bas copy.bas" \
+            >/dev/null 2>&1
+        q=$(median "$name.$round.csv" 1)
+        c=$(median "$name.$round.csv" 2)
+        qs+=("$q")
+        cs+=("$c")
+        ratios+=("$(awk -v q="$q" -v c="$c" 'BEGIN { print q / c }')")
+    done
+    seconds[$name]=$(printf '%s\n' "${qs[@]}" | median_of)
+    cp_seconds[$name]=$(printf '%s\n' "${cs[@]}" | median_of)
+    ratio_to_cp[$name]=$(printf '%s\n' "${ratios[@]}" | median_of)
 }
 
-declare -A seconds cp_seconds bytes rss
+# Peak resident memory in KB, the median of nine runs per input, the inputs
+# taken in turn: it varies by a tenth or more from run to run, with the pages
+# of the system's libraries that happen to be mapped, whatever the input.
+measure_peak_rss() {
+    local name
+    for _ in 1 2 3 4 5 6 7 8 9; do
+        for name in "${inputs[@]}"; do
+            /usr/bin/time -f "$name %M" "$quillet" "$name" /Q 2>&1 >/dev/null
+        done
+    done >rss.txt
+    for name in "${inputs[@]}"; do
+        rss[$name]=$(awk -v n="$name" '$1 == n { print $2 }' rss.txt | median_of)
+    done
+}
+
+declare -A seconds cp_seconds ratio_to_cp bytes rss
+measure_peak_rss
 printf '\n%-12s %10s %12s %12s %7s %9s %10s\n' input bytes quillet_ms cp_ms ratio MB/s peak_KB
 for name in "${inputs[@]}"; do
-    hyperfine -N --style none --warmup 5 --min-runs "$runs" --export-csv "$name.csv" \
-        "$quillet $name" "cp $name.bas copy.bas" >/dev/null 2>&1
-    seconds[$name]=$(median "$name.csv" 1)
-    cp_seconds[$name]=$(median "$name.csv" 2)
+    time_side_by_side "$name"
     bytes[$name]=$(stat -c %s "$name.bas")
-    rss[$name]=$(peak_rss "$name")
     awk -v n="$name" -v b="${bytes[$name]}" -v q="${seconds[$name]}" -v c="${cp_seconds[$name]}" \
-        -v m="${rss[$name]}" 'BEGIN {
+        -v r="${ratio_to_cp[$name]}" -v m="${rss[$name]}" 'BEGIN {
             printf "%-12s %10d %12.3f %12.3f %7.2f %9.1f %10d\n", n, b, q * 1000, c * 1000,
-                   q / c, b / q / 1e6, m }'
+                   r, b / q / 1e6, m }'
 done
 
 # Each target as a ratio measured in this run.
@@ -111,10 +140,8 @@ growth() {
 }
 
 echo
-verdict "largest program / cp (at most 4)" \
-    "$(ratio "${seconds[largest]}" "${cp_seconds[largest]}")" 0 4
-verdict "typical program / cp (at most 1.5)" \
-    "$(ratio "${seconds[typical]}" "${cp_seconds[typical]}")" 0 1.5
+verdict "largest program / cp (at most 4)" "${ratio_to_cp[largest]}" 0 4
+verdict "typical program / cp (at most 1.5)" "${ratio_to_cp[typical]}" 0 1.5
 verdict "growth 1.6 MB -> 16 MB, time ratio / size ratio (0.8 .. 1.2)" \
     "$(growth size_1600k largest)" 0.8 1.2
 verdict "  the same, less the empty program's time (0.8 .. 1.2)" \
