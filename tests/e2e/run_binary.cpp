@@ -40,6 +40,19 @@ void drain(int fds[2], std::string* texts[2]) {
     }
 }
 
+// Everything the started process writes to the two descriptors, until it
+// closes them, and then its exit status.
+Outcome collect(pid_t pid, int out_fd, int err_fd) {
+    Outcome outcome;
+    int fds[2] = {out_fd, err_fd};
+    std::string* texts[2] = {&outcome.out, &outcome.err};
+    drain(fds, texts);
+    int wait_status = 0;
+    ::waitpid(pid, &wait_status, 0);
+    outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    return outcome;
+}
+
 // The started process's last step: into `dir`, then the program. 126 and
 // 127 tell the test that it never started.
 [[noreturn]] void exec_in(const std::string& dir, const std::vector<std::string>& argv) {
@@ -133,14 +146,7 @@ Outcome run_program(const std::vector<std::string>& argv, const std::string& dir
     }
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
-    Outcome outcome;
-    int fds[2] = {out_pipe[0], err_pipe[0]};
-    std::string* texts[2] = {&outcome.out, &outcome.err};
-    drain(fds, texts);
-    int wait_status = 0;
-    ::waitpid(pid, &wait_status, 0);
-    outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    return outcome;
+    return collect(pid, out_pipe[0], err_pipe[0]);
 }
 
 TempDir::TempDir() {
@@ -239,16 +245,9 @@ Outcome run_converter_on_terminal(const std::vector<std::string>& args, const st
         exec_in(dir, argv);
     }
     ::close(err_pipe[1]);
-    Outcome outcome;
-    int fds[2] = {master, err_pipe[0]};
-    std::string* texts[2] = {&outcome.out, &outcome.err};
     // Reading the terminal fails with EIO once the child has closed it,
     // which ends the drain like an end of file.
-    drain(fds, texts);
-    int wait_status = 0;
-    ::waitpid(pid, &wait_status, 0);
-    outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    return outcome;
+    return collect(pid, master, err_pipe[0]);
 }
 
 }  // namespace quillet::e2e
