@@ -13,9 +13,15 @@
 namespace quillet {
 
 inline constexpr std::size_t max_line_chars = 255;  // one read of the source
-inline constexpr std::size_t line_buffer_size = max_line_chars + 1;
+// Room past the longest line's terminator for what the statement scan reads
+// ahead of its place: it looks at several bytes at once wherever it is.
+inline constexpr std::size_t line_lookahead = 16;
+inline constexpr std::size_t line_buffer_size = max_line_chars + 1 + line_lookahead;
+// Room past the end of a record for bytes the statement scan puts before it
+// knows whether they still fit, and for the bytes it stores a word at a time.
+inline constexpr std::size_t line_body_slack = max_line_chars + line_lookahead;
 // Large enough for the longest word a line can hold, so no word is ever cut.
-inline constexpr std::size_t word_buffer_size = line_buffer_size;
+inline constexpr std::size_t word_buffer_size = max_line_chars + 1;
 
 struct LineState {
     // The line in upper case and as written. Both are consumed from the front
@@ -30,7 +36,7 @@ struct LineState {
     std::uint16_t max_zeilennr = 0;  // highest number accepted so far; 0 before the first
     std::int16_t string_auf = 0;     // a string constant is open
 
-    std::array<std::uint8_t, max_record_bytes> out_line{};
+    std::array<std::uint8_t, max_record_bytes + line_body_slack> out_line{};
     std::uint16_t i_out_line = 0;  // next free byte of out_line; the record's size once closed
     bool record_full = false;      // the body did not fit out_line
 
@@ -43,7 +49,7 @@ struct LineState {
     // Tokenize the slow way, step by step as the tokenizer is described:
     // passes over the words, each split by asking istoken about ever shorter
     // front pieces in befehl and merke. The converter scans the line once
-    // with the keyword trie instead; the tests hold the two to the same bytes.
+    // with front_keyword instead; the tests hold the two to the same bytes.
     bool probe_search = false;
 };
 

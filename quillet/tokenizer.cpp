@@ -122,45 +122,91 @@ void put_remark(LineState& st, std::string_view rest, bool begins_word) {
 }
 
 // The end of the body as the scan appends to it, held in locals so that
-// nothing has to be read back from the line state after every byte.
+// nothing has to be read back from the line state after every byte. No byte
+// is checked against the limit as it is put: out_line has room past it for
+// every byte a statement can give, and whether the body went past the limit
+// is settled once, when the scan hands it back.
 class BodyEnd {
 public:
     explicit BodyEnd(LineState& st) : st_(st), at_(st.i_out_line) {}
-    void put(std::uint8_t byte) {
-        if (at_ < limit) {
-            st_.out_line[at_++] = byte;
-        } else {
-            full_ = true;
-        }
-    }
-    // Any character but a blank, without a branch on which it is: a blank is
-    // stored in the free byte too, but the body does not grow, so whatever
-    // comes next, the terminator at the least, takes its place.
+    void put(std::uint8_t byte) { st_.out_line[at_++] = byte; }
+    // A character that begins no keyword, blank or not, without a branch on
+    // which it is: a blank is stored in the free byte too, but the body does
+    // not grow, so whatever comes next takes its place.
     void put_unless_blank(char c) {
-        std::size_t grows = c != ' ';
-        if (at_ < limit) {
-            st_.out_line[at_] = static_cast<std::uint8_t>(c);
-            at_ += grows;
-        } else {
-            full_ = full_ || grows != 0;
-        }
+        st_.out_line[at_] = static_cast<std::uint8_t>(c);
+        at_ += c != ' ';
     }
     void put_code(TokenCode code) {
         put(static_cast<std::uint8_t>(code >> 8));
         put(static_cast<std::uint8_t>(code & 0xFF));
     }
-    // Hands the body back to the line state.
+    // Hands the body back to the line state, cut at the limit if it went past.
     void store() {
+        if (at_ > limit) {
+            at_ = limit;
+            st_.record_full = true;
+        }
         st_.i_out_line = static_cast<std::uint16_t>(at_);
-        if (full_) st_.record_full = true;
     }
 
 private:
     static constexpr std::size_t limit = record_header_bytes + max_body_bytes;
     LineState& st_;
     std::size_t at_;
-    bool full_ = false;
 };
+
+// A keyword is two bytes for two characters or more, and any other character
+// at most one byte, so a scan puts no more bytes than its text has; and it
+// starts at the limit at the latest, after a string that filled the body.
+static_assert(max_record_bytes + line_body_slack >=
+                  record_header_bytes + max_body_bytes + max_line_chars,
+              "out_line has room for every byte a scan can put");
+
+// What the scan looks up at each place of the line, for the character there
+// and the one after it: the group of keywords that the two begin, or
+// scan_stop where the first ends the scan. One look, found by adding the
+// row of the first character to the column of the second: a row for each
+// letter, one of zeros for the characters that begin no keyword, and one of
+// stops for those that end the scan.
+constexpr std::uint8_t scan_stop = 0xFF;
+constexpr std::size_t pair_columns = 32;
+
+struct PairTable {
+    // For each character the start of its row (above the low byte) and its
+    // column (the low byte).
+    std::array<std::uint32_t, 256> part{};
+    std::array<std::uint8_t, (26 + 2) * pair_columns> look{};
+};
+
+// Built once at start from keyword_group, which never gives scan_stop.
+PairTable make_pair_table() {
+    PairTable table;
+    constexpr std::size_t stop_row = 27 * pair_columns, other_column = 26;
+    for (unsigned c = 0; c < 256; ++c) {
+        bool letter = c >= 'A' && c <= 'Z';
+        std::size_t row = letter ? (c - 'A' + 1) * pair_columns : 0;
+        if (ends_run(static_cast<char>(c), ends_scan)) row = stop_row;
+        std::size_t column = letter ? c - 'A' : other_column;
+        table.part[c] = static_cast<std::uint32_t>(row << 8 | column);
+    }
+    for (std::size_t k = 0; k < pair_columns; ++k) table.look[stop_row + k] = scan_stop;
+    for (char a = 'A'; a <= 'Z'; ++a) {
+        for (char b = 'A'; b <= 'Z'; ++b) {
+            const char pair[] = {a, b};
+            table.look[(a - 'A' + 1) * pair_columns + static_cast<std::size_t>(b - 'A')] =
+                keyword_group(pair);
+        }
+    }
+    return table;
+}
+
+const PairTable pair_table = make_pair_table();
+
+unsigned pair_part(char c) { return pair_table.part[static_cast<unsigned char>(c)]; }
+std::uint8_t pair_look(unsigned first, unsigned second) {
+    return pair_table.look[(first >> 8) + (second & 0xFF)];
+}
 
 // The statement text in one scan from the left: a blank is dropped, a double
 // quote begins a string, and at every other character the longest keyword
@@ -168,6 +214,11 @@ private:
 // stop character or reaches past one, so the words need not be found first;
 // only REM has to know whether its word began with it, and where it ends.
 // This gives the same body as the passes over words that tokenize_pass makes.
+//
+// Most places need one look and no branch but the one on whether anything
+// is to be done there: which kind of character stands at a place is as good
+// as random, and a wrong guess costs more than the work it saves. The look
+// at the character after a place is kept for the next place.
 bool scan_statement(LineState& st) {
     const char* line = st.line_buffer.data();
     const std::size_t statement_start = st.cursor;
@@ -175,15 +226,30 @@ bool scan_statement(LineState& st) {
         BodyEnd body(st);
         std::size_t at = st.cursor;
         KeywordMatch hit;
-        while (!ends_run(line[at], ends_scan)) {
-            hit = front_keyword(line + at);
+        unsigned here = pair_part(line[at]);
+        for (;;) {
+            char c = line[at];
+            char after = line[at + 1];
+            unsigned next = pair_part(after);
+            std::uint8_t look = pair_look(here, next);
+            if (look == 0) {
+                body.put_unless_blank(c);
+                ++at;
+                here = next;
+                continue;
+            }
+            if (look == scan_stop) break;
+            hit = longest_in_group(look, line + at);
             if (hit.code == 0) {
-                body.put_unless_blank(line[at++]);
+                body.put(static_cast<std::uint8_t>(c));
+                ++at;
+                here = next;
                 continue;
             }
             if (hit.code == rem_code) break;
             body.put_code(hit.code);
             at += hit.length;
+            here = pair_part(line[at]);
         }
         body.store();
         st.cursor = at;

@@ -115,7 +115,7 @@ KeywordMatch front_keyword_by_probes(std::string_view word) {
 // Every keyword and every front piece of one, each alone and with text after
 // it that may or may not make a longer keyword; and many seeded random words,
 // a good share of them built from pieces of keywords run together.
-std::vector<std::string> words_for_the_trie() {
+std::vector<std::string> words_for_the_search() {
     std::vector<std::string> words = {"", "print", "PR INT", std::string("PRI\0NT", 6),
                                       "REMARK", "\xE9PRINT", "ABCDEFGHIJKLMN"};
     const char* tails[] = {"", "X", "E", "#", "$", "1", " ", "=", "(", "REE", "TO", "\xF0"};
@@ -142,16 +142,17 @@ std::vector<std::string> words_for_the_trie() {
 }
 
 TEST(FrontKeyword, FindsWhatTheProbesFind) {
-    for (const std::string& w : words_for_the_trie()) {
+    for (const std::string& w : words_for_the_search()) {
         KeywordMatch fast = front_keyword(w);
         KeywordMatch probed = front_keyword_by_probes(w);
         ASSERT_EQ(fast.code, probed.code) << w;
         ASSERT_EQ(fast.length, probed.length) << w;
         // A keyword that takes the whole word is the word's own code.
         ASSERT_EQ(fast.length == w.size() ? fast.code : 0, istoken(w)) << w;
-        // The form the tokenizer calls on its zero-terminated line buffer.
+        // The form the tokenizer calls on its zero-terminated line buffer,
+        // whose bytes past the terminator may hold anything.
         if (w.find('\0') == std::string::npos) {
-            std::string terminated = w + '\0';  // c_str() adds the second zero byte
+            std::string terminated = w + '\0' + std::string(front_keyword_reads, 'S');
             KeywordMatch in_buffer = front_keyword(terminated.c_str());
             ASSERT_EQ(in_buffer.code, fast.code) << w;
             ASSERT_EQ(in_buffer.length, fast.length) << w;

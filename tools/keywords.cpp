@@ -68,85 +68,21 @@ constexpr bool table_is_well_formed() {
 }
 static_assert(table_is_well_formed(), "a keyword has a bad length or code");
 
-// The keywords as a trie over their characters, built from the table at
+// The keywords grouped by their first two letters, built from the table at
 // compile time, so that the longest keyword at the front of a text is found
-// in one walk of at most longest_keyword steps. A character that no keyword
-// holds is symbol 0, whose column leads nowhere; node 0 is the root, which is
-// no node's child, so 0 also means "no way on". Every keyword has two
-// characters or more, so the walk starts with both at once, in `pair`: most
-// places in a word begin no keyword, and that one look tells.
-constexpr std::size_t count_symbols() {
-    bool seen[256] = {};
-    std::size_t count = 1;
-    for (const Keyword& k : make_table()) {
-        for (char c : k.name) {
-            if (!seen[static_cast<unsigned char>(c)]) ++count;
-            seen[static_cast<unsigned char>(c)] = true;
-        }
-    }
-    return count;
-}
-
-// Rounded up to a power of two, so that a row is found by a shift.
-constexpr std::size_t symbol_count = std::bit_ceil(count_symbols());
-constexpr std::size_t most_nodes = 1 + keyword_count * longest_keyword;
-constexpr std::size_t shortest_keyword = 2;
-
-template <std::size_t Nodes>
-struct KeywordTrie {
-    std::array<std::uint8_t, 256> symbol{};
-    std::array<std::array<std::uint16_t, symbol_count>, Nodes> next{};
-    std::array<TokenCode, Nodes> code{};  // the keyword that ends at a node, or 0
-    std::array<std::array<std::uint16_t, symbol_count>, symbol_count> pair{};  // two steps from the root
-    std::size_t nodes = 1;
-};
-
-template <std::size_t Nodes>
-constexpr KeywordTrie<Nodes> build_trie() {
-    KeywordTrie<Nodes> trie;
-    std::uint8_t symbols = 1;
-    for (const Keyword& k : make_table()) {
-        std::size_t node = 0;
-        for (char c : k.name) {
-            std::uint8_t& s = trie.symbol[static_cast<unsigned char>(c)];
-            if (s == 0) s = symbols++;
-            std::uint16_t& child = trie.next[node][s];
-            if (child == 0) child = static_cast<std::uint16_t>(trie.nodes++);
-            node = child;
-        }
-        trie.code[node] = k.code;
-    }
-    for (std::size_t a = 1; a < symbol_count; ++a) {
-        std::size_t first = trie.next[0][a];
-        for (std::size_t b = 1; first != 0 && b < symbol_count; ++b)
-            trie.pair[a][b] = trie.next[first][b];
-    }
-    return trie;
-}
-
-constexpr std::size_t node_count = build_trie<most_nodes>().nodes;
-static_assert(node_count <= 0xFFFF, "trie nodes are numbered in 16 bits");
-constexpr KeywordTrie<node_count> keyword_trie = build_trie<node_count>();
-
-constexpr bool no_keyword_is_shorter_than_two() {
-    for (const Keyword& k : make_table()) {
-        if (k.name.size() < shortest_keyword) return false;
-    }
-    return true;
-}
-static_assert(no_keyword_is_shorter_than_two(), "the walk takes two characters at its first step");
-
-std::size_t symbol_of(char c) { return keyword_trie.symbol[static_cast<unsigned char>(c)]; }
-
-// The first step of the walk once more, indexed by the two characters
-// themselves: every keyword begins with two letters A to Z, so a row of 32
-// holds them all, and the step needs no look-up of symbols first. Anything
-// that is not two such letters goes to index 0, the pair "AA", which begins
-// no keyword.
+// with one look at a table and a few comparisons that do not depend on one
+// another. Every keyword begins with two letters A to Z, so a row of 32
+// indexes them all; anything that is not two such letters goes to index 0,
+// the pair "AA", which begins no keyword. Every keyword also fits one 64-bit
+// word, so a candidate is compared with the text in one step.
 constexpr unsigned letter_rows = 32;
+constexpr std::size_t shortest_keyword = 2;
+constexpr std::size_t word_bytes = sizeof(std::uint64_t);
+static_assert(longest_keyword <= word_bytes, "a keyword is compared as one 64-bit word");
 
 constexpr bool keywords_begin_with_two_letters() {
     for (const Keyword& k : make_table()) {
+        if (k.name.size() < shortest_keyword) return false;
         for (std::size_t i = 0; i < shortest_keyword; ++i) {
             if (k.name[i] < 'A' || k.name[i] > 'Z') return false;
         }
@@ -154,25 +90,87 @@ constexpr bool keywords_begin_with_two_letters() {
     }
     return true;
 }
-static_assert(keywords_begin_with_two_letters(), "the first step indexes by two letters");
+static_assert(keywords_begin_with_two_letters(), "the first look indexes by two letters");
 
-constexpr std::array<std::uint16_t, letter_rows * letter_rows> letter_pairs = [] {
-    std::array<std::uint16_t, letter_rows * letter_rows> pairs{};
-    for (unsigned a = 0; a < 26; ++a) {
-        for (unsigned b = 0; b < 26; ++b) {
-            std::size_t sa = keyword_trie.symbol['A' + a], sb = keyword_trie.symbol['A' + b];
-            pairs[a * letter_rows + b] = keyword_trie.pair[sa][sb];
-        }
-    }
-    return pairs;
-}();
-
-std::size_t first_step(const char* text) {
-    unsigned a = static_cast<unsigned char>(text[0]) - 'A';
-    unsigned b = static_cast<unsigned char>(text[1]) - 'A';
-    std::size_t index = (a | b) < letter_rows ? a * letter_rows + b : 0;
-    return letter_pairs[index];
+constexpr std::size_t pair_index(std::string_view name) {
+    return static_cast<std::size_t>(name[0] - 'A') * letter_rows +
+           static_cast<std::size_t>(name[1] - 'A');
 }
+
+// The first n bytes of a text as they lie in memory, read as one word: the
+// value a load of the text gives once the other bytes are masked off.
+constexpr std::uint64_t word_of(std::string_view bytes) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::size_t shift = std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i);
+        word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << shift;
+    }
+    return word;
+}
+
+constexpr std::uint64_t mask_of(std::size_t length) {
+    return word_of(std::string_view("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", length));
+}
+
+struct Candidate {
+    std::uint64_t text = 1;  // an unused slot: no masked word equals 1
+    std::uint64_t mask = 0;
+    TokenCode code = 0;
+    std::uint8_t length = 0;
+};
+
+constexpr std::size_t count_pairs() {
+    std::array<bool, letter_rows * letter_rows> seen{};
+    std::size_t count = 0;
+    for (const Keyword& k : make_table()) {
+        if (!seen[pair_index(k.name)]) ++count;
+        seen[pair_index(k.name)] = true;
+    }
+    return count;
+}
+
+constexpr std::size_t widest_group() {
+    std::array<std::size_t, letter_rows * letter_rows> members{};
+    std::size_t widest = 0;
+    for (const Keyword& k : make_table()) widest = std::max(widest, ++members[pair_index(k.name)]);
+    return widest;
+}
+
+constexpr std::size_t group_count = count_pairs() + 1;  // group 0 is empty
+constexpr std::size_t group_width = widest_group();
+static_assert(group_count < 0xFF, "groups are numbered in 8 bits, and 0xFF is none of them");
+
+using Group = std::array<Candidate, group_width>;
+
+struct KeywordGroups {
+    std::array<std::uint8_t, letter_rows * letter_rows> of_pair{};  // 0: no keyword begins so
+    std::array<Group, group_count> group{};
+};
+
+// In a group the keywords stand shortest first, after the unused slots, so
+// that of those that match, the last one is the longest.
+constexpr KeywordGroups build_groups() {
+    KeywordGroups groups;
+    std::array<std::size_t, group_count> filled{};
+    std::uint8_t groups_used = 1;
+    for (const Keyword& k : make_table()) {
+        std::uint8_t& g = groups.of_pair[pair_index(k.name)];
+        if (g == 0) g = groups_used++;
+        Group& group = groups.group[g];
+        group[filled[g]++] = {word_of(k.name), mask_of(k.name.size()), k.code,
+                              static_cast<std::uint8_t>(k.name.size())};
+        std::sort(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(filled[g]),
+                  [](const Candidate& x, const Candidate& y) { return x.length < y.length; });
+    }
+    for (std::size_t g = 1; g < group_count; ++g) {
+        std::rotate(groups.group[g].begin(),
+                    groups.group[g].begin() + static_cast<std::ptrdiff_t>(filled[g]),
+                    groups.group[g].end());
+    }
+    return groups;
+}
+
+constexpr KeywordGroups keyword_groups = build_groups();
 
 }  // namespace
 
@@ -203,22 +201,32 @@ TokenCode istoken(std::string_view word) {
     return tokensuche(word);
 }
 
-KeywordMatch front_keyword(const char* text) {
-    std::size_t node = first_step(text);
-    if (node == 0) return {};
+// The index is chosen by arithmetic, not by a branch: whether a character is
+// a letter is as good as random from one place of a line to the next.
+std::uint8_t keyword_group(const char* text) {
+    unsigned a = static_cast<unsigned char>(text[0]) - 'A';
+    unsigned b = static_cast<unsigned char>(text[1]) - 'A';
+    unsigned letters = (a | b) < letter_rows;
+    return keyword_groups.of_pair[(a * letter_rows + b) & (0u - letters)];
+}
+
+KeywordMatch longest_in_group(std::uint8_t group, const char* text) {
+    std::uint64_t word;
+    std::memcpy(&word, text, word_bytes);
     KeywordMatch best;
-    if (keyword_trie.code[node] != 0) best = {keyword_trie.code[node], shortest_keyword};
-    // No node lies deeper than longest_keyword, and a zero byte leads
-    // nowhere, so the walk ends by itself.
-    for (std::size_t k = shortest_keyword;; ++k) {
-        node = keyword_trie.next[node][symbol_of(text[k])];
-        if (node == 0) return best;
-        if (keyword_trie.code[node] != 0) best = {keyword_trie.code[node], k + 1};
+    for (const Candidate& c : keyword_groups.group[group]) {
+        if ((word & c.mask) == c.text) best = {c.code, c.length};
     }
+    return best;
+}
+
+KeywordMatch front_keyword(const char* text) {
+    std::uint8_t group = keyword_group(text);
+    return group == 0 ? KeywordMatch{} : longest_in_group(group, text);
 }
 
 KeywordMatch front_keyword(std::string_view text) {
-    char front[longest_keyword + 2] = {};
+    char front[front_keyword_reads] = {};
     text.copy(front, longest_keyword);
     return front_keyword(front);
 }

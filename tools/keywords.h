@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -40,12 +41,24 @@ struct KeywordMatch {
     std::size_t length = 0;   // the keyword's characters
 };
 
-/// The longest keyword at the front of a zero-terminated `text`: the hit that
-/// asking istoken about ever shorter front pieces, down to two characters,
-/// would give, found in one walk of a trie derived from the table. The walk
-/// reads the first two bytes, the second even when the first is the zero
-/// byte, and no further than the first character that no keyword holds.
+/// How many bytes front_keyword reads from the front of its text, whatever
+/// the text holds: a buffer it is called on has this many after any place.
+inline constexpr std::size_t front_keyword_reads = 8;
+static_assert(front_keyword_reads >= longest_keyword);
+
+/// The longest keyword at the front of `text`: the hit that asking istoken
+/// about ever shorter front pieces, down to two characters, would give. It
+/// reads front_keyword_reads bytes; a zero byte or any other character that
+/// no keyword holds ends a keyword.
 KeywordMatch front_keyword(const char* text);
+
+/// front_keyword in two steps, for a scan that mostly needs only the first:
+/// the number of the group of keywords that begin with the two characters at
+/// the front of `text`, 0 when none does, and never 0xFF; it reads those two
+/// bytes only.
+std::uint8_t keyword_group(const char* text);
+/// The longest keyword of that group (not 0) at the front of `text`, if any.
+KeywordMatch longest_in_group(std::uint8_t group, const char* text);
 
 /// The same for a text of any length, zero bytes and all.
 KeywordMatch front_keyword(std::string_view text);
