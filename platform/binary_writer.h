@@ -25,11 +25,15 @@ public:
     bool is_open() const { return file_ != nullptr; }
 
 private:
+    bool flush();
+
     std::FILE* file_ = nullptr;
     bool failed_ = false;
-    // The stream's buffer: given by us, as the C library would otherwise
-    // choose its own size, a few kilobytes, whatever size is asked for.
-    char buffer_[1 << 16];
+    // Records are small, so they are gathered here and reach the stream a
+    // full buffer at a time: one call, and one system call, for many. The
+    // stream itself keeps no buffer.
+    std::uint8_t buffer_[1 << 16];
+    std::size_t used_ = 0;
 };
 
 }  // namespace quillet::platform

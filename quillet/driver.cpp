@@ -15,7 +15,7 @@ constexpr int status_line_error = 255;
 // A read that filled the buffer without reaching a line feed, with more text
 // of the same line to come: the line is longer than a read can hold.
 bool line_goes_on(platform::TextReader& source, const LineState& line, std::size_t length) {
-    return length == max_line_chars && line.line_buffer[length - 1] != '\n' &&
+    return length == max_line_chars && line.line_buffer2[length - 1] != '\n' &&
            !source.at_line_end();
 }
 
@@ -26,7 +26,7 @@ LineResult convert_next_line(platform::TextReader& source, LineState& line, std:
         result.previous = line.max_zeilennr;
         return result;
     }
-    return convert_line(line, std::string_view(line.line_buffer.data(), length));
+    return convert_line(line, std::string_view(line.line_buffer2.data(), length));
 }
 
 int report_unwritable(RunState& st) {
@@ -49,7 +49,7 @@ LoopResult convert_lines(platform::TextReader& source, LineState& line, const Re
     for (;;) {
         std::size_t length = 0;
         platform::ReadStatus read =
-            source.read_line(line.line_buffer.data(), max_line_chars, &length);
+            source.read_line(line.line_buffer2.data(), max_line_chars, &length);
         if (read == platform::ReadStatus::error) {
             loop.end = LoopEnd::read_error;
             return loop;

@@ -15,15 +15,19 @@ char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c -
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Both copies of the line: line_buffer2 as written, line_buffer in upper case.
-// The text may be line_buffer itself. All of line_buffer is written, also
-// past the zero byte, where nothing is read: a fixed count lets the compiler
-// upper-case many bytes a step, and the loop's end is never mispredicted.
+// The text may be either buffer itself. The upper-case copy is made a block
+// at a time, the terminator included, so the compiler can convert many bytes
+// a step; what lies past the terminator is never read for its value.
 void load_line(LineState& st, std::string_view text) {
-    std::memcpy(st.line_buffer2.data(), text.data(), text.size());
+    if (text.data() != st.line_buffer2.data())
+        std::memmove(st.line_buffer2.data(), text.data(), text.size());
     st.line_buffer2[text.size()] = '\0';
-    for (std::size_t k = 0; k < line_buffer_size; ++k)
-        st.line_buffer[k] = ascii_upper(st.line_buffer2[k]);
+    constexpr std::size_t block = 16;
+    static_assert(line_buffer_size % block == 0, "the line buffers hold whole blocks");
+    std::size_t upper = (text.size() + block) / block * block;
+    for (std::size_t k = 0; k < upper; ++k) st.line_buffer[k] = ascii_upper(st.line_buffer2[k]);
     st.cursor = 0;
+    st.text_end = std::strcspn(st.line_buffer2.data(), "\n");
 }
 
 // Listings of the machine right-align their numbers, so blanks and tabs in

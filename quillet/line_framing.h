@@ -34,7 +34,7 @@ struct LineResult {
 };
 
 /// Converts one source line (as read, its line feed included when it had one)
-/// into a record. The line may live in st.line_buffer itself.
+/// into a record. The line may live in st.line_buffer or st.line_buffer2 itself.
 LineResult convert_line(LineState& st, std::string_view text);
 
 /// The message lines for a failed line, exactly as the converter writes them.

@@ -74,22 +74,21 @@ void copy_run(LineState& st, const std::array<char, line_buffer_size>& from, std
     st.cursor = end;
 }
 
-// Where the text from index `at` on meets the line end or one of `also`:
-// strcspn looks at many bytes a step, and stops at the zero byte itself.
-std::size_t span_end(const LineState& st, std::size_t at, const char* also) {
-    return at + std::strcspn(st.line_buffer.data() + at, also);
-}
-
 // Copies the rest of the line from `from` into the body, as a remark.
 void copy_rest_of_line(LineState& st, const std::array<char, line_buffer_size>& from) {
-    copy_run(st, from, span_end(st, st.cursor, "\n"));
+    copy_run(st, from, st.text_end);
 }
 
 // A string constant, from its opening double quote up to its closing one or
 // the line end, in the case of the source.
 void copy_string(LineState& st) {
     st.string_auf = 1;
-    copy_run(st, st.line_buffer2, span_end(st, st.cursor + 1, "\"\n"));
+    const char* inside = st.line_buffer.data() + st.cursor + 1;
+    const void* quote = std::memchr(inside, '"', st.text_end - st.cursor - 1);
+    std::size_t end = quote == nullptr ? st.text_end
+                                       : static_cast<std::size_t>(static_cast<const char*>(quote) -
+                                                                  st.line_buffer.data());
+    copy_run(st, st.line_buffer2, end);
     if (current(st) == '"') {
         st.string_auf = 0;
         put_current(st);

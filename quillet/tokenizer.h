@@ -18,8 +18,8 @@ bool is_stop_char(char c);
 /// dropped and record_full is set instead; false then.
 bool put_body_byte(LineState& st, std::uint8_t byte);
 
-/// Tokenizes the text from the cursor up to the line end into out_line from
-/// i_out_line on. Leaves string_auf set when the line ended inside a string.
+/// Tokenizes the text from the cursor up to the line end (text_end) into
+/// out_line from i_out_line on. Leaves string_auf set when the line ended inside a string.
 /// False when the body would not fit the record.
 bool tokenize_statement(LineState& st);
 

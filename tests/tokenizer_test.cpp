@@ -203,6 +203,7 @@ TEST(Tokenizer, StopsAtTheBodyLimit) {
     std::memcpy(st.line_buffer.data(), line.data(), 255);
     std::memcpy(st.line_buffer2.data(), line.data(), 255);
     st.line_buffer[255] = st.line_buffer2[255] = '\0';
+    st.text_end = 255;
     EXPECT_FALSE(tokenize_statement(st));
     EXPECT_TRUE(st.record_full);
     EXPECT_EQ(st.i_out_line, record_header_bytes + max_body_bytes);
