@@ -31,8 +31,9 @@ private:
     bool failed_ = false;
     // Records are small, so they are gathered here and reach the stream a
     // full buffer at a time: one call, and one system call, for many. The
-    // stream itself keeps no buffer.
-    std::uint8_t buffer_[1 << 16];
+    // stream itself keeps no buffer. Cleared when the writer is made, so the
+    // memory a run takes is the same whatever the size of the image.
+    std::uint8_t buffer_[1 << 16] = {};
     std::size_t used_ = 0;
 };
 

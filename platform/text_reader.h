@@ -47,7 +47,9 @@ private:
     bool ended_ = false;       // Ctrl-Z seen, end of file or a read error
     bool failed_ = false;      // a read error
     int pushed_back_ = -2;     // a character peeked but not taken, or -2
-    unsigned char buffer_[1 << 16];
+    // Cleared when the reader is made, so the memory a run takes is the same
+    // whatever the size of the source.
+    unsigned char buffer_[1 << 16] = {};
     std::size_t pos_ = 0;
     std::size_t filled_ = 0;
 };

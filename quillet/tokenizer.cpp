@@ -163,49 +163,41 @@ static_assert(max_record_bytes + line_body_slack >=
               "out_line has room for every byte a scan can put");
 
 // What the scan looks up at each place of the line, for the character there
-// and the one after it: the group of keywords that the two begin, or
-// scan_stop where the first ends the scan. One look, found by adding the
-// row of the first character to the column of the second: a row for each
-// letter, one of zeros for the characters that begin no keyword, and one of
-// stops for those that end the scan.
+// and the one after it, the two bytes read as one 16-bit key: the group of
+// keywords that the two begin, or scan_stop where the first ends the scan,
+// or 0. A table of all pairs costs one look at most places, where anything
+// shorter would cost several.
 constexpr std::uint8_t scan_stop = 0xFF;
-constexpr std::size_t pair_columns = 32;
+constexpr std::size_t pair_keys = 1 << 16;
 
-struct PairTable {
-    // For each character the start of its row (above the low byte) and its
-    // column (the low byte).
-    std::array<std::uint32_t, 256> part{};
-    std::array<std::uint8_t, (26 + 2) * pair_columns> look{};
-};
+std::uint16_t pair_key(const char* at) {
+    std::uint16_t key;
+    std::memcpy(&key, at, sizeof key);
+    return key;
+}
 
-// Built once at start from keyword_group, which never gives scan_stop.
-PairTable make_pair_table() {
-    PairTable table;
-    constexpr std::size_t stop_row = 27 * pair_columns, other_column = 26;
-    for (unsigned c = 0; c < 256; ++c) {
-        bool letter = c >= 'A' && c <= 'Z';
-        std::size_t row = letter ? (c - 'A' + 1) * pair_columns : 0;
-        if (ends_run(static_cast<char>(c), ends_scan)) row = stop_row;
-        std::size_t column = letter ? c - 'A' : other_column;
-        table.part[c] = static_cast<std::uint32_t>(row << 8 | column);
-    }
-    for (std::size_t k = 0; k < pair_columns; ++k) table.look[stop_row + k] = scan_stop;
-    for (char a = 'A'; a <= 'Z'; ++a) {
-        for (char b = 'A'; b <= 'Z'; ++b) {
-            const char pair[] = {a, b};
-            table.look[(a - 'A' + 1) * pair_columns + static_cast<std::size_t>(b - 'A')] =
-                keyword_group(pair);
+// Filled once at start from keyword_group, which never gives scan_stop; the
+// pairs that are no keyword's start keep the 0 of static storage.
+std::array<std::uint8_t, pair_keys> pair_looks;
+
+[[maybe_unused]] const bool pair_looks_filled = [] {
+    for (unsigned first = 0; first < 256; ++first) {
+        if (!ends_run(static_cast<char>(first), ends_scan)) continue;
+        for (unsigned second = 0; second < 256; ++second) {
+            const char pair[] = {static_cast<char>(first), static_cast<char>(second)};
+            pair_looks[pair_key(pair)] = scan_stop;
         }
     }
-    return table;
-}
+    for (char first = 'A'; first <= 'Z'; ++first) {
+        for (char second = 'A'; second <= 'Z'; ++second) {
+            const char pair[] = {first, second};
+            pair_looks[pair_key(pair)] = keyword_group(pair);
+        }
+    }
+    return true;
+}();
 
-const PairTable pair_table = make_pair_table();
-
-unsigned pair_part(char c) { return pair_table.part[static_cast<unsigned char>(c)]; }
-std::uint8_t pair_look(unsigned first, unsigned second) {
-    return pair_table.look[(first >> 8) + (second & 0xFF)];
-}
+std::uint8_t pair_look(const char* at) { return pair_looks[pair_key(at)]; }
 
 // The statement text in one scan from the left: a blank is dropped, a double
 // quote begins a string, and at every other character the longest keyword
@@ -216,8 +208,7 @@ std::uint8_t pair_look(unsigned first, unsigned second) {
 //
 // Most places need one look and no branch but the one on whether anything
 // is to be done there: which kind of character stands at a place is as good
-// as random, and a wrong guess costs more than the work it saves. The look
-// at the character after a place is kept for the next place.
+// as random, and a wrong guess costs more than the work it saves.
 bool scan_statement(LineState& st) {
     const char* line = st.line_buffer.data();
     const std::size_t statement_start = st.cursor;
@@ -225,16 +216,12 @@ bool scan_statement(LineState& st) {
         BodyEnd body(st);
         std::size_t at = st.cursor;
         KeywordMatch hit;
-        unsigned here = pair_part(line[at]);
         for (;;) {
             char c = line[at];
-            char after = line[at + 1];
-            unsigned next = pair_part(after);
-            std::uint8_t look = pair_look(here, next);
+            std::uint8_t look = pair_look(line + at);
             if (look == 0) {
                 body.put_unless_blank(c);
                 ++at;
-                here = next;
                 continue;
             }
             if (look == scan_stop) break;
@@ -242,13 +229,11 @@ bool scan_statement(LineState& st) {
             if (hit.code == 0) {
                 body.put(static_cast<std::uint8_t>(c));
                 ++at;
-                here = next;
                 continue;
             }
             if (hit.code == rem_code) break;
             body.put_code(hit.code);
             at += hit.length;
-            here = pair_part(line[at]);
         }
         body.store();
         st.cursor = at;
