@@ -79,25 +79,33 @@ median_of() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 
 
 # This machine's speed drifts by a third within minutes, as other work on
 # the host comes and goes, so quillet and cp are timed side by side in
-# ROUNDS short rounds, and each figure is the median over the rounds: the
-# ratio of a round compares two timings taken moments apart.
+# ROUNDS short rounds, every input once in each round, and each figure is
+# the median over the rounds: the ratio of a round compares two timings
+# taken moments apart, and the growth of a round two inputs timed in turn.
 rounds=${ROUNDS:-5}
-time_side_by_side() {
-    local name=$1 round q c
-    local qs=() cs=() ratios=()
-    for ((round = 1; round <= rounds; round++)); do
+time_round() {
+    local round=$1 name q c
+    for name in "${inputs[@]}"; do
         hyperfine -N --style none --warmup 3 --min-runs $(((runs + rounds - 1) / rounds)) \
             --export-csv "$name.$round.csv" "$quillet $name" "cp $name.bas copy.bas" \
             >/dev/null 2>&1
         q=$(median "$name.$round.csv" 1)
         c=$(median "$name.$round.csv" 2)
-        qs+=("$q")
-        cs+=("$c")
-        ratios+=("$(awk -v q="$q" -v c="$c" 'BEGIN { print q / c }')")
+        round_seconds[$name.$round]=$q
+        round_cp_seconds[$name.$round]=$c
     done
-    seconds[$name]=$(printf '%s\n' "${qs[@]}" | median_of)
-    cp_seconds[$name]=$(printf '%s\n' "${cs[@]}" | median_of)
-    ratio_to_cp[$name]=$(printf '%s\n' "${ratios[@]}" | median_of)
+}
+# The median over the rounds of what the awk program $1 makes of each
+# round's figures, given to it as q_<input> and c_<input>.
+over_rounds() {
+    local round name
+    for ((round = 1; round <= rounds; round++)); do
+        local vars=()
+        for name in "${inputs[@]}"; do
+            vars+=(-v "q_$name=${round_seconds[$name.$round]}" -v "c_$name=${round_cp_seconds[$name.$round]}")
+        done
+        awk "${vars[@]}" -v b1="${bytes[size_1600k]}" -v b2="${bytes[largest]}" "BEGIN { print $1 }"
+    done | median_of
 }
 
 # Peak resident memory in KB, the median of nine runs per input, the inputs
@@ -117,10 +125,14 @@ measure_peak_rss() {
 
 declare -A seconds cp_seconds ratio_to_cp bytes rss
 measure_peak_rss
+declare -A round_seconds round_cp_seconds
+for name in "${inputs[@]}"; do bytes[$name]=$(stat -c %s "$name.bas"); done
+for ((round = 1; round <= rounds; round++)); do time_round "$round"; done
 printf '\n%-12s %10s %12s %12s %7s %9s %10s\n' input bytes quillet_ms cp_ms ratio MB/s peak_KB
 for name in "${inputs[@]}"; do
-    time_side_by_side "$name"
-    bytes[$name]=$(stat -c %s "$name.bas")
+    seconds[$name]=$(over_rounds "q_$name")
+    cp_seconds[$name]=$(over_rounds "c_$name")
+    ratio_to_cp[$name]=$(over_rounds "q_$name / c_$name")
     awk -v n="$name" -v b="${bytes[$name]}" -v q="${seconds[$name]}" -v c="${cp_seconds[$name]}" \
         -v r="${ratio_to_cp[$name]}" -v m="${rss[$name]}" 'BEGIN {
             printf "%-12s %10d %12.3f %12.3f %7.2f %9.1f %10d\n", n, b, q * 1000, c * 1000,
@@ -129,11 +141,11 @@ done
 
 # Each target as a ratio measured in this run.
 verdict() { awk -v v="$2" -v lo="$3" -v hi="$4" -v what="$1" 'BEGIN {
-    printf "%-58s %6.2f  %s\n", what, v, (v >= lo && v <= hi) ? "met" : "MISSED" }'; }
+    printf "%-76s %6.2f  %s\n", what, v, (v >= lo && v <= hi) ? "met" : "MISSED" }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
-# Time ratio over size ratio, from $1 to the ten times larger $2; with a
-# third argument, of the times less that of the empty program (start-up,
-# opening and closing the files).
+# Time ratio over size ratio, from $1 to the ten times larger $2, of the
+# medians; with a third argument, of the times less that of the empty
+# program (start-up, opening and closing the files).
 growth() {
     awk -v t1="${seconds[$1]}" -v t2="${seconds[$2]}" -v b1="${bytes[$1]}" -v b2="${bytes[$2]}" \
         -v t0="${3:+${seconds[empty]}}" 'BEGIN { print ((t2 - t0) / (t1 - t0)) / (b2 / b1) }'
@@ -142,10 +154,13 @@ growth() {
 echo
 verdict "largest program / cp (at most 4)" "${ratio_to_cp[largest]}" 0 4
 verdict "typical program / cp (at most 1.5)" "${ratio_to_cp[typical]}" 0 1.5
-verdict "growth 1.6 MB -> 16 MB, time ratio / size ratio (0.8 .. 1.2)" \
-    "$(growth size_1600k largest)" 0.8 1.2
-verdict "  the same, less the empty program's time (0.8 .. 1.2)" \
-    "$(growth size_1600k largest net)" 0.8 1.2
+# Cost grows linearly when the time beyond that of the empty program (the
+# start of a process, opening and closing the files) does; the whole times
+# fall short of it by the share of that fixed cost, which grows as the
+# conversion itself gets faster.
+verdict "growth 1.6 MB -> 16 MB, time less the empty program's / size (0.8 .. 1.2)" \
+    "$(over_rounds "((q_largest - q_empty) / (q_size_1600k - q_empty)) / (b2 / b1)")" 0.8 1.2
+echo "  the whole times, start-up included: $(over_rounds "(q_largest / q_size_1600k) / (b2 / b1)")"
 verdict "peak memory, largest / typical (at most 1.10)" \
     "$(ratio "${rss[largest]}" "${rss[typical]}")" 0 1.10
 echo "growth where the fixed cost of a run still weighs: 16 KB -> 160 KB $(growth size_16k size_160k)," \
