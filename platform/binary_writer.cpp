@@ -24,6 +24,7 @@ bool BinaryWriter::flush() {
 
 bool BinaryWriter::write(const std::uint8_t* bytes, std::size_t count) {
     if (file_ == nullptr || failed_) return false;
+    if (count == 0) return true;  // an empty block may come without bytes
     if (count > sizeof buffer_ - used_ && !flush()) return false;
     if (count > sizeof buffer_) {
         if (std::fwrite(bytes, 1, count, file_) != count) failed_ = true;
