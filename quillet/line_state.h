@@ -14,12 +14,12 @@ namespace quillet {
 
 inline constexpr std::size_t max_line_chars = 255;  // one read of the source
 // Room past the longest line's terminator for what the statement scan reads
-// ahead of its place: it looks at several bytes at once wherever it is.
+// ahead of its place: it compares a keyword's worth of bytes at once.
 inline constexpr std::size_t line_lookahead = 16;
 inline constexpr std::size_t line_buffer_size = max_line_chars + 1 + line_lookahead;
 // Room past the end of a record for bytes the statement scan puts before it
-// knows whether they still fit, and for the bytes it stores a word at a time.
-inline constexpr std::size_t line_body_slack = max_line_chars + line_lookahead;
+// knows whether they still fit.
+inline constexpr std::size_t line_body_slack = max_line_chars;
 // Large enough for the longest word a line can hold, so no word is ever cut.
 inline constexpr std::size_t word_buffer_size = max_line_chars + 1;
 

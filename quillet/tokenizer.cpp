@@ -161,6 +161,9 @@ private:
 static_assert(max_record_bytes + line_body_slack >=
                   record_header_bytes + max_body_bytes + max_line_chars,
               "out_line has room for every byte a scan can put");
+// A keyword may begin as late as the last place before the terminator.
+static_assert(line_lookahead + 1 >= front_keyword_reads,
+              "the keyword search reads no further than the line buffer reaches");
 
 // What the scan looks up at each place of the line, for the character there
 // and the one after it, the two bytes read as one 16-bit key: the group of

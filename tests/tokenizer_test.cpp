@@ -172,7 +172,7 @@ std::vector<std::string> random_lines() {
     return lines;
 }
 
-TEST(Tokenizer, ScanWithTheTrieGivesTheRecordsOfPassesWithProbes) {
+TEST(Tokenizer, ScanGivesTheRecordsOfPassesWithProbes) {
     std::vector<std::string> lines = random_lines();
     for (const char* documented : {"XREM hello World", "REMarkable Thing", "REM\"x", "GOTOREM a:b",
                                    "AREMb c", "UNLOCK", "DEGRE", "TOTAL", "XTO", "IFA"})
