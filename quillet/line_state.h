@@ -49,8 +49,9 @@ struct LineState {
 
     // Tokenize the slow way, step by step as the tokenizer is described:
     // passes over the words, each split by asking istoken about ever shorter
-    // front pieces in befehl and merke. The converter scans the line once
-    // with front_keyword instead; the tests hold the two to the same bytes.
+    // front pieces in befehl and merke. The converter scans the line once,
+    // looking keywords up by their first two letters (keyword_group and
+    // longest_in_group) instead; the tests hold the two to the same bytes.
     bool probe_search = false;
 };
 
