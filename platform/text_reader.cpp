@@ -7,8 +7,6 @@ namespace quillet::platform {
 
 namespace {
 constexpr int ctrl_z = 0x1A;
-// The bytes that text mode does not pass on as they are.
-constexpr int specials[] = {'\n', '\r', ctrl_z};
 constexpr int no_char = -2;
 }  // namespace
 
@@ -34,12 +32,15 @@ void TextReader::close() {
     ended_ = failed_ = false;
     pushed_back_ = no_char;
     pos_ = filled_ = 0;
+    next_cr_ = next_ctrl_z_ = 0;
 }
 
 bool TextReader::refill() {
     if (ended_ || file_ == nullptr) return false;
     filled_ = std::fread(buffer_, 1, sizeof buffer_, file_);
     pos_ = 0;
+    next_cr_ = find('\r');
+    next_ctrl_z_ = find(ctrl_z);
     if (filled_ > 0) return true;
     failed_ = std::ferror(file_) != 0;
     ended_ = true;
@@ -81,16 +82,23 @@ int TextReader::peek_char() {
     return pushed_back_;
 }
 
+std::size_t TextReader::find(int byte) const {
+    const void* at = std::memchr(buffer_ + pos_, byte, filled_ - pos_);
+    return at == nullptr ? filled_ : static_cast<std::size_t>(static_cast<const unsigned char*>(at) - buffer_);
+}
+
 // How many bytes from the read position, at most `limit`, are plain text:
 // no line feed, carriage return or Ctrl-Z among them, which next_char() has
-// to see one at a time. Found with memchr, which scans many bytes a step.
-std::size_t TextReader::plain_run(std::size_t limit) const {
-    const unsigned char* from = buffer_ + pos_;
-    std::size_t run = std::min(limit, filled_ - pos_);
-    for (int special : specials) {
-        if (const void* at = std::memchr(from, special, run))
-            run = static_cast<std::size_t>(static_cast<const unsigned char*>(at) - from);
-    }
+// to see one at a time. The place of the next carriage return and Ctrl-Z is
+// kept from one line to the next and looked for again only once the read
+// has passed it, so in a file without them each buffer is searched for them
+// once; the line feed is looked for line by line.
+std::size_t TextReader::plain_run(std::size_t limit) {
+    if (next_cr_ < pos_) next_cr_ = find('\r');
+    if (next_ctrl_z_ < pos_) next_ctrl_z_ = find(ctrl_z);
+    std::size_t run = std::min({limit, next_cr_ - pos_, next_ctrl_z_ - pos_});
+    if (const void* at = std::memchr(buffer_ + pos_, '\n', run))
+        run = static_cast<std::size_t>(static_cast<const unsigned char*>(at) - (buffer_ + pos_));
     return run;
 }
 

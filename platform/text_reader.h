@@ -40,7 +40,8 @@ private:
     int raw_get();
     int raw_peek();
     bool refill();
-    std::size_t plain_run(std::size_t limit) const;
+    std::size_t plain_run(std::size_t limit);
+    std::size_t find(int byte) const;  // from the read position; filled_ when absent
 
     std::FILE* file_ = nullptr;
     bool owns_file_ = false;
@@ -52,6 +53,8 @@ private:
     unsigned char buffer_[1 << 16] = {};
     std::size_t pos_ = 0;
     std::size_t filled_ = 0;
+    std::size_t next_cr_ = 0;      // the next carriage return from where it was looked for, or filled_
+    std::size_t next_ctrl_z_ = 0;  // the same for Ctrl-Z
 };
 
 }  // namespace quillet::platform

@@ -1,5 +1,6 @@
 #include "quillet/line_framing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,17 @@ namespace {
 char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Where the text of a line ends: at its line feed, or at a zero byte before
+// that. Two memchr calls, which look at many bytes a step, instead of one
+// search for either byte, which looks at few.
+std::size_t text_end_of(const char* text, std::size_t size) {
+    if (const void* feed = std::memchr(text, '\n', size))
+        size = static_cast<std::size_t>(static_cast<const char*>(feed) - text);
+    if (const void* zero = std::memchr(text, '\0', size))
+        size = static_cast<std::size_t>(static_cast<const char*>(zero) - text);
+    return size;
+}
+
 // Both copies of the line: line_buffer2 as written, line_buffer in upper case.
 // The text may be either buffer itself. The upper-case copy is made a block
 // at a time, the terminator included, so the compiler can convert many bytes
@@ -27,7 +39,7 @@ void load_line(LineState& st, std::string_view text) {
     std::size_t upper = (text.size() + block) / block * block;
     for (std::size_t k = 0; k < upper; ++k) st.line_buffer[k] = ascii_upper(st.line_buffer2[k]);
     st.cursor = 0;
-    st.text_end = std::strcspn(st.line_buffer2.data(), "\n");
+    st.text_end = text_end_of(st.line_buffer2.data(), text.size());
 }
 
 // Listings of the machine right-align their numbers, so blanks and tabs in
@@ -59,7 +71,8 @@ unsigned long number_value(std::string_view significant) {
 void start_record(LineState& st, std::uint16_t number) {
     st.zeilennummer = number;
     st.max_zeilennr = number;
-    clr_string(reinterpret_cast<char*>(st.out_line.data()), static_cast<std::int16_t>(max_record_bytes));
+    clr_string(reinterpret_cast<char*>(st.out_line.data()), static_cast<std::int16_t>(st.out_line_used));
+    st.out_line_used = 0;
     st.out_line[0] = static_cast<std::uint8_t>(number / 256);
     st.out_line[1] = static_cast<std::uint8_t>(number % 256);
     st.i_out_line = record_header_bytes;
@@ -106,7 +119,9 @@ LineResult convert_line(LineState& st, std::string_view text) {
     }
     result.number = static_cast<unsigned>(value);
     start_record(st, static_cast<std::uint16_t>(value));
-    if (!tokenize_statement(st) || !close_record(st)) {
+    bool closed = tokenize_statement(st) && close_record(st);
+    st.out_line_used = std::max(st.out_line_used, std::size_t{st.i_out_line});
+    if (!closed) {
         st.string_auf = 0;
         result.outcome = LineOutcome::record_too_long;
         return result;

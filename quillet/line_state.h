@@ -40,6 +40,9 @@ struct LineState {
     std::array<std::uint8_t, max_record_bytes + line_body_slack> out_line{};
     std::uint16_t i_out_line = 0;  // next free byte of out_line; the record's size once closed
     bool record_full = false;      // the body did not fit out_line
+    // How far from the front out_line may hold bytes of earlier records: all
+    // that has to be cleared for the next one.
+    std::size_t out_line_used = 0;
 
     std::array<char, word_buffer_size> befehl{};  // the word being split
     std::size_t befehl_length = 0;

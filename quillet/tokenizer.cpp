@@ -1,5 +1,6 @@
 #include "quillet/tokenizer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -141,7 +142,10 @@ public:
         put(static_cast<std::uint8_t>(code & 0xFF));
     }
     // Hands the body back to the line state, cut at the limit if it went past.
+    // The bytes past its end that were put, and the one a blank may have
+    // taken, are counted as used, to be cleared for the next record.
     void store() {
+        st_.out_line_used = std::max(st_.out_line_used, at_ + 1);
         if (at_ > limit) {
             at_ = limit;
             st_.record_full = true;
@@ -222,7 +226,7 @@ bool scan_statement(LineState& st) {
         for (;;) {
             char c = line[at];
             std::uint8_t look = pair_look(line + at);
-            if (look == 0) {
+            if (look == 0) [[likely]] {
                 body.put_unless_blank(c);
                 ++at;
                 continue;

@@ -117,14 +117,16 @@ std::vector<std::string> text_mode_lines(const std::string& bytes, std::size_t m
 
 TEST(TextReader, FilesLargerThanItsBufferReadAsTextModeDoes) {
     // Several times the reader's buffer, so that line ends, CR LF pairs and
-    // long lines fall across its refills.
+    // long lines fall across its refills. In every other file carriage
+    // returns are rare, so that many lines are read between one and the next.
     std::mt19937 rng(7);
     for (int file = 0; file < 6; ++file) {
         std::string bytes;
-        const char alphabet[] = {'A', 'b', ' ', '\0', '\n', '\r', '\n', 'Z'};
+        bool rare_cr = file % 2 == 1;
+        const char alphabet[] = {'A', 'b', ' ', '\0', '\n', rare_cr ? 'c' : '\r', '\n', 'Z'};
         std::size_t size = 140000 + rng() % 60000;
         while (bytes.size() < size) {
-            if (rng() % 8 == 0) {
+            if (rng() % (rare_cr ? 5000 : 8) == 0) {
                 bytes += "\r\n";
             } else if (rng() % 64 == 0) {
                 bytes += std::string(200 + rng() % 200, 'L');
