@@ -215,7 +215,9 @@ std::uint8_t pair_look(const char* at) { return pair_looks[pair_key(at)]; }
 //
 // Most places need one look and no branch but the one on whether anything
 // is to be done there: which kind of character stands at a place is as good
-// as random, and a wrong guess costs more than the work it saves.
+// as random, and a wrong guess costs more than the work it saves. Nothing
+// to be done is the common case, and is marked so: the compiler then makes
+// it the straight path from one place to the next.
 bool scan_statement(LineState& st) {
     const char* line = st.line_buffer.data();
     const std::size_t statement_start = st.cursor;
