@@ -16,7 +16,9 @@ public:
     BinaryWriter& operator=(const BinaryWriter&) = delete;
     ~BinaryWriter();
 
-    /// Creates or empties the file; false when that fails.
+    /// Creates the file, or opens an ordinary file that exists to be written
+    /// over from the front; false when that fails. Either way, once closed
+    /// the file holds exactly the bytes written.
     bool create(const std::string& path);
     /// Writes one block; false once any write has failed.
     bool write(const std::uint8_t* bytes, std::size_t count);
@@ -26,9 +28,20 @@ public:
 
 private:
     bool flush();
+    bool pass_on(const std::uint8_t* bytes, std::size_t count);  // to the stream
 
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    // An image that exists is written over in place and cut to size at the
+    // close, instead of emptied when opened: emptying a file gives back all
+    // of its blocks and pages, writing allocates them again, and the file
+    // system then writes the new contents out at the close, all while the
+    // converter waits, which costs more than the conversion of a large
+    // program. Whether the run ends well or not, the close cuts the file
+    // to what was written.
+    std::string path_;
+    bool in_place_ = false;
+    std::uint64_t written_ = 0;  // bytes the stream took
     // Records are small, so they are gathered here and reach the stream a
     // full buffer at a time: one call, and one system call, for many. The
     // stream itself keeps no buffer. Cleared when the writer is made, so the

@@ -37,6 +37,27 @@ TEST(BinaryWriter, StoresEveryBlockInOrder) {
     std::remove(path.c_str());
 }
 
+// A file that is there already is written over, and holds only the new
+// bytes after the close, whether it was longer or shorter than they are.
+TEST(BinaryWriter, LeavesNothingOfAFileThatWasThere) {
+    std::string path = testing::TempDir() + "quillet_binary_writer_over.img";
+    std::vector<std::uint8_t> bytes(300);
+    for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(k * 7);
+    for (std::size_t before : {0u, 1u, 299u, 300u, 301u, 100000u}) {
+        {
+            std::ofstream old(path, std::ios::binary | std::ios::trunc);
+            old << std::string(before, 'Z');
+        }
+        BinaryWriter writer;
+        ASSERT_TRUE(writer.create(path));
+        ASSERT_TRUE(writer.write(bytes.data(), 120));
+        ASSERT_TRUE(writer.write(bytes.data() + 120, bytes.size() - 120));
+        ASSERT_TRUE(writer.close());
+        EXPECT_EQ(file_bytes(path), bytes) << before << " bytes before";
+    }
+    std::remove(path.c_str());
+}
+
 // A full device takes nothing: the failure shows at the write that has to
 // pass the gathered blocks on, or else at the close.
 TEST(BinaryWriter, ReportsAFullDevice) {

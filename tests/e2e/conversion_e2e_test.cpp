@@ -35,15 +35,22 @@ std::string range_error(const char* number) {
 
 class Conversion : public testing::TestWithParam<Case> {};
 
+// Each program is converted twice: with no image there yet, and over an
+// image much larger than its own, of which nothing may be left, whether the
+// run ends well or is broken off.
 TEST_P(Conversion, GivesTheImageMessagesAndStatus) {
     const Case& c = GetParam();
     TempDir dir;
     dir.write("PROG.BAS", c.source);
-    Outcome run = run_converter({"PROG"}, dir.path());
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, echo_line("PROG ") + opened_lines(c.source.size()) + c.messages);
-    EXPECT_EQ(to_hex(dir.read("PROG.IMG")), to_hex(hex(c.image)));
+    for (const char* image_before : {"none", "a larger one"}) {
+        Outcome run = run_converter({"PROG"}, dir.path());
+        EXPECT_EQ(run.status, c.status) << image_before;
+        EXPECT_EQ(run.out, "") << image_before;
+        EXPECT_EQ(run.err, echo_line("PROG ") + opened_lines(c.source.size()) + c.messages)
+            << image_before;
+        EXPECT_EQ(to_hex(dir.read("PROG.IMG")), to_hex(hex(c.image))) << image_before;
+        dir.write("PROG.IMG", std::string(70000, 'Z'));
+    }
 }
 
 std::string padded(std::string text, std::size_t length, char fill = ' ') {
