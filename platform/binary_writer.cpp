@@ -1,23 +1,12 @@
 #include "platform/binary_writer.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/file_search.h"
 
 namespace quillet::platform {
 
 BinaryWriter::~BinaryWriter() { close(); }
-
-namespace {
-
-// Only an ordinary file is written over in place: a device or a FIFO is
-// opened as before, which for a FIFO means waiting for a reader.
-bool is_ordinary_file(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
-}  // namespace
 
 bool BinaryWriter::create(const std::string& path) {
     close();
@@ -25,8 +14,10 @@ bool BinaryWriter::create(const std::string& path) {
     used_ = 0;
     written_ = 0;
     path_ = path;
-    // "r+b" opens without emptying; a file that cannot be opened so, one
-    // without read permission say, is created as before.
+    // "r+b" opens without emptying. Only an ordinary file is written over
+    // so: a device or a FIFO is opened as before, which for a FIFO means
+    // waiting for a reader. A file that cannot be opened so, one without
+    // read permission say, is created as before.
     in_place_ = is_ordinary_file(path) && (file_ = std::fopen(path.c_str(), "r+b")) != nullptr;
     if (!in_place_) file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) return false;
@@ -67,9 +58,7 @@ bool BinaryWriter::close() {
         // What is left of the file's earlier contents goes, also when a
         // write failed: the file keeps what was written, as an emptied one
         // would.
-        std::error_code error;
-        std::filesystem::resize_file(path_, written_, error);
-        if (error) failed_ = true;
+        if (!set_file_size(path_, written_)) failed_ = true;
         in_place_ = false;
     }
     return !failed_;

@@ -30,4 +30,12 @@ std::optional<std::string> place_destination(std::string_view name);
 /// True when both paths exist and name the same file.
 bool is_same_file(const std::string& a, const std::string& b);
 
+/// True when `path` names an ordinary file, or a link to one: no directory,
+/// device or FIFO.
+bool is_ordinary_file(const std::string& path);
+
+/// Cuts the file at `path` to `size` bytes, or lengthens it; false when
+/// that fails.
+bool set_file_size(const std::string& path, std::uint64_t size);
+
 }  // namespace quillet::platform

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -134,6 +135,15 @@ bool is_same_file(const std::string& a, const std::string& b) {
     struct stat ia, ib;
     if (::stat(a.c_str(), &ia) != 0 || ::stat(b.c_str(), &ib) != 0) return false;
     return ia.st_dev == ib.st_dev && ia.st_ino == ib.st_ino;
+}
+
+bool is_ordinary_file(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool set_file_size(const std::string& path, std::uint64_t size) {
+    return ::truncate(path.c_str(), static_cast<off_t>(size)) == 0;
 }
 
 }  // namespace quillet::platform
