@@ -36,9 +36,9 @@ private:
     // close, instead of emptied when opened: emptying a file gives back all
     // of its blocks and pages, writing allocates them again, and the file
     // system then writes the new contents out at the close, all while the
-    // converter waits, which costs more than the conversion of a large
-    // program. Whether the run ends well or not, the close cuts the file
-    // to what was written.
+    // converter waits: for a large image, a third as long as its conversion
+    // takes. Whether the run ends well or not, the close cuts the file to
+    // what was written.
     std::string path_;
     bool in_place_ = false;
     std::uint64_t written_ = 0;  // bytes the stream took
