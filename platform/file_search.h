@@ -30,8 +30,9 @@ std::optional<std::string> place_destination(std::string_view name);
 /// True when both paths exist and name the same file.
 bool is_same_file(const std::string& a, const std::string& b);
 
-/// True when `path` names an ordinary file, or a link to one: no directory,
-/// device or FIFO.
+/// True when `path` names an ordinary file, or a link to one, that
+/// find_source would count: no directory, device or FIFO, and no file
+/// marked hidden or system.
 bool is_ordinary_file(const std::string& path);
 
 /// Cuts the file at `path` to `size` bytes, or lengthens it; false when

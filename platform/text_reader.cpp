@@ -84,7 +84,8 @@ int TextReader::peek_char() {
 
 std::size_t TextReader::find(int byte) const {
     const void* at = std::memchr(buffer_ + pos_, byte, filled_ - pos_);
-    return at == nullptr ? filled_ : static_cast<std::size_t>(static_cast<const unsigned char*>(at) - buffer_);
+    if (at == nullptr) return filled_;
+    return static_cast<std::size_t>(static_cast<const unsigned char*>(at) - buffer_);
 }
 
 // How many bytes from the read position, at most `limit`, are plain text:

@@ -13,6 +13,10 @@ namespace {
 constexpr DWORD not_ordinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
                                FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
 
+// Others may go on reading, writing or deleting a file while it is open
+// here for a moment.
+constexpr DWORD shared_with_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 // The find-first service reads "*" and "?" as patterns, and no Windows file
 // name can hold either: taken as plain characters they name nothing.
 bool has_wildcard(std::string_view name) {
@@ -26,8 +30,7 @@ std::uint64_t size_of(const WIN32_FIND_DATAA& entry) {
 // A handle for asking about the file `path` names, following a link to it;
 // INVALID_HANDLE_VALUE when there is none.
 HANDLE open_for_query(const std::string& path) {
-    return ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    return ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, shared_with_all, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
@@ -85,29 +88,26 @@ bool is_same_file(const std::string& a, const std::string& b) {
            info[0].nFileIndexLow == info[1].nFileIndexLow;
 }
 
+// A file that a search for ordinary files would find, and on a disk: a
+// name such as NUL or COM1 may look like a file; what it opens tells.
 bool is_ordinary_file(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES ||
-        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
-        return false;
-    // A name such as NUL or COM1 may look like a file; what it opens tells.
-    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & not_ordinary) != 0) return false;
+    HANDLE file = open_for_query(path);
     if (file == INVALID_HANDLE_VALUE) return false;
-    bool on_disk = GetFileType(file) == FILE_TYPE_DISK;
-    CloseHandle(file);
+    bool on_disk = ::GetFileType(file) == FILE_TYPE_DISK;
+    ::CloseHandle(file);
     return on_disk;
 }
 
 bool set_file_size(const std::string& path, std::uint64_t size) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, shared_with_all, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER end;
     end.QuadPart = static_cast<LONGLONG>(size);
-    bool cut = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
-    CloseHandle(file);
+    bool cut = ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+    ::CloseHandle(file);
     return cut;
 }
 
