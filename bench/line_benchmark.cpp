@@ -19,7 +19,8 @@ const std::string longest_line =
     "CURSOR 5:INPUT \"Name\";NAME$:WAIT 10:LPRINT USING \"##.##\";X:BEEP 3:DIM A(20)\n";
 const std::string remark_line =
     "300 REM Biorhythm for the pocket computer: the three curves of a life, day by day\n";
-const std::string data_line = "400 DATA 23,28,33,\"Physical\",\"Emotional\",\"Mental\",1.5,-2,ONE\n";
+const std::string data_line =
+    "400 DATA 23,28,33,\"Physical\",\"Emotional\",\"Mental\",1.5,-2,ONE\n";
 
 void convert(benchmark::State& state, const std::string& line, bool probe_search) {
     quillet::LineState st;

@@ -34,7 +34,7 @@ constexpr std::size_t typical_line_chars = 80;  // what the machine lets one typ
 constexpr unsigned largest_line_number = 65279;
 
 class Rng {
-public:
+  public:
     explicit Rng(unsigned seed) : engine_(seed) {}
     unsigned below(unsigned n) { return static_cast<unsigned>(engine_() % n); }
     bool percent(unsigned p) { return below(100) < p; }
@@ -43,37 +43,41 @@ public:
         return choices[below(N)];
     }
 
-private:
+  private:
     std::mt19937 engine_;
 };
 
-const char* const numeric_names[] = {"A", "B", "C", "I", "J", "K", "N", "X", "Y", "Z",
-                                     "X1", "Y2", "SUM", "TOTAL", "COUNT", "P", "Q", "R"};
+const char* const numeric_names[] = {"A", "B",  "C",  "I",   "J",     "K",     "N", "X", "Y",
+                                     "Z", "X1", "Y2", "SUM", "TOTAL", "COUNT", "P", "Q", "R"};
 const char* const string_names[] = {"A$", "B$", "N$", "S$", "T$", "NAME$", "W$"};
 const char* const functions[] = {"SIN", "COS", "TAN", "ABS", "INT", "SQR", "LOG", "LN",
-                                  "EXP", "SGN", "RND", "ATN", "ASN", "ACS", "DEG", "DMS"};
+                                 "EXP", "SGN", "RND", "ATN", "ASN", "ACS", "DEG", "DMS"};
 const char* const operators[] = {"+", "-", "*", "/", "^"};
 const char* const comparisons[] = {"=", "<", ">", "<=", ">=", "<>"};
-const char* const words[] = {"Hello", "World", "Name", "SCORE", "value", "Press",
-                             "any", "key", "Result", "OK", "error", "Total", "of", "the",
-                             "Biorhythm", "Trend", "up", "down", "Days", "since"};
+const char* const words[] = {"Hello",     "World",  "Name", "SCORE", "value", "Press", "any",
+                             "key",       "Result", "OK",   "error", "Total", "of",    "the",
+                             "Biorhythm", "Trend",  "up",   "down",  "Days",  "since"};
 
 // The blank that a tidy typist puts between the parts of a statement, or none.
 class Style {
-public:
+  public:
     explicit Style(bool spaced) : spaced_(spaced) {}
     const char* gap() const { return spaced_ ? " " : ""; }
 
-private:
+  private:
     bool spaced_;
 };
 
 std::string number(Rng& rng) {
     switch (rng.below(4)) {
-        case 0: return std::to_string(rng.below(10));
-        case 1: return std::to_string(rng.below(1000));
-        case 2: return std::to_string(rng.below(100)) + "." + std::to_string(rng.below(100));
-        default: return "&" + std::to_string(4000 + rng.below(6000));
+        case 0:
+            return std::to_string(rng.below(10));
+        case 1:
+            return std::to_string(rng.below(1000));
+        case 2:
+            return std::to_string(rng.below(100)) + "." + std::to_string(rng.below(100));
+        default:
+            return "&" + std::to_string(4000 + rng.below(6000));
     }
 }
 
@@ -87,14 +91,20 @@ std::string text(Rng& rng, unsigned max_extra) {
     return t;
 }
 
-std::string quoted(Rng& rng) { return "\"" + text(rng, 4) + "\""; }
+std::string quoted(Rng& rng) {
+    return "\"" + text(rng, 4) + "\"";
+}
 
 std::string operand(Rng& rng) {
     switch (rng.below(4)) {
-        case 0: return number(rng);
-        case 1: return std::string(rng.pick(functions)) + "(" + rng.pick(numeric_names) + ")";
-        case 2: return std::string(rng.pick(functions)) + " " + rng.pick(numeric_names);
-        default: return rng.pick(numeric_names);
+        case 0:
+            return number(rng);
+        case 1:
+            return std::string(rng.pick(functions)) + "(" + rng.pick(numeric_names) + ")";
+        case 2:
+            return std::string(rng.pick(functions)) + " " + rng.pick(numeric_names);
+        default:
+            return rng.pick(numeric_names);
     }
 }
 
@@ -107,7 +117,9 @@ std::string expression(Rng& rng) {
     return e;
 }
 
-std::string target(Rng& rng) { return std::to_string(10 * (1 + rng.below(6000))); }
+std::string target(Rng& rng) {
+    return std::to_string(10 * (1 + rng.below(6000)));
+}
 
 std::string print_list(Rng& rng, const Style& s) {
     std::string list = rng.percent(60) ? quoted(rng) : expression(rng);
@@ -128,9 +140,12 @@ std::string any_keyword(Rng& rng) {
     std::string k(quillet::keyword_table[rng.below(quillet::keyword_count)].name);
     if (k == "REM") k = "RESTORE";  // a remark would swallow the rest of the line
     switch (rng.below(3)) {
-        case 0: return k;
-        case 1: return k + rng.pick(numeric_names);
-        default: return k + " " + number(rng);
+        case 0:
+            return k;
+        case 1:
+            return k + rng.pick(numeric_names);
+        default:
+            return k + " " + number(rng);
     }
 }
 
@@ -139,35 +154,42 @@ std::string statement(Rng& rng, const Style& s) {
     std::string v = rng.pick(numeric_names);
     switch (rng.below(16)) {
         case 0:
-        case 1: return v + g + "=" + g + expression(rng);
-        case 2: return std::string("LET ") + rng.pick(string_names) + "=" + quoted(rng);
+        case 1:
+            return v + g + "=" + g + expression(rng);
+        case 2:
+            return std::string("LET ") + rng.pick(string_names) + "=" + quoted(rng);
         case 3:
-            return std::string(rng.pick(string_names)) + "=MID$(" + rng.pick(string_names) +
-                   "," + std::to_string(1 + rng.below(9)) + "," +
-                   std::to_string(1 + rng.below(9)) + ")";
+            return std::string(rng.pick(string_names)) + "=MID$(" + rng.pick(string_names) + "," +
+                   std::to_string(1 + rng.below(9)) + "," + std::to_string(1 + rng.below(9)) + ")";
         case 4:
-        case 5: return print_list(rng, s);
-        case 6: return std::string(rng.pick({"GOTO", "GOSUB"})) + g + target(rng);
+        case 5:
+            return print_list(rng, s);
+        case 6:
+            return std::string(rng.pick({"GOTO", "GOSUB"})) + g + target(rng);
         case 7:
             return condition(rng, s) + (rng.percent(50) ? std::string("THEN") + g + target(rng)
                                                         : std::string("GOTO") + target(rng));
         case 8:
             return std::string("FOR") + g + v + g + "=" + g + "1" + g + "TO" + g + operand(rng) +
                    (rng.percent(30) ? std::string(g) + "STEP" + g + number(rng) : "");
-        case 9: return std::string("NEXT") + g + v;
-        case 10: return std::string("INPUT ") + quoted(rng) + ";" + rng.pick(string_names);
+        case 9:
+            return std::string("NEXT") + g + v;
+        case 10:
+            return std::string("INPUT ") + quoted(rng) + ";" + rng.pick(string_names);
         case 11:
             return std::string(rng.pick({"WAIT", "CURSOR", "BEEP", "GCURSOR", "CSIZE"})) + g +
                    std::to_string(rng.below(100));
         case 12:
             return std::string(rng.pick({"POKE", "POKE#"})) + " " + number(rng) + "," +
                    std::to_string(rng.below(256));
-        case 13: return v + "=PEEK" + g + number(rng);
+        case 13:
+            return v + "=PEEK" + g + number(rng);
         case 14:
             return std::string("DIM ") + v + "(" + std::to_string(rng.below(50)) + ")," +
                    rng.pick(string_names) + "(" + std::to_string(rng.below(10)) + ")*" +
                    std::to_string(1 + rng.below(80));
-        default: return any_keyword(rng);
+        default:
+            return any_keyword(rng);
     }
 }
 
@@ -203,7 +225,7 @@ std::string line_text(Rng& rng, std::size_t room, std::size_t at_least) {
 }
 
 class Program {
-public:
+  public:
     explicit Program(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
         if (file_ == nullptr) {
             std::perror(path.c_str());
@@ -225,7 +247,7 @@ public:
     }
     std::size_t bytes() const { return bytes_; }
 
-private:
+  private:
     std::FILE* file_;
     std::size_t bytes_ = 0;
 };

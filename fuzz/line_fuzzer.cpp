@@ -87,11 +87,10 @@ void check_against_reference(std::string_view line, const LineResult& fast) {
     st.probe_search = true;
     LineResult slow = quillet::convert_line(st, line);
     FUZZ_CHECK(slow.outcome == fast.outcome, "the reference search decides otherwise");
-    FUZZ_CHECK(std::string_view(reinterpret_cast<const char*>(slow.record.data()),
-                                slow.record.size()) ==
-                   std::string_view(reinterpret_cast<const char*>(fast.record.data()),
-                                    fast.record.size()),
-               "the reference search gives other bytes");
+    FUZZ_CHECK(
+        std::string_view(reinterpret_cast<const char*>(slow.record.data()), slow.record.size()) ==
+            std::string_view(reinterpret_cast<const char*>(fast.record.data()), fast.record.size()),
+        "the reference search gives other bytes");
     FUZZ_CHECK(quillet::line_error_message(slow) == quillet::line_error_message(fast),
                "the reference search gives another message");
 }

@@ -16,8 +16,8 @@ namespace {
 
 struct Model {
     bool sound = false;
-    std::size_t good_records = 0;       // before the first fault
-    std::size_t body_line_feeds = 0;    // in those records' bodies
+    std::size_t good_records = 0;     // before the first fault
+    std::size_t body_line_feeds = 0;  // in those records' bodies
 };
 
 // Records of a length byte from 1 to 253 that reaches a 0x0D, line numbers

@@ -6,7 +6,9 @@
 
 namespace quillet::platform {
 
-BinaryWriter::~BinaryWriter() { close(); }
+BinaryWriter::~BinaryWriter() {
+    close();
+}
 
 bool BinaryWriter::create(const std::string& path) {
     close();

@@ -10,7 +10,7 @@
 namespace quillet::platform {
 
 class BinaryWriter {
-public:
+  public:
     BinaryWriter() = default;
     BinaryWriter(const BinaryWriter&) = delete;
     BinaryWriter& operator=(const BinaryWriter&) = delete;
@@ -26,7 +26,7 @@ public:
     bool close();
     bool is_open() const { return file_ != nullptr; }
 
-private:
+  private:
     bool flush();
     bool pass_on(const std::uint8_t* bytes, std::size_t count);  // to the stream
 

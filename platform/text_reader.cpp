@@ -10,7 +10,9 @@ constexpr int ctrl_z = 0x1A;
 constexpr int no_char = -2;
 }  // namespace
 
-TextReader::~TextReader() { close(); }
+TextReader::~TextReader() {
+    close();
+}
 
 bool TextReader::open(const std::string& path) {
     close();

@@ -12,7 +12,7 @@ namespace quillet::platform {
 enum class ReadStatus { line, end, error };
 
 class TextReader {
-public:
+  public:
     TextReader() = default;
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
@@ -33,7 +33,7 @@ public:
     /// True when the next character is a line feed or the input is over.
     bool at_line_end();
 
-private:
+  private:
     static constexpr int end_of_input = -1;
     int next_char();
     int peek_char();
@@ -45,15 +45,15 @@ private:
 
     std::FILE* file_ = nullptr;
     bool owns_file_ = false;
-    bool ended_ = false;       // Ctrl-Z seen, end of file or a read error
-    bool failed_ = false;      // a read error
-    int pushed_back_ = -2;     // a character peeked but not taken, or -2
+    bool ended_ = false;    // Ctrl-Z seen, end of file or a read error
+    bool failed_ = false;   // a read error
+    int pushed_back_ = -2;  // a character peeked but not taken, or -2
     // Cleared when the reader is made, so the memory a run takes is the same
     // whatever the size of the source.
     unsigned char buffer_[1 << 16] = {};
     std::size_t pos_ = 0;
     std::size_t filled_ = 0;
-    std::size_t next_cr_ = 0;      // the next carriage return from where it was looked for, or filled_
+    std::size_t next_cr_ = 0;  // the next carriage return from where it was looked for, or filled_
     std::size_t next_ctrl_z_ = 0;  // the same for Ctrl-Z
 };
 

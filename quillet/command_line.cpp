@@ -14,7 +14,9 @@ void erase_leading_whitespace(std::string& text, std::size_t at) {
 
 }  // namespace
 
-bool is_whitespace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_whitespace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 void join_arguments(RunState& st) {
     for (st.i = 1; st.i < static_cast<unsigned>(st.argc); ++st.i) {

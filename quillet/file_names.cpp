@@ -17,7 +17,9 @@ void take_word(std::string& text, std::string& name) {
     text.erase(0, end);
 }
 
-bool has_dot(const std::string& name) { return name.find('.') != std::string::npos; }
+bool has_dot(const std::string& name) {
+    return name.find('.') != std::string::npos;
+}
 
 }  // namespace
 

@@ -12,8 +12,12 @@ namespace quillet {
 
 namespace {
 
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+char ascii_upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Where the text of a line ends: at its line feed, or at a zero byte before
 // that. Two memchr calls, which look at many bytes a step, instead of one
@@ -71,7 +75,8 @@ unsigned long number_value(std::string_view significant) {
 void start_record(LineState& st, std::uint16_t number) {
     st.zeilennummer = number;
     st.max_zeilennr = number;
-    clr_string(reinterpret_cast<char*>(st.out_line.data()), static_cast<std::int16_t>(st.out_line_used));
+    clr_string(reinterpret_cast<char*>(st.out_line.data()),
+               static_cast<std::int16_t>(st.out_line_used));
     st.out_line_used = 0;
     st.out_line[0] = static_cast<std::uint8_t>(number / 256);
     st.out_line[1] = static_cast<std::uint8_t>(number % 256);

@@ -23,8 +23,8 @@ enum class LineOutcome {
 
 struct LineResult {
     LineOutcome outcome = LineOutcome::skipped;
-    unsigned number = 0;    // the line's number, where it has one that fits
-    unsigned previous = 0;  // max_zeilennr before this line
+    unsigned number = 0;      // the line's number, where it has one that fits
+    unsigned previous = 0;    // max_zeilennr before this line
     std::string_view digits;  // above_range: the number as written, without leading zeros
     std::span<const std::uint8_t> record;  // views out_line; valid until the next line
 

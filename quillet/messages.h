@@ -35,8 +35,10 @@ inline constexpr char max_number[] = "ERROR: MAX linenumber:, %u\n";
 inline constexpr char new_number[] = "ERROR: Newlinenumber:, %u\n";
 inline constexpr char above_range[] =
     "ERROR: Linenumber:, %.*s higher then 65279, MAX PC 1500 Linenumber\n";
-inline constexpr char record_too_long[] = "ERROR: Linenumber:, %u too long, MAX 252 bytes tokenized\n";
-inline constexpr char line_too_long[] = "ERROR: line after Linenumber:, %u longer than 255 characters\n";
+inline constexpr char record_too_long[] =
+    "ERROR: Linenumber:, %u too long, MAX 252 bytes tokenized\n";
+inline constexpr char line_too_long[] =
+    "ERROR: line after Linenumber:, %u longer than 255 characters\n";
 inline constexpr char cannot_read[] = "ERROR: cannot read %s\n";
 inline constexpr char cannot_write[] = "ERROR: cannot write %s\n";
 inline constexpr char written[] = "Datei: %s geschrieben \n";
@@ -55,6 +57,7 @@ void say(std::FILE* dest, const char* format, ...);
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
-std::string format_message(const char* format, ...);
+std::string
+format_message(const char* format, ...);
 
 }  // namespace quillet

@@ -26,9 +26,9 @@ struct RunState {
     std::string wasein;      // source name, as derived
     std::string wasaus;      // destination name, as derived
 
-    unsigned i = 0;                      // index over the arguments
-    int i_help = 0;                      // a help switch was given
-    long long pc_type = default_pc_type;  // the target model
+    unsigned i = 0;                           // index over the arguments
+    int i_help = 0;                           // a help switch was given
+    long long pc_type = default_pc_type;      // the target model
     std::size_t p_begin = std::string::npos;  // where the switch being handled starts
 
     platform::FoundFile fileinfo;  // the source as the directory search found it

@@ -11,8 +11,12 @@ namespace quillet {
 
 namespace {
 
-char current(const LineState& st) { return st.line_buffer[st.cursor]; }
-void consume(LineState& st) { ++st.cursor; }
+char current(const LineState& st) {
+    return st.line_buffer[st.cursor];
+}
+void consume(LineState& st) {
+    ++st.cursor;
+}
 
 bool at_line_end(const LineState& st) {
     char c = current(st);
@@ -31,14 +35,18 @@ constexpr std::array<std::uint8_t, 256> ends = [] {
     return table;
 }();
 
-bool ends_run(char c, Ends what) { return (ends[static_cast<unsigned char>(c)] & what) != 0; }
+bool ends_run(char c, Ends what) {
+    return (ends[static_cast<unsigned char>(c)] & what) != 0;
+}
 
 void put_code(LineState& st, TokenCode code) {
     put_body_byte(st, static_cast<std::uint8_t>(code >> 8));
     put_body_byte(st, static_cast<std::uint8_t>(code & 0xFF));
 }
 
-void put_char(LineState& st, char c) { put_body_byte(st, static_cast<std::uint8_t>(c)); }
+void put_char(LineState& st, char c) {
+    put_body_byte(st, static_cast<std::uint8_t>(c));
+}
 
 // Appends n bytes at once; what does not fit is dropped and record_full set,
 // just as put_body_byte does one byte at a time.
@@ -86,9 +94,10 @@ void copy_string(LineState& st) {
     st.string_auf = 1;
     const char* inside = st.line_buffer.data() + st.cursor + 1;
     const void* quote = std::memchr(inside, '"', st.text_end - st.cursor - 1);
-    std::size_t end = quote == nullptr ? st.text_end
-                                       : static_cast<std::size_t>(static_cast<const char*>(quote) -
-                                                                  st.line_buffer.data());
+    std::size_t end =
+        quote == nullptr
+            ? st.text_end
+            : static_cast<std::size_t>(static_cast<const char*>(quote) - st.line_buffer.data());
     copy_run(st, st.line_buffer2, end);
     if (current(st) == '"') {
         st.string_auf = 0;
@@ -127,7 +136,7 @@ void put_remark(LineState& st, std::string_view rest, bool begins_word) {
 // every byte a statement can give, and whether the body went past the limit
 // is settled once, when the scan hands it back.
 class BodyEnd {
-public:
+  public:
     explicit BodyEnd(LineState& st) : st_(st), at_(st.i_out_line) {}
     void put(std::uint8_t byte) { st_.out_line[at_++] = byte; }
     // A character that begins no keyword, blank or not, without a branch on
@@ -153,7 +162,7 @@ public:
         st_.i_out_line = static_cast<std::uint16_t>(at_);
     }
 
-private:
+  private:
     static constexpr std::size_t limit = record_header_bytes + max_body_bytes;
     LineState& st_;
     std::size_t at_;
@@ -204,7 +213,9 @@ std::array<std::uint8_t, pair_keys> pair_looks;
     return true;
 }();
 
-std::uint8_t pair_look(const char* at) { return pair_looks[pair_key(at)]; }
+std::uint8_t pair_look(const char* at) {
+    return pair_looks[pair_key(at)];
+}
 
 // The statement text in one scan from the left: a blank is dropped, a double
 // quote begins a string, and at every other character the longest keyword
@@ -343,7 +354,9 @@ void tokenize_pass(LineState& st) {
 
 }  // namespace
 
-bool is_stop_char(char c) { return ends_run(c, ends_word); }
+bool is_stop_char(char c) {
+    return ends_run(c, ends_word);
+}
 
 bool put_body_byte(LineState& st, std::uint8_t byte) {
     if (st.i_out_line >= record_header_bytes + max_body_bytes) {

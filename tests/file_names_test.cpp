@@ -34,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"PROG. ", "PROG.", "PROG.IMG"},
                     NameCase{"..\\PROG ", "..\\PROG", "..IMG"},
                     NameCase{"A:\\DIR.X\\PROG ", "A:\\DIR.X\\PROG", "A:\\DIR.IMG"},
-                    NameCase{"A.B.C ", "A.B.C", "A.B.IMG"},
-                    NameCase{"", ".BAS", ".IMG"},
+                    NameCase{"A.B.C ", "A.B.C", "A.B.IMG"}, NameCase{"", ".BAS", ".IMG"},
                     NameCase{"PROG\tOUT\n\nMORE ", "PROG.BAS", "OUT.IMG"},
                     NameCase{" PROG ", ".BAS", "PROG.IMG"}));
 

@@ -79,7 +79,7 @@ TEST(Lookups, KnownCodes) {
 }
 
 TEST(Lookups, NonKeywordsGiveZero) {
-    const char* words[] = {"print", "PRIN", "PRINTX", "", "ABCDEFGHIJKLM", "ABCDEFGHIJKLMN",
+    const char* words[] = {"print",  "PRIN",   "PRINTX", "",  "ABCDEFGHIJKLM", "ABCDEFGHIJKLMN",
                            "PRINT ", " PRINT", "PR INT", "E", "TOTAL"};
     for (const char* w : words) {
         EXPECT_EQ(istoken(w), 0) << '"' << w << '"';
@@ -116,8 +116,8 @@ KeywordMatch front_keyword_by_probes(std::string_view word) {
 // it that may or may not make a longer keyword; and many seeded random words,
 // a good share of them built from pieces of keywords run together.
 std::vector<std::string> words_for_the_search() {
-    std::vector<std::string> words = {"", "print", "PR INT", std::string("PRI\0NT", 6),
-                                      "REMARK", "\xE9PRINT", "ABCDEFGHIJKLMN"};
+    std::vector<std::string> words = {
+        "", "print", "PR INT", std::string("PRI\0NT", 6), "REMARK", "\xE9PRINT", "ABCDEFGHIJKLMN"};
     const char* tails[] = {"", "X", "E", "#", "$", "1", " ", "=", "(", "REE", "TO", "\xF0"};
     for (const Keyword& k : keyword_table) {
         for (std::size_t n = 1; n <= k.name.size(); ++n) {

@@ -126,7 +126,9 @@ TEST(LineFraming, OpenStringDoesNotCarryToTheNextLine) {
 }
 
 // Line 1 with a statement of n characters without keywords: a body of n bytes.
-std::string plain_line(std::size_t body) { return "1" + std::string(body, 'X') + "\n"; }
+std::string plain_line(std::size_t body) {
+    return "1" + std::string(body, 'X') + "\n";
+}
 
 TEST(RecordLimit, BodyOf252BytesFitsAndOneMoreDoesNot) {
     LineState st;
@@ -139,7 +141,8 @@ TEST(RecordLimit, BodyOf252BytesFitsAndOneMoreDoesNot) {
     LineState st2;
     LineResult over = convert_line(st2, plain_line(253));
     EXPECT_EQ(over.outcome, LineOutcome::record_too_long);
-    EXPECT_EQ(line_error_message(over), "ERROR: Linenumber:, 1 too long, MAX 252 bytes tokenized\n");
+    EXPECT_EQ(line_error_message(over),
+              "ERROR: Linenumber:, 1 too long, MAX 252 bytes tokenized\n");
 }
 
 TEST(RecordLimit, TheAddedClosingQuoteCounts) {
@@ -159,7 +162,8 @@ TEST(LineLimit, MoreThan255CharactersIsRefused) {
     convert_line(st, "7\n");
     LineResult r = convert_line(st, std::string(256, 'A'));
     EXPECT_EQ(r.outcome, LineOutcome::line_too_long);
-    EXPECT_EQ(line_error_message(r), "ERROR: line after Linenumber:, 7 longer than 255 characters\n");
+    EXPECT_EQ(line_error_message(r),
+              "ERROR: line after Linenumber:, 7 longer than 255 characters\n");
 }
 
 }  // namespace

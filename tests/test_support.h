@@ -22,6 +22,8 @@ inline Bytes hex(const std::string& text) {
     return bytes;
 }
 
-inline Bytes bytes_of(std::span<const std::uint8_t> s) { return Bytes(s.begin(), s.end()); }
+inline Bytes bytes_of(std::span<const std::uint8_t> s) {
+    return Bytes(s.begin(), s.end());
+}
 
 }  // namespace quillet::test

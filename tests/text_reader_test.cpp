@@ -49,7 +49,10 @@ TEST(TextReader, LineEnds) {
         {"lone cr", "10 A\r20 B\r", {"10 A\n", "20 B\n"}},
         {"cr cr lf", "10\r\r\n", {"10\n", "\n"}},
         {"last line without end", "10 A\n20 B", {"10 A\n", "20 B"}},
-        {"ctrl z ends input", "10 A\n\x1A" "20 B\n", {"10 A\n"}},
+        {"ctrl z ends input",
+         "10 A\n\x1A"
+         "20 B\n",
+         {"10 A\n"}},
         {"ctrl z inside a line", "10 A\x1A\n20", {"10 A"}},
         {"cr before ctrl z", "10\r\x1A", {"10\n"}},
         {"zero byte kept", std::string("1\0\n", 3), {std::string("1\0\n", 3)}},

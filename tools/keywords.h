@@ -37,8 +37,8 @@ TokenCode tokensuche(std::string_view word);
 TokenCode istoken(std::string_view word);
 
 struct KeywordMatch {
-    TokenCode code = 0;       // 0: no keyword stands at the front
-    std::size_t length = 0;   // the keyword's characters
+    TokenCode code = 0;      // 0: no keyword stands at the front
+    std::size_t length = 0;  // the keyword's characters
 };
 
 /// How many bytes front_keyword reads from the front of its text, whatever

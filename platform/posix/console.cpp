@@ -1,10 +1,10 @@
+#include "platform/console.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-
-#include "platform/console.h"
 
 namespace quillet::platform {
 

@@ -22,9 +22,9 @@ struct Case {
     std::vector<std::string> args;
     int status;
     bool usage;
-    const char* left;         // the command line as echoed
-    const char* source;       // file the run converts, or ""
-    const char* image;        // the image it writes, or ""
+    const char* left;    // the command line as echoed
+    const char* source;  // file the run converts, or ""
+    const char* image;   // the image it writes, or ""
 
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
@@ -55,17 +55,31 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"help_then_name", {"/?", "prog"}, 0, true, "PROG ", "PROG.BAS", "PROG.IMG"},
         Case{"name_then_help", {"prog", "-h"}, 4, true, "", "PROG.BAS", ""},
         Case{"help_inside_name", {"my-house"}, 0, true, "OUSE ", "OUSE.BAS", "OUSE.IMG"},
-        Case{"model_1500", {"prog", "/pc:1500", "out"}, 0, false, "PROG OUT ", "PROG.BAS",
+        Case{"model_1500",
+             {"prog", "/pc:1500", "out"},
+             0,
+             false,
+             "PROG OUT ",
+             "PROG.BAS",
              "OUT.IMG"},
         Case{"model_1600", {"prog", "/PC:1600"}, 3, false, "PROG ", "PROG.BAS", ""},
-        Case{"model_checked_before_search", {"missing", "/PC:1600"}, 3, false, "MISSING ", "",
-             ""},
+        Case{"model_checked_before_search", {"missing", "/PC:1600"}, 3, false, "MISSING ", "", ""},
         Case{"model_beyond_16_bits", {"prog", "/PC:67036"}, 3, false, "PROG ", "PROG.BAS", ""},
-        Case{"model_after_blank", {"prog", "/PC:", "1500"}, 0, false, "PROG 1500 ", "PROG.BAS",
+        Case{"model_after_blank",
+             {"prog", "/PC:", "1500"},
+             0,
+             false,
+             "PROG 1500 ",
+             "PROG.BAS",
              "1500.IMG"},
         Case{"minus_q_is_a_name", {"prog", "-q"}, 0, false, "PROG -Q ", "PROG.BAS", "-Q.IMG"},
-        Case{"six_arguments", {"prog", "out", "c", "d", "e", "f"}, 0, true,
-             "PROG OUT C D E F ", "PROG.BAS", "OUT.IMG"},
+        Case{"six_arguments",
+             {"prog", "out", "c", "d", "e", "f"},
+             0,
+             true,
+             "PROG OUT C D E F ",
+             "PROG.BAS",
+             "OUT.IMG"},
         Case{"missing_source", {"nothing"}, 4, false, "NOTHING ", "", ""}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
@@ -132,8 +146,7 @@ TEST(CommandLine, ThousandsOfCharacters) {
         bool posix_only;    // Windows paths end at 260 characters
     } cases[] = {
         {"3000 arguments", many, 0, true, many_left, "OUT.IMG", false},
-        {"a long path", {deep + "prog.bas"}, 0, false, deep + "PROG.BAS ", deep + "PROG.IMG",
-         true},
+        {"a long path", {deep + "prog.bas"}, 0, false, deep + "PROG.BAS ", deep + "PROG.IMG", true},
         {"a path too long", {deeper + "prog.bas"}, 4, false, deeper + "PROG.BAS ", "", false},
         {"a name of 5000 characters", {long_name}, 4, false, long_upper + " ", "", false},
         {"a model of 3000 digits", {"prog", "/PC:" + digits}, 3, false, "PROG ", "", false},
@@ -171,10 +184,20 @@ TEST(CommandLine, BlanksTabsAndBytesAbove0x7F) {
     } cases[] = {
         {"blank inside an argument", {"my prog"}, "my.bas", 0, "MY PROG ", "PROG.IMG", false},
         {"tab inside an argument", {"my\tprog"}, "my.bas", 0, "MY\tPROG ", "PROG.IMG", false},
-        {"a name with a blank cannot be typed", {"my prog"}, "my prog.bas", 4, "MY PROG ", "",
+        {"a name with a blank cannot be typed",
+         {"my prog"},
+         "my prog.bas",
+         4,
+         "MY PROG ",
+         "",
          false},
         {"utf-8", {"pr\xC3\xB6g"}, "pr\xC3\xB6g.bas", 0, "PR\xC3\xB6G ", "PR\xC3\xB6G.IMG", true},
-        {"latin-1", {"caf\xE9", "\xFF\x80"}, "caf\xE9.bas", 0, "CAF\xE9 \xFF\x80 ", "\xFF\x80.IMG",
+        {"latin-1",
+         {"caf\xE9", "\xFF\x80"},
+         "caf\xE9.bas",
+         0,
+         "CAF\xE9 \xFF\x80 ",
+         "\xFF\x80.IMG",
          true},
         {"no case beyond a to z", {"pr\xC3\xB6g"}, "PR\xC3\x96G.BAS", 4, "PR\xC3\xB6G ", "", true},
     };

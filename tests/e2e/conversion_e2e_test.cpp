@@ -14,14 +14,16 @@ namespace {
 struct Case {
     const char* name;
     std::string source;
-    std::string image;       // hex
+    std::string image;  // hex
     int status;
-    std::string messages;    // after "open sucsess" and "file size"
+    std::string messages;  // after "open sucsess" and "file size"
 
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
-std::string ok() { return written_line("PROG.IMG"); }
+std::string ok() {
+    return written_line("PROG.IMG");
+}
 
 std::string order_error(unsigned max, unsigned now) {
     return "ERROR: next Linenumber NOT higher then MAX Linenumber\nERROR: MAX linenumber:, " +
@@ -61,25 +63,24 @@ std::string padded(std::string text, std::size_t length, char fill = ' ') {
 INSTANTIATE_TEST_SUITE_P(
     Programs, Conversion,
     testing::Values(
-        Case{"two_lines",
-             "10 PRINT \"HELLO\"\n20 GOTO 10\n",
+        Case{"two_lines", "10 PRINT \"HELLO\"\n20 GOTO 10\n",
              "00 0A 0A F0 97 22 48 45 4C 4C 4F 22 0D 00 14 05 F1 92 31 30 0D FF", 0, ok()},
         Case{"empty_source", "", "FF", 0, ok()},
         Case{"no_numbered_line", "REM nothing\n PRINT\nA10\n", "FF", 0, ok()},
         Case{"only_a_number", "10", "00 0A 01 0D FF", 0, ok()},
         Case{"last_line_without_end", "1 A\n2 B", "00 01 02 41 0D 00 02 02 42 0D FF", 0, ok()},
-        Case{"line_numbers_and_skips",
-             "0 A\n00 B\n 5 C\n\t6 D\nX7 E\n00010 F\n256\n65279 G\n",
-             "00 05 02 43 0D 00 06 02 44 0D 00 0A 02 46 0D 01 00 01 0D FE FF 02 47 0D FF", 0,
-             ok()},
+        Case{"line_numbers_and_skips", "0 A\n00 B\n 5 C\n\t6 D\nX7 E\n00010 F\n256\n65279 G\n",
+             "00 05 02 43 0D 00 06 02 44 0D 00 0A 02 46 0D 01 00 01 0D FE FF 02 47 0D FF", 0, ok()},
         Case{"more_than_five_digits", "0000012 A\n", "00 0C 02 41 0D FF", 0, ok()},
         Case{"cr_lf", "10 A\r\n20 B\r\n", "00 0A 02 41 0D 00 14 02 42 0D FF", 0, ok()},
         Case{"lone_cr", "10 A\r20 B\r", "00 0A 02 41 0D 00 14 02 42 0D FF", 0, ok()},
-        Case{"ctrl_z_ends_input", "10 A\n\x1A" "20 B\n", "00 0A 02 41 0D FF", 0, ok()},
+        Case{"ctrl_z_ends_input",
+             "10 A\n\x1A"
+             "20 B\n",
+             "00 0A 02 41 0D FF", 0, ok()},
         Case{"zero_byte_in_line", std::string("10 A\0B\n20 C\n", 12),
              "00 0A 02 41 0D 00 14 02 43 0D FF", 0, ok()},
-        Case{"open_string_closed", "30 PRINT \"AB\n", "00 1E 07 F0 97 22 41 42 22 0D FF", 0,
-             ok()},
+        Case{"open_string_closed", "30 PRINT \"AB\n", "00 1E 07 F0 97 22 41 42 22 0D FF", 0, ok()},
         Case{"not_rising", "10\n20\n20\n", "00 0A 01 0D 00 14 01 0D", 255, order_error(20, 20)},
         Case{"falling", "20 A\n10 B\n", "00 14 02 41 0D", 255, order_error(20, 10)},
         Case{"above_range", "10\n65280 A\n", "00 0A 01 0D", 255, range_error("65280")},
@@ -88,23 +89,27 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"long_number", "0001234567 A\n", "", 255, range_error("1234567")},
         Case{"line_of_255_characters", padded("10 PRINT", 255) + "\n20 A\n",
              "00 0A 03 F0 97 0D 00 14 02 41 0D FF", 0, ok()},
-        Case{"line_of_255_then_ctrl_z", padded("10 PRINT", 255) + "\x1A" "20 A",
+        Case{"line_of_255_then_ctrl_z",
+             padded("10 PRINT", 255) + "\x1A"
+                                       "20 A",
              "00 0A 03 F0 97 0D FF", 0, ok()},
-        Case{"line_of_255_then_cr_lf", padded("10 PRINT", 255) + "\r\n",
-             "00 0A 03 F0 97 0D FF", 0, ok()},
-        Case{"line_of_256_characters", "5\n" + padded("10 PRINT", 256) + "\n", "00 05 01 0D",
-             255, "ERROR: line after Linenumber:, 5 longer than 255 characters\n"},
+        Case{"line_of_255_then_cr_lf", padded("10 PRINT", 255) + "\r\n", "00 0A 03 F0 97 0D FF", 0,
+             ok()},
+        Case{"line_of_256_characters", "5\n" + padded("10 PRINT", 256) + "\n", "00 05 01 0D", 255,
+             "ERROR: line after Linenumber:, 5 longer than 255 characters\n"},
         Case{"unnumbered_long_line", padded("", 300, 'x') + "\n", "", 255,
              "ERROR: line after Linenumber:, 0 longer than 255 characters\n"},
         Case{"body_of_252_bytes", "1 " + std::string(252, 'X') + "\n",
-             "00 01 FD " + [] {
-                 std::string s;
-                 for (int k = 0; k < 252; ++k) s += "58 ";
-                 return s;
-             }() + "0D FF",
+             "00 01 FD " +
+                 [] {
+                     std::string s;
+                     for (int k = 0; k < 252; ++k) s += "58 ";
+                     return s;
+                 }() +
+                 "0D FF",
              0, ok()},
-        Case{"body_of_253_bytes", "1 A\n2 " + std::string(253, 'X') + "\n", "00 01 02 41 0D",
-             255, "ERROR: Linenumber:, 2 too long, MAX 252 bytes tokenized\n"}),
+        Case{"body_of_253_bytes", "1 A\n2 " + std::string(253, 'X') + "\n", "00 01 02 41 0D", 255,
+             "ERROR: Linenumber:, 2 too long, MAX 252 bytes tokenized\n"}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 TEST(Conversion, KeywordsStringsAndRemarks) {

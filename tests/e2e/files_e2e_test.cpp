@@ -4,8 +4,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -235,8 +235,8 @@ TEST(Opening, DestinationThatIsTheSourceIsRefused) {
         dir.write(c.file, program);
         Outcome run = run_converter(c.args, dir.path());
         EXPECT_EQ(run.status, 5) << c.file;
-        EXPECT_EQ(run.err, echo_line(c.left) + opened_lines(program_size) +
-                               "ERROR: destination " + c.named + " is the source file\n");
+        EXPECT_EQ(run.err, echo_line(c.left) + opened_lines(program_size) + "ERROR: destination " +
+                               c.named + " is the source file\n");
         EXPECT_EQ(dir.read(c.file), program) << "the source was touched";
         EXPECT_EQ(dir.entries().size(), 1u);
     }

@@ -18,7 +18,7 @@ struct Outcome {
 /// A program under test: the one this build made, or the one an environment
 /// variable names in its place (a Windows .exe, say).
 class Program {
-public:
+  public:
     constexpr Program(const char* variable, const char* built)
         : variable_(variable), built_(built) {}
 
@@ -34,7 +34,7 @@ public:
     /// Runs it with `args` in `dir`.
     Outcome run(const std::vector<std::string>& args, const std::string& dir) const;
 
-private:
+  private:
     const char* variable_;  // the environment variable that names another program
     const char* built_;     // the path of the one this build made
 };
@@ -66,7 +66,7 @@ Outcome run_program(const std::vector<std::string>& argv, const std::string& dir
 
 /// A fresh directory under the system's temporary directory, removed afterwards.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -81,7 +81,7 @@ public:
     /// The names in the directory, sorted.
     std::vector<std::string> entries() const;
 
-private:
+  private:
     std::string path_;
 };
 
