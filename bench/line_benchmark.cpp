@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "quillet/line_framing.h"
+#include "quillet/line_conversion/line_framing.h"
 #include "tools/keywords.h"
 
 namespace {

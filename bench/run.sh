@@ -39,7 +39,7 @@ work=${WORK:-$root/build/bench-run}
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$jobs" --target quillet quillet_make_programs quillet_benchmarks \
     >/dev/null
-quillet=${QUILLET:-$build/quillet}
+quillet=${QUILLET:-$build/bin/quillet}
 
 rm -rf "$work"
 mkdir -p "$work"

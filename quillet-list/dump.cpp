@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "quillet-list/record_decoder.h"
-#include "quillet/image_format.h"
+#include "quillet/line_conversion/image_format.h"
 
 namespace quillet::list {
 

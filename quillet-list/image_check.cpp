@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "quillet-list/list_messages.h"
-#include "quillet/messages.h"
+#include "quillet/line_conversion/line_messages.h"
 
 namespace quillet::list {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/binary_reader.h"
-#include "quillet/image_format.h"
+#include "quillet/line_conversion/image_format.h"
 
 namespace quillet::list {
 

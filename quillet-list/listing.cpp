@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "quillet-list/keyword_index.h"
 #include "quillet-list/record_decoder.h"
 #include "quillet-list/shortest_text.h"
 #include "quillet-list/text_rules.h"
-#include "quillet/line_framing.h"
+#include "quillet/line_conversion/line_framing.h"
+#include "quillet/line_conversion/tokenizer.h"
 
 namespace quillet::list {
 
@@ -81,9 +81,7 @@ class ReadableWriter {
     bool run_accepts(std::string_view text, std::size_t keyword_length) const {
         std::string joined = run_ + std::string(text);
         auto finds = [&](std::size_t offset) {
-            const Keyword* k =
-                longest_keyword_prefix(std::string_view(joined).substr(offset, longest_keyword));
-            return k ? k->name.size() : 0;
+            return keyword_at(std::string_view(joined).substr(offset)).length;
         };
         if (finds(run_.size()) != keyword_length) return false;
         return std::all_of(units_.begin(), units_.end(), [&](const RunUnit& u) {

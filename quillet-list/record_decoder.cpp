@@ -1,6 +1,6 @@
 #include "quillet-list/record_decoder.h"
 
-#include "quillet-list/keyword_index.h"
+#include "tools/keywords.h"
 
 namespace quillet::list {
 

@@ -30,8 +30,8 @@
 #include <limits>
 #include <vector>
 
-#include "quillet-list/keyword_index.h"
 #include "quillet-list/text_rules.h"
+#include "quillet/line_conversion/tokenizer.h"
 #include "tools/keywords.h"
 
 namespace quillet::list {
@@ -143,9 +143,7 @@ void Search::find_failures() {
         std::string text;
         for (std::size_t q = p; unit_at(q); q = unit_at(q)->next) {
             text += unit_at(q)->text;
-            const Keyword* k =
-                longest_keyword_prefix(std::string_view(text).substr(0, longest_keyword));
-            if ((k ? k->name.size() : 0) != own_length) {
+            if (keyword_at(text).length != own_length) {
                 fails_at_[p] = unit_at(q)->next;
                 break;
             }
@@ -180,9 +178,8 @@ bool Search::run_keeps_split_before_rem(std::size_t from, std::size_t rem) const
         seen += static_cast<char>(body_[k]);
     for (auto [offset, keyword_length] : units) {
         if (offset + longest_keyword <= run_length) continue;
-        const Keyword* k =
-            longest_keyword_prefix(std::string_view(seen).substr(offset, longest_keyword));
-        if ((k ? k->name.size() : 0) != keyword_length) return false;
+        if (keyword_at(std::string_view(seen).substr(offset)).length != keyword_length)
+            return false;
     }
     return true;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "quillet/tokenizer.h"
+#include "quillet/line_conversion/tokenizer.h"
 
 namespace quillet::list {
 

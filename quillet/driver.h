@@ -7,7 +7,7 @@
 #include <span>
 
 #include "platform/text_reader.h"
-#include "quillet/line_framing.h"
+#include "quillet/line_conversion/line_framing.h"
 #include "quillet/run_state.h"
 
 namespace quillet {

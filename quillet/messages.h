@@ -1,10 +1,9 @@
-// Every text the converter writes, and the one function that writes them.
-// The texts are the program's interface: their spelling, blanks and line
+// Every text of the converter's own (the line errors are the line
+// conversion's), and the one function that writes them. The texts are the program's interface: their spelling, blanks and line
 // ends are relied on by users' scripts, so they stay exactly as they are.
 #pragma once
 
 #include <cstdio>
-#include <string>
 
 namespace quillet::msg {
 
@@ -30,15 +29,6 @@ inline constexpr char only_pc1500[] = "only PC1500 included now\n";
 inline constexpr char open_success[] = "open sucsess \n";
 inline constexpr char file_size[] = "file size %llu \n";
 inline constexpr char same_file[] = "ERROR: destination %s is the source file\n";
-inline constexpr char not_rising[] = "ERROR: next Linenumber NOT higher then MAX Linenumber\n";
-inline constexpr char max_number[] = "ERROR: MAX linenumber:, %u\n";
-inline constexpr char new_number[] = "ERROR: Newlinenumber:, %u\n";
-inline constexpr char above_range[] =
-    "ERROR: Linenumber:, %.*s higher then 65279, MAX PC 1500 Linenumber\n";
-inline constexpr char record_too_long[] =
-    "ERROR: Linenumber:, %u too long, MAX 252 bytes tokenized\n";
-inline constexpr char line_too_long[] =
-    "ERROR: line after Linenumber:, %u longer than 255 characters\n";
 inline constexpr char cannot_read[] = "ERROR: cannot read %s\n";
 inline constexpr char cannot_write[] = "ERROR: cannot write %s\n";
 inline constexpr char written[] = "Datei: %s geschrieben \n";
@@ -52,12 +42,5 @@ namespace quillet {
 __attribute__((format(printf, 2, 3)))
 #endif
 void say(std::FILE* dest, const char* format, ...);
-
-/// The text a printf format makes, of any length.
-#if defined(__GNUC__)
-__attribute__((format(printf, 1, 2)))
-#endif
-std::string
-format_message(const char* format, ...);
 
 }  // namespace quillet

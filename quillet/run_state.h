@@ -9,7 +9,7 @@
 #include "platform/binary_writer.h"
 #include "platform/file_search.h"
 #include "platform/text_reader.h"
-#include "quillet/line_state.h"
+#include "quillet/line_conversion/line_state.h"
 
 namespace quillet {
 

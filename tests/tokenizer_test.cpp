@@ -1,4 +1,4 @@
-#include "quillet/tokenizer.h"
+#include "quillet/line_conversion/tokenizer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "quillet/line_framing.h"
+#include "quillet/line_conversion/line_framing.h"
 #include "test_support.h"
 #include "tools/keywords.h"
 

@@ -1,33 +1,21 @@
-// The vocabulary of PC-1500 BASIC: every keyword with its two-byte token code,
-// the blank-separated probe list, and the two lookups built on them.
+// The lookups on the keyword table: the two of the probe list (tokensuche
+// and istoken), the longest keyword at the front of a text, the keyword of a
+// code, and the buffer helper clr_string. All are derived from the one table
+// in keyword_table.h.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "tools/keyword_index.h"
+#include "tools/keyword_table.h"
+
 namespace quillet {
 
-using TokenCode = std::uint16_t;  // 0 means "no keyword"
-
-struct Keyword {
-    std::string_view name;
-    TokenCode code;
-};
-
-inline constexpr TokenCode rem_code = 0xF1AB;
-inline constexpr std::size_t keyword_count = 122;
-inline constexpr std::size_t longest_keyword = 8;
 // istoken refuses longer words before it searches: no probe of more than
 // 13 characters plus two blanks and the terminator has to fit its buffer.
 inline constexpr std::size_t longest_probe_word = 13;
-
-/// The keyword table, in its documented order (alphabetical, but CONT before COLOR).
-extern const std::array<Keyword, keyword_count> keyword_table;
-
-/// " ABS ACS ... ZONE ": a blank, then every name followed by one blank.
-extern const std::string_view keyword_list;
 
 /// The code of the table entry equal to `word`, compared exactly, or 0.
 TokenCode tokensuche(std::string_view word);
@@ -43,8 +31,7 @@ struct KeywordMatch {
 
 /// How many bytes front_keyword reads from the front of its text, whatever
 /// the text holds: a buffer it is called on has this many after any place.
-inline constexpr std::size_t front_keyword_reads = 8;
-static_assert(front_keyword_reads >= longest_keyword);
+inline constexpr std::size_t front_keyword_reads = keyword_index::word_bytes;
 
 /// The longest keyword at the front of `text`: the hit that asking istoken
 /// about ever shorter front pieces, down to two characters, would give. It
@@ -52,21 +39,47 @@ static_assert(front_keyword_reads >= longest_keyword);
 /// no keyword holds ends a keyword.
 KeywordMatch front_keyword(const char* text);
 
-/// front_keyword in two steps, for a scan that mostly needs only the first:
-/// the number of the group of keywords that begin with the two characters at
-/// the front of `text`, 0 when none does, and never 0xFF; it reads those two
-/// bytes only.
-std::uint8_t keyword_group(const char* text);
-/// The longest keyword of that group (not 0) at the front of `text`, if any.
-KeywordMatch longest_in_group(std::uint8_t group, const char* text);
-
 /// The same for a text of any length, zero bytes and all.
 KeywordMatch front_keyword(std::string_view text);
 
-/// Zeroes the first n bytes of a buffer, last byte first; n <= 0 does nothing.
-void clr_string(char* buffer, std::int16_t n);
+/// front_keyword in two steps, for a scan that mostly needs only the first:
+/// the number of the group of keywords that begin with the two characters
+/// `first` and `second`, 0 when none does, and never keyword_index::no_group.
+/// The index is chosen by arithmetic, not by a branch: whether a character
+/// is a letter is as good as random from one place of a line to the next.
+constexpr std::uint8_t keyword_group(char first, char second) {
+    unsigned a = static_cast<unsigned char>(first) - 'A';
+    unsigned b = static_cast<unsigned char>(second) - 'A';
+    unsigned letters = (a | b) < keyword_index::letter_rows;
+    return keyword_index::keyword_groups.of_pair[(a * keyword_index::letter_rows + b) &
+                                                 (0u - letters)];
+}
+
+/// The longest keyword of that group (not 0) at the front of `text`, if
+/// any; it reads front_keyword_reads bytes.
+KeywordMatch longest_in_group(std::uint8_t group, const char* text);
+
+/// The table entry of a code, or null when the table holds no such code.
+constexpr const Keyword* keyword_of(TokenCode code) {
+    unsigned high = code >> 8;
+    if (high < keyword_index::lowest_high_byte || high > keyword_index::highest_high_byte)
+        return nullptr;
+    std::uint8_t place = keyword_index::code_index[keyword_index::code_slot(code)];
+    return place == 0 ? nullptr : &keyword_table[place - 1];
+}
+
+/// The keyword of two bytes of a body, high byte first, or null.
+constexpr const Keyword* keyword_of(std::uint8_t high, std::uint8_t low) {
+    return keyword_of(static_cast<TokenCode>(high << 8 | low));
+}
 
 /// The keyword of a code, or an empty view when the table holds no such code.
-std::string_view keyword_name(TokenCode code);
+constexpr std::string_view keyword_name(TokenCode code) {
+    const Keyword* k = keyword_of(code);
+    return k == nullptr ? std::string_view{} : k->name;
+}
+
+/// Zeroes the first n bytes of a buffer, last byte first; n <= 0 does nothing.
+void clr_string(char* buffer, std::int16_t n);
 
 }  // namespace quillet

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "quillet/line_framing.h"
+#include "quillet/line_conversion/line_framing.h"
 #include "test_support.h"
 
 namespace quillet::list {

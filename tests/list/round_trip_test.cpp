@@ -13,7 +13,7 @@
 #include "list/source_generator.h"
 #include "quillet-list/listing.h"
 #include "quillet-list/shortest_text.h"
-#include "quillet/line_framing.h"
+#include "quillet/line_conversion/line_framing.h"
 #include "test_support.h"
 
 namespace quillet::list {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "quillet/line_state.h"
+#include "quillet/line_conversion/line_state.h"
 
 namespace quillet {
 

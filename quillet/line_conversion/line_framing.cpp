@@ -1,11 +1,11 @@
-#include "quillet/line_framing.h"
+#include "quillet/line_conversion/line_framing.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "quillet/messages.h"
-#include "quillet/tokenizer.h"
+#include "quillet/line_conversion/line_messages.h"
+#include "quillet/line_conversion/tokenizer.h"
 #include "tools/keywords.h"
 
 namespace quillet {

@@ -1,4 +1,4 @@
-#include "quillet/tokenizer.h"
+#include "quillet/line_conversion/tokenizer.h"
 
 #include <algorithm>
 #include <array>
@@ -207,7 +207,7 @@ std::array<std::uint8_t, pair_keys> pair_looks;
     for (char first = 'A'; first <= 'Z'; ++first) {
         for (char second = 'A'; second <= 'Z'; ++second) {
             const char pair[] = {first, second};
-            pair_looks[pair_key(pair)] = keyword_group(pair);
+            pair_looks[pair_key(pair)] = keyword_group(first, second);
         }
     }
     return true;
@@ -357,6 +357,8 @@ void tokenize_pass(LineState& st) {
 bool is_stop_char(char c) {
     return ends_run(c, ends_word);
 }
+
+KeywordMatch keyword_at(std::string_view rest_of_word) { return front_keyword(rest_of_word); }
 
 bool put_body_byte(LineState& st, std::uint8_t byte) {
     if (st.i_out_line >= record_header_bytes + max_body_bytes) {
