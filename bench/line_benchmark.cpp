@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "quillet/line_conversion/line_framing.h"
+#include "reference/probe_tokenizer.h"
 #include "tools/keywords.h"
 
 namespace {
@@ -22,14 +23,19 @@ const std::string remark_line =
 const std::string data_line =
     "400 DATA 23,28,33,\"Physical\",\"Emotional\",\"Mental\",1.5,-2,ONE\n";
 
+quillet::LineResult convert_line(quillet::LineState& st, const std::string& line,
+                                 bool probe_search) {
+    return probe_search ? quillet::reference::convert_line_by_probes(st, line)
+                        : quillet::convert_line(st, line);
+}
+
 void convert(benchmark::State& state, const std::string& line, bool probe_search) {
     quillet::LineState st;
-    st.probe_search = probe_search;
-    if (quillet::convert_line(st, line).outcome != quillet::LineOutcome::record)
+    if (convert_line(st, line, probe_search).outcome != quillet::LineOutcome::record)
         state.SkipWithError("the line gives no record");
     for (auto _ : state) {
         st.max_zeilennr = 0;
-        quillet::LineResult r = quillet::convert_line(st, line);
+        quillet::LineResult r = convert_line(st, line, probe_search);
         benchmark::DoNotOptimize(r.record.data());
         benchmark::ClobberMemory();
     }
@@ -40,8 +46,7 @@ BENCHMARK_CAPTURE(convert, typical_line, typical_line, false);
 BENCHMARK_CAPTURE(convert, longest_line, longest_line, false);
 BENCHMARK_CAPTURE(convert, remark_line, remark_line, false);
 BENCHMARK_CAPTURE(convert, data_line, data_line, false);
-// The same lines in passes over words split by probes, the way the scan is
-// checked against.
+// The same lines through the reference tokenizer, which splits words by probes.
 BENCHMARK_CAPTURE(convert, typical_line_probe_search, typical_line, true);
 BENCHMARK_CAPTURE(convert, longest_line_probe_search, longest_line, true);
 

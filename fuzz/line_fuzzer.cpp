@@ -9,6 +9,7 @@
 #include "fuzz/fuzz_check.h"
 #include "image_check.h"
 #include "quillet/line_conversion/line_framing.h"
+#include "reference/probe_tokenizer.h"
 
 namespace {
 
@@ -79,13 +80,11 @@ void check_error(const LineResult& r, std::string_view line, const Parts& parts)
 
 }  // namespace
 
-// The tokenizer has two ways of splitting words: the fast scan it uses and
-// the plain search by probes that is kept as the reference. Both must give
-// the same outcome and the same bytes.
+// The converter's one-scan tokenizer and the reference that splits words by
+// probes must give the same outcome and the same bytes.
 void check_against_reference(std::string_view line, const LineResult& fast) {
     quillet::LineState st;
-    st.probe_search = true;
-    LineResult slow = quillet::convert_line(st, line);
+    LineResult slow = quillet::reference::convert_line_by_probes(st, line);
     FUZZ_CHECK(slow.outcome == fast.outcome, "the reference search decides otherwise");
     FUZZ_CHECK(
         std::string_view(reinterpret_cast<const char*>(slow.record.data()), slow.record.size()) ==

@@ -1,6 +1,7 @@
 // Every text of the converter's own (the line errors are the line
-// conversion's), and the one function that writes them. The texts are the program's interface: their spelling, blanks and line
-// ends are relied on by users' scripts, so they stay exactly as they are.
+// conversion's), and the one function that writes them. The texts are the program's interface:
+// their spelling, blanks and line ends are relied on by users' scripts, so they stay exactly as
+// they are.
 #pragma once
 
 #include <cstdio>

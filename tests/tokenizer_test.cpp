@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quillet/line_conversion/line_framing.h"
+#include "reference/probe_tokenizer.h"
 #include "test_support.h"
 #include "tools/keywords.h"
 
@@ -26,9 +27,6 @@ Bytes body_of(const std::string& statement) {
     if (r.outcome != LineOutcome::record) return {};
     EXPECT_EQ(r.record.back(), 0x0D);
     EXPECT_EQ(st.string_auf, 0);
-    EXPECT_EQ(st.befehl_length, 0u);
-    EXPECT_EQ(st.merke_length, 0u);
-    EXPECT_EQ(st.i_token, 0);
     return Bytes(r.record.begin() + 3, r.record.end() - 1);
 }
 
@@ -183,9 +181,8 @@ TEST(Tokenizer, ScanGivesTheRecordsOfPassesWithProbes) {
     for (const std::string& line : lines) {
         LineState fast;
         LineState probed;
-        probed.probe_search = true;
         LineResult a = convert_line(fast, line);
-        LineResult b = convert_line(probed, line);
+        LineResult b = reference::convert_line_by_probes(probed, line);
         ASSERT_EQ(a.outcome, b.outcome) << line;
         ASSERT_EQ(Bytes(a.record.begin(), a.record.end()), Bytes(b.record.begin(), b.record.end()))
             << line;

@@ -51,8 +51,8 @@ constexpr std::uint8_t keyword_group(char first, char second) {
     unsigned a = static_cast<unsigned char>(first) - 'A';
     unsigned b = static_cast<unsigned char>(second) - 'A';
     unsigned letters = (a | b) < keyword_index::letter_rows;
-    return keyword_index::keyword_groups.of_pair[(a * keyword_index::letter_rows + b) &
-                                                 (0u - letters)];
+    return keyword_index::keyword_groups
+        .of_pair[(a * keyword_index::letter_rows + b) & (0u - letters)];
 }
 
 /// The longest keyword of that group (not 0) at the front of `text`, if

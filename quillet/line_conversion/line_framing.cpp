@@ -97,9 +97,10 @@ bool close_record(LineState& st) {
     return true;
 }
 
-}  // namespace
-
-LineResult convert_line(LineState& st, std::string_view text) {
+// The framing around any statement tokenizer: the line number taken off and
+// checked, then the record opened, filled and closed.
+template <typename Tokenize>
+LineResult frame_line(LineState& st, std::string_view text, Tokenize tokenize) {
     LineResult result;
     result.previous = st.max_zeilennr;
     if (text.size() > max_line_chars) {
@@ -124,7 +125,7 @@ LineResult convert_line(LineState& st, std::string_view text) {
     }
     result.number = static_cast<unsigned>(value);
     start_record(st, static_cast<std::uint16_t>(value));
-    bool closed = tokenize_statement(st) && close_record(st);
+    bool closed = tokenize(st) && close_record(st);
     st.out_line_used = std::max(st.out_line_used, std::size_t{st.i_out_line});
     if (!closed) {
         st.string_auf = 0;
@@ -134,6 +135,16 @@ LineResult convert_line(LineState& st, std::string_view text) {
     result.outcome = LineOutcome::record;
     result.record = std::span<const std::uint8_t>(st.out_line.data(), st.i_out_line);
     return result;
+}
+
+}  // namespace
+
+LineResult convert_line(LineState& st, std::string_view text) {
+    return frame_line(st, text, tokenize_statement);
+}
+
+LineResult convert_line_with(StatementTokenizer tokenizer, LineState& st, std::string_view text) {
+    return frame_line(st, text, tokenizer);
 }
 
 std::string line_error_message(const LineResult& result) {

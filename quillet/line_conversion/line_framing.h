@@ -1,6 +1,7 @@
 // Line framing: takes the line number off the front of a source line, checks
 // it, and wraps the tokenized statement text in a record of the image.
 // Converting a line does no I/O; the caller writes the record or the message.
+// The line library: the converter, the lister and the tests share it.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +35,17 @@ struct LineResult {
 };
 
 /// Converts one source line (as read, its line feed included when it had one)
-/// into a record. The line may live in st.line_buffer or st.line_buffer2 itself.
+/// into a record. The line may live in st.line_buffer or st.line_buffer2
+/// itself.
 LineResult convert_line(LineState& st, std::string_view text);
+
+/// Fills out_line with the body of the statement text from the cursor up to
+/// text_end, from i_out_line on; false when the body does not fit.
+using StatementTokenizer = bool (*)(LineState& st);
+
+/// convert_line with another statement tokenizer in place of the
+/// converter's own, for holding the two to the same records.
+LineResult convert_line_with(StatementTokenizer tokenizer, LineState& st, std::string_view text);
 
 /// The message lines for a failed line, exactly as the converter writes them.
 std::string line_error_message(const LineResult& result);

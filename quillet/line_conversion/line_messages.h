@@ -14,7 +14,8 @@ inline constexpr char max_number[] = "ERROR: MAX linenumber:, %u\n";
 inline constexpr char new_number[] = "ERROR: Newlinenumber:, %u\n";
 inline constexpr char above_range[] =
     "ERROR: Linenumber:, %.*s higher then 65279, MAX PC 1500 Linenumber\n";
-inline constexpr char record_too_long[] = "ERROR: Linenumber:, %u too long, MAX 252 bytes tokenized\n";
+inline constexpr char record_too_long[] =
+    "ERROR: Linenumber:, %u too long, MAX 252 bytes tokenized\n";
 inline constexpr char line_too_long[] =
     "ERROR: line after Linenumber:, %u longer than 255 characters\n";
 
@@ -24,6 +25,7 @@ inline constexpr char line_too_long[] =
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
-std::string format_message(const char* format, ...);
+std::string
+format_message(const char* format, ...);
 
 }  // namespace quillet

@@ -1,6 +1,6 @@
 // What the conversion of source lines works on: the two copies of the current
-// line, the word buffers of the tokenizer, the record being built, and the
-// line numbers that carry from one line to the next.
+// line, the record being built, and the line numbers that carry from one
+// line to the next.
 #pragma once
 
 #include <array>
@@ -20,8 +20,6 @@ inline constexpr std::size_t line_buffer_size = max_line_chars + 1 + line_lookah
 // Room past the end of a record for bytes the statement scan puts before it
 // knows whether they still fit.
 inline constexpr std::size_t line_body_slack = max_line_chars;
-// Large enough for the longest word a line can hold, so no word is ever cut.
-inline constexpr std::size_t word_buffer_size = max_line_chars + 1;
 
 struct LineState {
     // The line in upper case and as written. Both are consumed from the front
@@ -43,19 +41,6 @@ struct LineState {
     // How far from the front out_line may hold bytes of earlier records: all
     // that has to be cleared for the next one.
     std::size_t out_line_used = 0;
-
-    std::array<char, word_buffer_size> befehl{};  // the word being split
-    std::size_t befehl_length = 0;
-    std::array<char, word_buffer_size> merke{};  // characters taken off befehl, last first
-    std::size_t merke_length = 0;
-    std::uint16_t i_token = 0;  // the latest lookup's answer
-
-    // Tokenize the slow way, step by step as the tokenizer is described:
-    // passes over the words, each split by asking istoken about ever shorter
-    // front pieces in befehl and merke. The converter scans the line once,
-    // looking keywords up by their first two letters (keyword_group and
-    // longest_in_group) instead; the tests hold the two to the same bytes.
-    bool probe_search = false;
 };
 
 }  // namespace quillet

@@ -18,11 +18,6 @@ void consume(LineState& st) {
     ++st.cursor;
 }
 
-bool at_line_end(const LineState& st) {
-    char c = current(st);
-    return c == '\n' || c == '\0';
-}
-
 // What ends a run of the line: the line end or a double quote ends the
 // scan outside strings, and the stop characters = : line feed " zero byte
 // and blank end a word. One table, so that each test is a single look.
@@ -65,10 +60,6 @@ void put_current(LineState& st) {
     consume(st);
 }
 
-std::string_view befehl_text(const LineState& st) {
-    return {st.befehl.data(), st.befehl_length};
-}
-
 // Where the run of the line that starts at index `at` ends.
 std::size_t run_end(const LineState& st, std::size_t at, Ends what) {
     const char* line = st.line_buffer.data();
@@ -103,16 +94,6 @@ void copy_string(LineState& st) {
         st.string_auf = 0;
         put_current(st);
     }
-}
-
-// Moves the cursor past the word that starts there, and returns the word as
-// it stands in line_buffer.
-std::string_view take_word(LineState& st) {
-    const char* start = st.line_buffer.data() + st.cursor;
-    const char* end = start;
-    while (!is_stop_char(*end)) ++end;
-    st.cursor += static_cast<std::size_t>(end - start);
-    return {start, static_cast<std::size_t>(end - start)};
 }
 
 // REM found in a word, `rest` the characters that follow it in the word, and
@@ -222,7 +203,7 @@ std::uint8_t pair_look(const char* at) {
 // that begins there is put, or else the character. No keyword begins at a
 // stop character or reaches past one, so the words need not be found first;
 // only REM has to know whether its word began with it, and where it ends.
-// This gives the same body as the passes over words that tokenize_pass makes.
+// The tests hold it to the reference tokenizer, which splits words by probes.
 //
 // Most places need one look and no branch but the one on whether anything
 // is to be done there: which kind of character stands at a place is as good
@@ -271,94 +252,15 @@ bool scan_statement(LineState& st) {
     }
 }
 
-// The tokenizer as it is described, which the tests hold the scan to: passes
-// over the words, each split by probes alone. The word is in befehl; ask
-// istoken about befehl and then about ever shorter front pieces of it, down
-// to two characters, until one is a keyword. Each character taken off the
-// end goes to merke, so merke holds them last first.
-void search_front_keyword(LineState& st) {
-    st.i_token = istoken(befehl_text(st));
-    while (st.i_token == 0 && st.befehl_length > 2) {
-        st.merke[st.merke_length++] = st.befehl[--st.befehl_length];
-        st.i_token = istoken(befehl_text(st));
-    }
-}
-
-// Puts the characters taken off by the search back at the end of befehl,
-// which restores their order.
-void restore_from_merke(LineState& st) {
-    while (st.merke_length > 0) st.befehl[st.befehl_length++] = st.merke[--st.merke_length];
-}
-
-void drop_first_char_of_befehl(LineState& st) {
-    std::memmove(st.befehl.data(), st.befehl.data() + 1, st.befehl_length - 1);
-    --st.befehl_length;
-}
-
-void split_befehl_by_probes(LineState& st) {
-    while (st.befehl_length >= 3) {
-        search_front_keyword(st);
-        TokenCode hit = st.i_token;
-        if (hit != 0) st.befehl_length = 0;  // the keyword leaves befehl
-        restore_from_merke(st);
-        if (hit == rem_code) {
-            put_remark(st, befehl_text(st), false);
-            st.befehl_length = 0;
-            return;
-        }
-        if (hit != 0) {
-            put_code(st, hit);
-        } else {
-            put_char(st, st.befehl[0]);
-            drop_first_char_of_befehl(st);
-        }
-    }
-    if (st.befehl_length > 0) {
-        st.i_token = istoken(befehl_text(st));
-        if (st.i_token != 0) {
-            put_code(st, st.i_token);
-        } else {
-            for (std::size_t k = 0; k < st.befehl_length; ++k) put_char(st, st.befehl[k]);
-        }
-        st.befehl_length = 0;
-    }
-}
-
-void split_word_by_probes(LineState& st, std::string_view word) {
-    std::memcpy(st.befehl.data(), word.data(), word.size());
-    st.befehl_length = word.size();
-    if (istoken(befehl_text(st)) == rem_code) {
-        st.befehl_length = 0;
-        put_remark(st, {}, true);
-        return;
-    }
-    split_befehl_by_probes(st);
-}
-
-// One pass: blanks, a string, a colon, then a word, or else the stop
-// character that would end an empty one.
-void tokenize_pass(LineState& st) {
-    while (current(st) == ' ') consume(st);
-    if (current(st) == '"') copy_string(st);
-    if (current(st) == ':') put_current(st);
-    char c = current(st);
-    if (!is_stop_char(c)) {
-        split_word_by_probes(st, take_word(st));
-    } else if (c == '"') {
-        copy_string(st);
-    } else if (c == '=' || c == ':') {
-        put_current(st);
-    }
-    st.i_token = 0;
-}
-
 }  // namespace
 
 bool is_stop_char(char c) {
     return ends_run(c, ends_word);
 }
 
-KeywordMatch keyword_at(std::string_view rest_of_word) { return front_keyword(rest_of_word); }
+KeywordMatch keyword_at(std::string_view rest_of_word) {
+    return front_keyword(rest_of_word);
+}
 
 bool put_body_byte(LineState& st, std::uint8_t byte) {
     if (st.i_out_line >= record_header_bytes + max_body_bytes) {
@@ -370,11 +272,7 @@ bool put_body_byte(LineState& st, std::uint8_t byte) {
 }
 
 bool tokenize_statement(LineState& st) {
-    if (!st.probe_search) return scan_statement(st);
-    do {
-        tokenize_pass(st);
-    } while (!at_line_end(st) && !st.record_full);
-    return !st.record_full;
+    return scan_statement(st);
 }
 
 }  // namespace quillet
