@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
-#include <string_view>
-
-#include "tools/keywords.h"
 
 namespace quillet {
 
@@ -30,7 +28,7 @@ constexpr std::array<std::uint8_t, 256> ends = [] {
     return table;
 }();
 
-bool ends_run(char c, Ends what) {
+constexpr bool ends_run(char c, Ends what) {
     return (ends[static_cast<unsigned char>(c)] & what) != 0;
 }
 
@@ -60,10 +58,11 @@ void put_current(LineState& st) {
     consume(st);
 }
 
-// Where the run of the line that starts at index `at` ends.
+// Where the run of the line that starts at index `at` ends: at a character
+// that ends it, or at the line end.
 std::size_t run_end(const LineState& st, std::size_t at, Ends what) {
     const char* line = st.line_buffer.data();
-    while (!ends_run(line[at], what)) ++at;
+    while (at < st.text_end && !ends_run(line[at], what)) ++at;
     return at;
 }
 
@@ -79,8 +78,8 @@ void copy_rest_of_line(LineState& st, const std::array<char, line_buffer_size>& 
     copy_run(st, from, st.text_end);
 }
 
-// A string constant, from its opening double quote up to its closing one or
-// the line end, in the case of the source.
+// A string constant, from its opening double quote at the cursor up to its
+// closing one or the line end, in the case of the source.
 void copy_string(LineState& st) {
     st.string_auf = 1;
     const char* inside = st.line_buffer.data() + st.cursor + 1;
@@ -90,7 +89,7 @@ void copy_string(LineState& st) {
             ? st.text_end
             : static_cast<std::size_t>(static_cast<const char*>(quote) - st.line_buffer.data());
     copy_run(st, st.line_buffer2, end);
-    if (current(st) == '"') {
+    if (st.cursor < st.text_end && current(st) == '"') {
         st.string_auf = 0;
         put_current(st);
     }
@@ -152,6 +151,7 @@ class BodyEnd {
 // A keyword is two bytes for two characters or more, and any other character
 // at most one byte, so a scan puts no more bytes than its text has; and it
 // starts at the limit at the latest, after a string that filled the body.
+static_assert(shortest_keyword >= 2, "a keyword is no longer in the body than in the line");
 static_assert(max_record_bytes + line_body_slack >=
                   record_header_bytes + max_body_bytes + max_line_chars,
               "out_line has room for every byte a scan can put");
@@ -163,39 +163,78 @@ static_assert(line_lookahead + 1 >= front_keyword_reads,
 // and the one after it, the two bytes read as one 16-bit key: the group of
 // keywords that the two begin, or scan_stop where the first ends the scan,
 // or 0. A table of all pairs costs one look at most places, where anything
-// shorter would cost several.
-constexpr std::uint8_t scan_stop = 0xFF;
-constexpr std::size_t pair_keys = 1 << 16;
+// shorter would cost several. The compiler builds it.
+constexpr std::uint8_t scan_stop = keyword_index::no_group;
 
-std::uint16_t pair_key(const char* at) {
-    std::uint16_t key;
-    std::memcpy(&key, at, sizeof key);
-    return key;
+constexpr std::uint16_t pair_key(unsigned char first, unsigned char second) {
+    return std::endian::native == std::endian::little
+               ? static_cast<std::uint16_t>(first | second << 8)
+               : static_cast<std::uint16_t>(first << 8 | second);
 }
 
-// Filled once at start from keyword_group, which never gives scan_stop; the
-// pairs that are no keyword's start keep the 0 of static storage.
-std::array<std::uint8_t, pair_keys> pair_looks;
-
-[[maybe_unused]] const bool pair_looks_filled = [] {
+constexpr std::array<std::uint8_t, 1 << 16> pair_looks = [] {
+    std::array<std::uint8_t, 1 << 16> table{};
     for (unsigned first = 0; first < 256; ++first) {
-        if (!ends_run(static_cast<char>(first), ends_scan)) continue;
         for (unsigned second = 0; second < 256; ++second) {
-            const char pair[] = {static_cast<char>(first), static_cast<char>(second)};
-            pair_looks[pair_key(pair)] = scan_stop;
+            char a = static_cast<char>(first), b = static_cast<char>(second);
+            table[pair_key(static_cast<unsigned char>(first), static_cast<unsigned char>(second))] =
+                ends_run(a, ends_scan) ? scan_stop : keyword_group(a, b);
         }
     }
-    for (char first = 'A'; first <= 'Z'; ++first) {
-        for (char second = 'A'; second <= 'Z'; ++second) {
-            const char pair[] = {first, second};
-            pair_looks[pair_key(pair)] = keyword_group(first, second);
-        }
-    }
-    return true;
+    return table;
 }();
 
 std::uint8_t pair_look(const char* at) {
-    return pair_looks[pair_key(at)];
+    std::uint16_t key;
+    std::memcpy(&key, at, sizeof key);
+    return pair_looks[key];
+}
+
+// One place of the scan: when nothing is to be done there but to put its
+// character (or drop a blank), that is done, and true comes back. `look` is
+// what the place looked up: 0 when it was plain.
+bool put_if_plain(BodyEnd& body, const char* place, std::uint8_t& look) {
+    look = pair_look(place);
+    if (look != 0) [[unlikely]]
+        return false;
+    body.put_unless_blank(*place);
+    return true;
+}
+
+// The places from `at` on at which nothing is to be done are passed, up to
+// the first that needs more, whose look comes back, or to `end` (scan_stop
+// then). Where four places are left the end of the line is asked once for
+// all four, so that the common case costs hardly more than the looks.
+std::uint8_t pass_plain_places(BodyEnd& body, const char* line, std::size_t& at, std::size_t end) {
+    const char* place = line + at;
+    const char* const line_end = line + end;
+    std::uint8_t look = scan_stop;
+    for (;;) {
+        if (line_end - place >= 4) {
+            if (!put_if_plain(body, place, look)) break;
+            if (!put_if_plain(body, place + 1, look)) {
+                place += 1;
+                break;
+            }
+            if (!put_if_plain(body, place + 2, look)) {
+                place += 2;
+                break;
+            }
+            if (!put_if_plain(body, place + 3, look)) {
+                place += 3;
+                break;
+            }
+            place += 4;
+        } else if (place == line_end) {
+            look = scan_stop;
+            break;
+        } else {
+            if (!put_if_plain(body, place, look)) break;
+            ++place;
+        }
+    }
+    at = static_cast<std::size_t>(place - line);
+    return look;
 }
 
 // The statement text in one scan from the left: a blank is dropped, a double
@@ -203,38 +242,31 @@ std::uint8_t pair_look(const char* at) {
 // that begins there is put, or else the character. No keyword begins at a
 // stop character or reaches past one, so the words need not be found first;
 // only REM has to know whether its word began with it, and where it ends.
-// The tests hold it to the reference tokenizer, which splits words by probes.
+// Every loop is bounded by the line end, whatever the tables hold.
 //
 // Most places need one look and no branch but the one on whether anything
 // is to be done there: which kind of character stands at a place is as good
-// as random, and a wrong guess costs more than the work it saves. Nothing
-// to be done is the common case, and is marked so: the compiler then makes
-// it the straight path from one place to the next.
+// as random, and a wrong guess costs more than the work it saves.
 bool scan_statement(LineState& st) {
     const char* line = st.line_buffer.data();
     const std::size_t statement_start = st.cursor;
+    const std::size_t end = st.text_end;
     for (;;) {
         BodyEnd body(st);
         std::size_t at = st.cursor;
         KeywordMatch hit;
         for (;;) {
-            char c = line[at];
-            std::uint8_t look = pair_look(line + at);
-            if (look == 0) [[likely]] {
-                body.put_unless_blank(c);
-                ++at;
-                continue;
-            }
+            std::uint8_t look = pass_plain_places(body, line, at, end);
             if (look == scan_stop) break;
             hit = longest_in_group(look, line + at);
             if (hit.code == 0) {
-                body.put(static_cast<std::uint8_t>(c));
+                body.put(static_cast<std::uint8_t>(line[at]));
                 ++at;
                 continue;
             }
             if (hit.code == rem_code) break;
             body.put_code(hit.code);
-            at += hit.length;
+            at = std::min(at + hit.length, end);
         }
         body.store();
         st.cursor = at;
@@ -242,12 +274,12 @@ bool scan_statement(LineState& st) {
             // A word begins after a stop character (the closing quote of a
             // string among them), or where the statement does.
             bool begins_word = at == statement_start || is_stop_char(line[at - 1]);
-            std::size_t rest = at + hit.length;
+            std::size_t rest = std::min(at + hit.length, end);
             st.cursor = run_end(st, rest, ends_word);
             put_remark(st, {line + rest, st.cursor - rest}, begins_word);
             return !st.record_full;
         }
-        if (current(st) != '"') return !st.record_full;
+        if (at == end || line[at] != '"') return !st.record_full;
         copy_string(st);
     }
 }
