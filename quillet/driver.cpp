@@ -12,21 +12,13 @@ namespace {
 constexpr int status_cannot_open = 5;
 constexpr int status_line_error = 255;
 
-// A read that filled the buffer without reaching a line feed, with more text
-// of the same line to come: the line is longer than a read can hold.
-bool line_goes_on(platform::TextReader& source, const LineState& line, std::size_t length) {
-    return length == max_line_chars && line.line_buffer2[length - 1] != '\n' &&
-           !source.at_line_end();
-}
-
+// Only a read that stopped at its limit leaves open whether the line goes
+// on; the next character tells.
 LineResult convert_next_line(platform::TextReader& source, LineState& line, std::size_t length) {
-    if (line_goes_on(source, line, length)) {
-        LineResult result;
-        result.outcome = LineOutcome::line_too_long;
-        result.previous = line.max_zeilennr;
-        return result;
-    }
-    return convert_line(line, std::string_view(line.line_buffer2.data(), length));
+    std::string_view text(line.line_buffer2.data(), length);
+    LineRead read =
+        read_may_go_on(text) && !source.at_line_end() ? LineRead::goes_on : LineRead::whole;
+    return convert_line(line, text, read);
 }
 
 int report_unwritable(RunState& st) {

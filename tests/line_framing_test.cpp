@@ -157,6 +157,27 @@ TEST(RecordLimit, TheAddedClosingQuoteCounts) {
     EXPECT_EQ(fits.record[254], '"');
 }
 
+TEST(LineLimit, AFullReadIsRefusedOnlyWhenTheLineGoesOn) {
+    // 255 characters, most of them blanks, which the record does not hold.
+    const std::string full = "1" + std::string(200, ' ') + std::string(54, 'X');
+    const std::string with_feed = full.substr(0, 254) + "\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        LineRead read;
+        LineOutcome outcome;
+    } cases[] = {
+        {"full_read_goes_on", full, LineRead::goes_on, LineOutcome::line_too_long},
+        {"full_read_is_the_line", full, LineRead::whole, LineOutcome::record},
+        {"line_feed_within_the_read", with_feed, LineRead::goes_on, LineOutcome::record},
+        {"short_read", "1 A\n", LineRead::goes_on, LineOutcome::record},
+    };
+    for (const Case& c : cases) {
+        LineState st;
+        EXPECT_EQ(convert_line(st, c.text, c.read).outcome, c.outcome) << c.name;
+    }
+}
+
 TEST(LineLimit, MoreThan255CharactersIsRefused) {
     LineState st;
     convert_line(st, "7\n");

@@ -100,10 +100,10 @@ bool close_record(LineState& st) {
 // The framing around any statement tokenizer: the line number taken off and
 // checked, then the record opened, filled and closed.
 template <typename Tokenize>
-LineResult frame_line(LineState& st, std::string_view text, Tokenize tokenize) {
+LineResult frame_line(LineState& st, std::string_view text, LineRead read, Tokenize tokenize) {
     LineResult result;
     result.previous = st.max_zeilennr;
-    if (text.size() > max_line_chars) {
+    if (text.size() > max_line_chars || (read == LineRead::goes_on && read_may_go_on(text))) {
         result.outcome = LineOutcome::line_too_long;
         return result;
     }
@@ -139,12 +139,16 @@ LineResult frame_line(LineState& st, std::string_view text, Tokenize tokenize) {
 
 }  // namespace
 
-LineResult convert_line(LineState& st, std::string_view text) {
-    return frame_line(st, text, tokenize_statement);
+bool read_may_go_on(std::string_view text) {
+    return text.size() == max_line_chars && text.back() != '\n';
+}
+
+LineResult convert_line(LineState& st, std::string_view text, LineRead read) {
+    return frame_line(st, text, read, tokenize_statement);
 }
 
 LineResult convert_line_with(StatementTokenizer tokenizer, LineState& st, std::string_view text) {
-    return frame_line(st, text, tokenizer);
+    return frame_line(st, text, LineRead::whole, tokenizer);
 }
 
 std::string line_error_message(const LineResult& result) {

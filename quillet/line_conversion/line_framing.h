@@ -34,10 +34,23 @@ struct LineResult {
     }
 };
 
+/// Whether a read gave all of a line. A read stops at a line feed, at the
+/// end of the input, or after max_line_chars characters, when the line may
+/// go on past them.
+enum class LineRead {
+    whole,    // the text is the whole line
+    goes_on,  // more of the same line follows the text
+};
+
+/// True when a read of `text` stopped at the limit of one read, so that
+/// whoever read it must tell convert_line whether the line goes on.
+bool read_may_go_on(std::string_view text);
+
 /// Converts one source line (as read, its line feed included when it had one)
 /// into a record. The line may live in st.line_buffer or st.line_buffer2
-/// itself.
-LineResult convert_line(LineState& st, std::string_view text);
+/// itself. A line longer than max_line_chars characters is refused, also
+/// when only its first max_line_chars were read and it goes on.
+LineResult convert_line(LineState& st, std::string_view text, LineRead read = LineRead::whole);
 
 /// Fills out_line with the body of the statement text from the cursor up to
 /// text_end, from i_out_line on; false when the body does not fit.
