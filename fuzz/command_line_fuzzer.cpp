@@ -53,7 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(st.wasaus.find('.') != std::string::npos, st.wasaus);
     FUZZ_CHECK(!holds_whitespace(st.wasein) && !holds_whitespace(st.wasaus), "blank in a name");
     for (char c : st.wasein + st.wasaus) FUZZ_CHECK(c < 'a' || c > 'z', "lower case in a name");
-    int status = quillet::check_target_model(st);
-    FUZZ_CHECK(status == (st.pc_type == 1500 ? 0 : 3), "model check");
+    quillet::ExitStatus status = quillet::check_target_model(st);
+    FUZZ_CHECK(status == (st.pc_type == 1500 ? quillet::ExitStatus::done
+                                             : quillet::ExitStatus::other_model),
+               "model check");
     return 0;
 }

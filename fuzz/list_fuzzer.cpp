@@ -63,7 +63,7 @@ Run list(const std::uint8_t* data, std::size_t size, quillet::list::Mode mode) {
     st->mode = mode;
     st->image_name = "IMAGE";
     st->image.attach(image);
-    int status = quillet::list::list_image(*st);
+    int status = static_cast<int>(quillet::list::list_image(*st));
     std::fclose(st->out);
     std::fclose(st->err);
     std::fclose(image);

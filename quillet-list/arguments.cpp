@@ -9,15 +9,15 @@ namespace quillet::list {
 
 namespace {
 
-int refuse(ListState& st, const std::string& what_is_wrong) {
+ExitStatus refuse(ListState& st, const std::string& what_is_wrong) {
     std::fputs(what_is_wrong.c_str(), st.err);
     std::fputs(msg::usage, st.err);
-    return status_trouble;
+    return ExitStatus::trouble;
 }
 
 }  // namespace
 
-int read_arguments(ListState& st) {
+ExitStatus read_arguments(ListState& st) {
     bool options_done = false;
     bool have_image = false;
     for (int k = 1; k < st.argc; ++k) {
@@ -27,10 +27,10 @@ int read_arguments(ListState& st) {
             options_done = true;
         } else if (is_option && arg == "--help") {
             st.mode = Mode::help;
-            return status_ok;
+            return ExitStatus::sound;
         } else if (is_option && arg == "--version") {
             st.mode = Mode::version;
-            return status_ok;
+            return ExitStatus::sound;
         } else if (is_option && arg == "--dump") {
             st.mode = Mode::dump;
         } else if (is_option) {
@@ -43,7 +43,7 @@ int read_arguments(ListState& st) {
         }
     }
     if (!have_image) return refuse(st, msg::no_image);
-    return status_ok;
+    return ExitStatus::sound;
 }
 
 }  // namespace quillet::list

@@ -7,7 +7,7 @@
 namespace quillet::list {
 
 /// Sets mode and image_name from the arguments. On a wrong command line it
-/// writes what is wrong and the usage line, and returns status_trouble.
-int read_arguments(ListState& st);
+/// writes what is wrong and the usage line, and returns trouble.
+ExitStatus read_arguments(ListState& st);
 
 }  // namespace quillet::list

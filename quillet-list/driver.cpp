@@ -29,34 +29,34 @@ bool put_record(ListState& st, std::uint64_t offset, std::span<const std::uint8_
 }
 
 // What was written must reach its destination; a full disk is no success.
-int finish_output(ListState& st, int status) {
+ExitStatus finish_output(ListState& st, ExitStatus status) {
     errno = 0;
     if (std::fflush(st.out) != 0 && st.out_error == 0) st.out_error = errno != 0 ? errno : EIO;
     if (st.out_error == 0) return status;
     std::fprintf(st.err, msg::cannot_write, std::strerror(st.out_error));
-    return status_trouble;
+    return ExitStatus::trouble;
 }
 
-int open_image(ListState& st) {
+ExitStatus open_image(ListState& st) {
     if (st.image_name == "-") {
         st.image.open_standard_input();
-        return status_ok;
+        return ExitStatus::sound;
     }
-    if (st.image.open(st.image_name)) return status_ok;
+    if (st.image.open(st.image_name)) return ExitStatus::sound;
     std::fprintf(st.err, msg::cannot_read, st.image_name.c_str(), st.image.error_text().c_str());
-    return status_trouble;
+    return ExitStatus::trouble;
 }
 
 }  // namespace
 
-int list_image(ListState& st) {
+ExitStatus list_image(ListState& st) {
     ImageWindow window(st.image);
     if (st.mode == Mode::dump) put(st, dump_heading());
     for (;;) {
         std::span<const std::uint8_t> ahead = window.ahead();
         // Bytes missing for a read error are no fault of the image.
         if (st.image.failed() && ahead.size() < check_lookahead) {
-            int status = finish_output(st, status_trouble);
+            ExitStatus status = finish_output(st, ExitStatus::trouble);
             std::fprintf(st.err, msg::cannot_read, st.image_name.c_str(),
                          st.image.error_text().c_str());
             return status;
@@ -65,15 +65,15 @@ int list_image(ListState& st) {
         switch (step.kind) {
             case StepKind::record:
                 if (!put_record(st, window.offset(), ahead.first(step.size)))
-                    return finish_output(st, status_trouble);
+                    return finish_output(st, ExitStatus::trouble);
                 st.previous_line = step.line;
                 window.take(step.size);
                 break;
             case StepKind::end_marker:
                 if (st.mode == Mode::dump) put(st, dump_end_marker(window.offset()));
-                return finish_output(st, status_ok);
+                return finish_output(st, ExitStatus::sound);
             case StepKind::fault: {
-                int status = finish_output(st, status_damaged);
+                ExitStatus status = finish_output(st, ExitStatus::damaged);
                 std::fprintf(st.err, msg::fault, st.image_name.c_str(), step.fault.c_str());
                 return status;
             }
@@ -81,24 +81,24 @@ int list_image(ListState& st) {
     }
 }
 
-int run(ListState& st) {
+ExitStatus run(ListState& st) {
     // Listings and messages end their lines in a bare line feed on every system.
     platform::use_binary_standard_streams();
-    if (int status = read_arguments(st)) return status;
+    if (ExitStatus status = read_arguments(st); status != ExitStatus::sound) return status;
     switch (st.mode) {
         case Mode::help:
             std::fputs(msg::usage, st.out);
             std::fputs(msg::help, st.out);
-            return finish_output(st, status_ok);
+            return finish_output(st, ExitStatus::sound);
         case Mode::version:
             std::fprintf(st.out, msg::version, QUILLET_VERSION);
-            return finish_output(st, status_ok);
+            return finish_output(st, ExitStatus::sound);
         case Mode::list:
         case Mode::dump:
             break;
     }
-    if (int status = open_image(st)) return status;
-    int status = list_image(st);
+    if (ExitStatus status = open_image(st); status != ExitStatus::sound) return status;
+    ExitStatus status = list_image(st);
     st.image.close();
     return status;
 }

@@ -7,10 +7,10 @@
 
 namespace quillet::list {
 
-/// Lists or dumps the open image to st.out. Returns the exit status.
-int list_image(ListState& st);
+/// Lists or dumps the open image to st.out.
+ExitStatus list_image(ListState& st);
 
-/// One whole run; returns the exit status for main.
-int run(ListState& st);
+/// One whole run, for main to end the process with.
+ExitStatus run(ListState& st);
 
 }  // namespace quillet::list

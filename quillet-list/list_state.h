@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/binary_reader.h"
+#include "quillet-list/exit_status.h"
 
 namespace quillet::list {
 
@@ -25,9 +26,5 @@ struct ListState {
     platform::BinaryReader image;
     unsigned previous_line = 0;  // the last good record's number; 0 before the first
 };
-
-inline constexpr int status_ok = 0;
-inline constexpr int status_damaged = 1;  // the image breaks its format
-inline constexpr int status_trouble = 2;  // bad arguments, unreadable image, unwritable output
 
 }  // namespace quillet::list

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
     quillet::list::ListState state(argc, argv);
-    return quillet::list::run(state);
+    return static_cast<int>(quillet::list::run(state));
 }

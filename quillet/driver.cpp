@@ -9,9 +9,6 @@ namespace quillet {
 
 namespace {
 
-constexpr int status_cannot_open = 5;
-constexpr int status_line_error = 255;
-
 // Only a read that stopped at its limit leaves open whether the line goes
 // on; the next character tells.
 LineResult convert_next_line(platform::TextReader& source, LineState& line, std::size_t length) {
@@ -21,13 +18,13 @@ LineResult convert_next_line(platform::TextReader& source, LineState& line, std:
     return convert_line(line, text, read);
 }
 
-int report_unwritable(RunState& st) {
+ExitStatus report_unwritable(RunState& st) {
     st.dateiaus.close();
     say(st.dest, msg::cannot_write, st.wasaus.c_str());
-    return status_cannot_open;
+    return ExitStatus::file_error;
 }
 
-int finish_image(RunState& st) {
+ExitStatus finish_image(RunState& st) {
     if (!st.dateiaus.write(&end_marker, 1) || !st.dateiaus.close()) return report_unwritable(st);
     say(st.dest, msg::written, st.wasaus.c_str());
     st.dateiein.close();
@@ -60,7 +57,7 @@ LoopResult convert_lines(platform::TextReader& source, LineState& line, const Re
     }
 }
 
-int convert_source(RunState& st) {
+ExitStatus convert_source(RunState& st) {
     LoopResult loop =
         convert_lines(st.dateiein, st.line, [&st](std::span<const std::uint8_t> record) {
             return st.dateiaus.write(record.data(), record.size());
@@ -68,10 +65,10 @@ int convert_source(RunState& st) {
     switch (loop.end) {
         case LoopEnd::read_error:
             say(st.dest, msg::cannot_read, st.wasein.c_str());
-            return status_cannot_open;
+            return ExitStatus::file_error;
         case LoopEnd::line_error:
             say(st.dest, "%s", line_error_message(loop.failed).c_str());
-            return status_line_error;
+            return ExitStatus::line_error;
         case LoopEnd::write_error:
             return report_unwritable(st);
         case LoopEnd::input_over:
@@ -80,15 +77,15 @@ int convert_source(RunState& st) {
     return finish_image(st);
 }
 
-int run(RunState& st) {
+ExitStatus run(RunState& st) {
     platform::use_binary_standard_streams();
     platform::prepare_standard_streams();
     platform::clear_console();
     read_command_line(st);
     derive_file_names(st);
-    if (int status = check_target_model(st)) return status;
-    if (int status = open_files(st)) return status;
-    int status = convert_source(st);
+    if (ExitStatus status = check_target_model(st); status != ExitStatus::done) return status;
+    if (ExitStatus status = open_files(st); status != ExitStatus::done) return status;
+    ExitStatus status = convert_source(st);
     // A run broken off keeps the records written so far; they must reach the
     // disk, or the user hears of it.
     if (st.dateiaus.is_open() && !st.dateiaus.close()) report_unwritable(st);

@@ -34,10 +34,10 @@ using RecordSink = std::function<bool(std::span<const std::uint8_t> record)>;
 LoopResult convert_lines(platform::TextReader& source, LineState& line, const RecordSink& sink);
 
 /// Converts every line of the open source into the open image, then writes
-/// the end marker and closes both. Returns the exit status.
-int convert_source(RunState& st);
+/// the end marker and closes both.
+ExitStatus convert_source(RunState& st);
 
-/// One whole run; returns the exit status for main.
-int run(RunState& st);
+/// One whole run, for main to end the process with.
+ExitStatus run(RunState& st);
 
 }  // namespace quillet

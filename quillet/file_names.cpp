@@ -36,28 +36,28 @@ void derive_file_names(RunState& st) {
     }
 }
 
-int check_target_model(RunState& st) {
-    if (st.pc_type == default_pc_type) return 0;
+ExitStatus check_target_model(RunState& st) {
+    if (st.pc_type == default_pc_type) return ExitStatus::done;
     say(st.dest, msg::only_pc1500);
-    return 3;
+    return ExitStatus::other_model;
 }
 
-int open_files(RunState& st) {
+ExitStatus open_files(RunState& st) {
     std::optional<platform::FoundFile> found = platform::find_source(st.wasein);
-    if (!found) return 4;
+    if (!found) return ExitStatus::not_found;
     st.fileinfo = *found;
-    if (!st.dateiein.open(st.fileinfo.path)) return 5;
+    if (!st.dateiein.open(st.fileinfo.path)) return ExitStatus::file_error;
     say(st.dest, msg::open_success);
     say(st.dest, msg::file_size, static_cast<unsigned long long>(st.fileinfo.size));
     std::optional<std::string> destination = platform::place_destination(st.wasaus);
-    if (!destination) return 5;
+    if (!destination) return ExitStatus::file_error;
     // Creating the image would empty the source before a line of it is read.
     if (platform::is_same_file(*destination, st.fileinfo.path)) {
         say(st.dest, msg::same_file, st.wasaus.c_str());
-        return 5;
+        return ExitStatus::file_error;
     }
-    if (!st.dateiaus.create(*destination)) return 5;
-    return 0;
+    if (!st.dateiaus.create(*destination)) return ExitStatus::file_error;
+    return ExitStatus::done;
 }
 
 }  // namespace quillet

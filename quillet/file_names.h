@@ -12,11 +12,11 @@ namespace quillet {
 /// second word wasaus is wasein with its last extension replaced by ".IMG".
 void derive_file_names(RunState& st);
 
-/// 0, or 3 after its message when the target model is not a PC-1500.
-int check_target_model(RunState& st);
+/// other_model after its message when the target model is not a PC-1500.
+ExitStatus check_target_model(RunState& st);
 
-/// Finds and opens the source, then creates the image. 0, or 4 when the
-/// source is not found, or 5 when a file cannot be opened.
-int open_files(RunState& st);
+/// Finds and opens the source, then creates the image: not_found when there
+/// is no source, file_error when a file cannot be opened.
+ExitStatus open_files(RunState& st);
 
 }  // namespace quillet

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
     quillet::RunState state(argc, argv);
-    return quillet::run(state);
+    return static_cast<int>(quillet::run(state));
 }

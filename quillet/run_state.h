@@ -9,6 +9,7 @@
 #include "platform/binary_writer.h"
 #include "platform/file_search.h"
 #include "platform/text_reader.h"
+#include "quillet/exit_status.h"
 #include "quillet/line_conversion/line_state.h"
 
 namespace quillet {
@@ -36,7 +37,7 @@ struct RunState {
     platform::BinaryWriter dateiaus;
 
     LineState line;
-    int ret = 0;
+    ExitStatus ret = ExitStatus::done;
 };
 
 }  // namespace quillet

@@ -41,10 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TargetModel, OnlyThePc1500Passes) {
     RunState st(0, nullptr);
     st.dest = nullptr;
-    EXPECT_EQ(check_target_model(st), 0);
+    EXPECT_EQ(check_target_model(st), ExitStatus::done);
     for (long long model : {1600LL, 0LL, -1500LL, 1501LL, 67036LL}) {
         st.pc_type = model;
-        EXPECT_EQ(check_target_model(st), 3) << model;
+        EXPECT_EQ(check_target_model(st), ExitStatus::other_model) << model;
     }
 }
 
