@@ -3,10 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include "platform/console.h"
 
 namespace quillet::platform {
 
@@ -28,9 +25,7 @@ bool BinaryReader::open(const std::string& path) {
 
 void BinaryReader::open_standard_input() {
     close();
-#if defined(_WIN32)
-    _setmode(_fileno(stdin), _O_BINARY);
-#endif
+    use_binary_standard_input();
     file_ = stdin;
     owns_file_ = false;
 }

@@ -13,6 +13,10 @@ void clear_console();
 /// that each message ends in a bare line feed whatever the system.
 void use_binary_standard_streams();
 
+/// Makes standard input pass every byte unchanged: no line-end translation
+/// and no end-of-text character.
+void use_binary_standard_input();
+
 /// Makes the streams safe to use before anything else happens: each of
 /// standard input, output and error that the caller left closed gets the null
 /// device, or the first file the run opens would take its place and messages

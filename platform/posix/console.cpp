@@ -18,6 +18,7 @@ void clear_console() {
 
 // Streams here never translate line ends.
 void use_binary_standard_streams() {}
+void use_binary_standard_input() {}
 
 void prepare_standard_streams() {
     std::signal(SIGPIPE, SIG_IGN);

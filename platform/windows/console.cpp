@@ -44,6 +44,11 @@ void use_binary_standard_streams() {
     ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
+// In text mode the C library would drop carriage returns and stop at Ctrl-Z.
+void use_binary_standard_input() {
+    ::_setmode(::_fileno(stdin), _O_BINARY);
+}
+
 // There is no SIGPIPE to ignore: a write to a pipe nobody reads fails like
 // any other write.
 void prepare_standard_streams() {}
