@@ -1,6 +1,10 @@
 // The command line as a user types it: usage text, echo line, switches.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "e2e/run_binary.h"
@@ -34,17 +38,17 @@ class Switches : public testing::TestWithParam<Case> {};
 TEST_P(Switches, EndToEnd) {
     const Case& c = GetParam();
     TempDir dir;
-    if (*c.source != '\0') dir.write(c.source, program);
-    Outcome run = run_converter(c.args, dir.path());
-    EXPECT_EQ(run.status, c.status);
-    std::string expected = (c.usage ? usage_text() : "") + echo_line(c.left);
-    if (c.status == 0) expected += opened_lines(sizeof program - 1) + written_line(c.image);
-    if (c.status == 3) expected += "only PC1500 included now\n";
-    EXPECT_EQ(run.err, expected);
-    EXPECT_EQ(run.out, "");
-    if (c.status == 0) {
-        EXPECT_EQ(to_hex(dir.read(c.image)), program_image);
+    Expected expected{c.status, (c.usage ? usage_text() : "") + echo_line(c.left), {}};
+    if (*c.source != '\0') {
+        dir.write(c.source, program);
+        expected.files[c.source] = program;
     }
+    if (c.status == 0) {
+        expected.err += opened_lines(sizeof program - 1) + written_line(c.image);
+        expected.files[c.image] = hex(program_image);
+    }
+    if (c.status == 3) expected.err += "only PC1500 included now\n";
+    expect_run(dir, c.args, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,14 +87,93 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"missing_source", {"nothing"}, 4, false, "NOTHING ", "", ""}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
-TEST(Quiet, SuccessfulRunWritesNothingAnywhere) {
-    TempDir dir;
-    dir.write("PROG.BAS", program);
-    Outcome run = run_converter({"prog", "out", "/q"}, dir.path());
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(to_hex(dir.read("OUT.IMG")), program_image);
+// Every way a run can end, in quiet mode: the status and the files are those
+// of the same run with messages, and nothing reaches any stream.
+TEST(Quiet, EveryEndOfARunWritesNothing) {
+    const bool posix = !windows_target();
+    const bool no_runner = runner().empty();
+    const std::string unreadable = "/proc/sys/vm/drop_caches";  // write-only, for root too
+    struct QuietCase {
+        const char* name;
+        bool possible;  // what the case needs is there
+        std::map<std::string, std::string> before;
+        const char* link_target;  // PROG.BAS is made a symbolic link to it, unless null
+        std::vector<std::string> args;
+        int status;
+        std::map<std::string, std::string> after;
+    } cases[] = {
+        {"converted",
+         true,
+         {{"PROG.BAS", program}},
+         nullptr,
+         {"prog", "out", "/q"},
+         0,
+         {{"PROG.BAS", program}, {"OUT.IMG", hex(program_image)}}},
+        {"other model",
+         true,
+         {{"PROG.BAS", program}},
+         nullptr,
+         {"prog", "/pc:1600", "/q"},
+         3,
+         {{"PROG.BAS", program}}},
+        {"source not found", true, {}, nullptr, {"nothing", "/q"}, 4, {}},
+        {"source cannot be opened",
+         posix && std::filesystem::exists(unreadable),
+         {},
+         unreadable.c_str(),
+         {"prog", "out", "/q"},
+         5,
+         {{"PROG.BAS", ""}}},
+        {"image cannot be created",
+         true,
+         {{"PROG.BAS", program}},
+         nullptr,
+         {"prog", "nodir/out", "/q"},
+         5,
+         {{"PROG.BAS", program}}},
+        {"image would overwrite the source",
+         true,
+         {{"PROG.BAS", program}},
+         nullptr,
+         {"prog.bas", "prog.bas", "/q"},
+         5,
+         {{"PROG.BAS", program}}},
+        // The memory of the process itself, whose first page is never mapped.
+        {"source cannot be read",
+         posix && no_runner,
+         {},
+         "/proc/self/mem",
+         {"prog", "out", "/q"},
+         5,
+         {{"PROG.BAS", ""}, {"OUT.IMG", ""}}},
+        {"image cannot be written",
+         posix && std::filesystem::exists("/dev/full"),
+         {{"PROG.BAS", program}},
+         nullptr,
+         {"prog", "/dev/./full", "/q"},
+         5,
+         {{"PROG.BAS", program}}},
+        {"line error",
+         true,
+         {{"PROG.BAS", "10 A\n5 B\n"}},
+         nullptr,
+         {"prog", "/q"},
+         255,
+         {{"PROG.BAS", "10 A\n5 B\n"}, {"PROG.IMG", hex("00 0A 02 41 0D")}}},
+    };
+    for (const QuietCase& c : cases) {
+        if (!c.possible) {
+            std::printf("skipped here: %s\n", c.name);
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
+        if (c.link_target != nullptr) {
+            ASSERT_EQ(::symlink(c.link_target, (dir / "PROG.BAS").c_str()), 0);
+        }
+        expect_run(dir, c.args, {c.status, "", c.after});
+    }
 }
 
 TEST(Quiet, HelpBeforeItCancelsIt) {
@@ -100,13 +183,6 @@ TEST(Quiet, HelpBeforeItCancelsIt) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, usage_text() + echo_line("PROG ") + opened_lines(sizeof program - 1) +
                            written_line("PROG.IMG"));
-}
-
-TEST(Quiet, ModelErrorWritesNothing) {
-    TempDir dir;
-    Outcome run = run_converter({"prog", "/pc:1600", "/q"}, dir.path());
-    EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.out + run.err, "");
 }
 
 TEST(CommandLine, LongNamesAreNotCut) {

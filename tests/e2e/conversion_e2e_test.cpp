@@ -45,12 +45,11 @@ TEST_P(Conversion, GivesTheImageMessagesAndStatus) {
     TempDir dir;
     dir.write("PROG.BAS", c.source);
     for (const char* image_before : {"none", "a larger one"}) {
-        Outcome run = run_converter({"PROG"}, dir.path());
-        EXPECT_EQ(run.status, c.status) << image_before;
-        EXPECT_EQ(run.out, "") << image_before;
-        EXPECT_EQ(run.err, echo_line("PROG ") + opened_lines(c.source.size()) + c.messages)
-            << image_before;
-        EXPECT_EQ(to_hex(dir.read("PROG.IMG")), to_hex(hex(c.image))) << image_before;
+        SCOPED_TRACE(image_before);
+        expect_run(dir, {"PROG"},
+                   {c.status,
+                    echo_line("PROG ") + opened_lines(c.source.size()) + c.messages,
+                    {{"PROG.BAS", c.source}, {"PROG.IMG", hex(c.image)}}});
         dir.write("PROG.IMG", std::string(70000, 'Z'));
     }
 }
@@ -146,16 +145,6 @@ TEST(Conversion, BundledExampleMatchesItsGoldenImage) {
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(to_hex(dir.read("BIORHYTHM.IMG")),
               to_hex(std::string(std::istreambuf_iterator<char>(golden), {})));
-}
-
-TEST(Conversion, QuietLineErrorWritesNothingAnywhere) {
-    TempDir dir;
-    dir.write("PROG.BAS", "10 A\n5 B\n");
-    Outcome run = run_converter({"prog", "/q"}, dir.path());
-    EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(to_hex(dir.read("PROG.IMG")), "00 0A 02 41 0D");
 }
 
 }  // namespace

@@ -153,15 +153,39 @@ TEST(Search, LinkToAFileCounts) {
     EXPECT_EQ(to_hex(dir.read("LINK.IMG")), program_image);
 }
 
+// A source that is found but cannot be opened: a file without read
+// permission, which root reads all the same, and a link to a write-only
+// kernel setting, which nobody can open for reading, root included.
 TEST(Opening, UnreadableSourceGivesStatus5) {
-    if (windows_target()) GTEST_SKIP() << "Unix file modes: Windows has no unreadable mode";
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    TempDir dir;
-    dir.write("PROG.BAS", program);
-    ::chmod((dir / "PROG.BAS").c_str(), 0);
-    Outcome run = run_converter({"prog"}, dir.path());
-    EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.err, echo_line("PROG "));
+    if (windows_target()) GTEST_SKIP() << "Unix file modes and links";
+    const char write_only[] = "/proc/sys/vm/drop_caches";
+    struct Case {
+        const char* name;
+        bool possible;
+        void (*make)(const TempDir& dir, const char* write_only);
+    } cases[] = {
+        {"mode 0", ::geteuid() != 0,
+         [](const TempDir& dir, const char*) {
+             dir.write("PROG.BAS", program);
+             ::chmod((dir / "PROG.BAS").c_str(), 0);
+         }},
+        {"link to a write-only file", std::filesystem::exists(write_only),
+         [](const TempDir& dir, const char* target) {
+             ASSERT_EQ(::symlink(target, (dir / "PROG.BAS").c_str()), 0);
+         }},
+    };
+    int tried = 0;
+    for (const Case& c : cases) {
+        if (!c.possible) continue;
+        ++tried;
+        TempDir dir;
+        c.make(dir, write_only);
+        Outcome run = run_converter({"prog"}, dir.path());
+        EXPECT_EQ(run.status, 5) << c.name;
+        EXPECT_EQ(run.err, echo_line("PROG ")) << c.name;
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"PROG.BAS"}) << c.name;
+    }
+    if (tried == 0) GTEST_SKIP() << "no unreadable file can be made here";
 }
 
 TEST(Opening, DestinationInMissingDirectoryGivesStatus5) {
@@ -203,7 +227,6 @@ TEST(Opening, FullDiskIsReported) {
     } cases[] = {
         {"failing at the close", program, {"prog", "/dev/./full"}, 5, refused},
         {"failing at a record", many_lines, {"prog", "/dev/./full"}, 5, refused},
-        {"quiet", many_lines, {"prog", "/dev/./full", "/q"}, 5, ""},
         // The line error ends the run; the records before it still do not reach the disk.
         {"after a line error", "10 A\n5 B\n", {"prog", "/dev/./full"}, 255, out_of_order + refused},
     };
@@ -212,9 +235,9 @@ TEST(Opening, FullDiskIsReported) {
         dir.write("PROG.BAS", c.source);
         Outcome run = run_converter(c.args, dir.path());
         EXPECT_EQ(run.status, c.status) << c.name;
-        bool quiet = c.args.back() == "/q";
-        std::string expected = echo_line("PROG /DEV/./FULL ") + opened_lines(c.source.size());
-        EXPECT_EQ(run.err, quiet ? "" : expected + c.after_opening) << c.name;
+        EXPECT_EQ(run.err,
+                  echo_line("PROG /DEV/./FULL ") + opened_lines(c.source.size()) + c.after_opening)
+            << c.name;
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"PROG.BAS"}) << c.name;
     }
 }
@@ -242,18 +265,18 @@ TEST(Opening, DestinationThatIsTheSourceIsRefused) {
     }
 }
 
-// A file that is found and opened but cannot be read: the memory of the
-// process itself, whose first page is never mapped. The dot keeps ".BAS" off
-// the name. No end marker: the image is not complete.
+// A file that is found and opened but cannot be read: a link to the memory
+// of the process itself, whose first page is never mapped. No end marker:
+// the image is not complete.
 TEST(Reading, ReadErrorIsReported) {
+    if (windows_target()) GTEST_SKIP() << "a Unix symbolic link is no Windows file";
     if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
-    const char* runner = std::getenv("QUILLET_RUNNER");
-    if (runner != nullptr && *runner != '\0') GTEST_SKIP() << "the memory is the runner's";
+    if (!runner().empty()) GTEST_SKIP() << "the memory would be the runner's";
     TempDir dir;
-    Outcome run = run_converter({"/proc/./self/mem", "out"}, dir.path());
+    ASSERT_EQ(::symlink("/proc/self/mem", (dir / "MEM.BAS").c_str()), 0);
+    Outcome run = run_converter({"mem", "out"}, dir.path());
     EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.err, echo_line("/PROC/./SELF/MEM OUT ") + opened_lines(0) +
-                           "ERROR: cannot read /PROC/./SELF/MEM\n");
+    EXPECT_EQ(run.err, echo_line("MEM OUT ") + opened_lines(0) + "ERROR: cannot read MEM.BAS\n");
     EXPECT_EQ(to_hex(dir.read("OUT.IMG")), "");
 }
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -186,6 +187,20 @@ std::vector<std::string> TempDir::entries() const {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void expect_run(const TempDir& dir, const std::vector<std::string>& args,
+                const Expected& expected) {
+    Outcome run = run_converter(args, dir.path());
+    EXPECT_EQ(run.status, expected.status);
+    EXPECT_EQ(run.err, expected.err);
+    EXPECT_EQ(run.out, "");
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : expected.files) {
+        names.push_back(name);
+        EXPECT_EQ(to_hex(dir.read(name)), to_hex(bytes)) << name;
+    }
+    EXPECT_EQ(dir.entries(), names);
 }
 
 std::string echo_line(const std::string& command_line_left) {

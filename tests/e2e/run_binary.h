@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,19 @@ class TempDir {
   private:
     std::string path_;
 };
+
+/// What a run must leave behind: its exit status, all of standard error,
+/// nothing on standard output, and the files of its directory.
+struct Expected {
+    int status = 0;
+    std::string err;
+    /// Every entry of the directory afterwards, with its bytes: no other may
+    /// be there, so a stray or half-written file is caught too.
+    std::map<std::string, std::string> files;
+};
+
+/// Runs the converter with `args` in `dir` and checks all that `expected` says.
+void expect_run(const TempDir& dir, const std::vector<std::string>& args, const Expected& expected);
 
 /// The messages of a run, as the converter writes them.
 std::string echo_line(const std::string& command_line_left);
