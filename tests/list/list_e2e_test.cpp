@@ -119,6 +119,48 @@ INSTANTIATE_TEST_SUITE_P(
                    "the end marker at byte offset 0 is followed by more bytes"}),
     [](const testing::TestParamInfo<DamageCase>& p) { return std::string(p.param.name); });
 
+// The lister reads an image a window of 64 KB at a time: a fault far past
+// the first window is found at its true offset, in the record that crosses
+// byte 65536 as well as in a later one, and every record before it is listed
+// as it would be in a sound image.
+TEST(DamagedImage, FaultBeyondTheReadWindow) {
+    constexpr std::size_t record_size = 204;  // a body of 200 characters
+    std::string records;
+    for (unsigned n = 1; n <= 500; ++n) {  // 102,000 bytes
+        records += static_cast<char>(n >> 8);
+        records += static_cast<char>(n & 0xFF);
+        records += static_cast<char>(record_size - 3);
+        records += std::string(record_size - 4, 'X');
+        records += '\x0D';
+    }
+    const std::size_t crossing = 65536 / record_size;  // the record that holds byte 65536
+    struct WindowCase {
+        const char* name;
+        std::size_t good_records;
+        std::string damaged;
+        std::string fault;
+    } cases[] = {
+        {"terminator missing across byte 65536", crossing,
+         records.substr(0, (crossing + 1) * record_size - 1) + "X\xFF",
+         "record at byte offset 65484: no terminator 0x0D at byte offset 65687, where length 201 "
+         "ends (found 0x58)"},
+        {"header cut short at byte 89964", 441,
+         records.substr(0, 441 * record_size) + std::string(1, '\0'),
+         "record at byte offset 89964 cut short: the file ends after 1 of its 3 header bytes"},
+    };
+    for (const WindowCase& c : cases) {
+        TempDir dir;
+        dir.write("GOOD.IMG", records.substr(0, c.good_records * record_size) + "\xFF");
+        dir.write("PROG.IMG", c.damaged);
+        Outcome sound = run_lister({"GOOD.IMG"}, dir.path());
+        ASSERT_EQ(sound.status, 0) << sound.err;
+        Outcome run = run_lister({"PROG.IMG"}, dir.path());
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.out, sound.out) << c.name;
+        EXPECT_EQ(run.err, "quillet-list: PROG.IMG: " + c.fault + "\n") << c.name;
+    }
+}
+
 TEST(Dump, TheTwoLineExample) {
     TempDir dir;
     Outcome run = run_lister({"--dump", QUILLET_TEST_DATA "/list/two_lines.IMG"}, dir.path());
