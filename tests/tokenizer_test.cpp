@@ -10,6 +10,7 @@
 
 #include "quillet/line_conversion/line_framing.h"
 #include "reference/probe_tokenizer.h"
+#include "statement_cases.h"
 #include "test_support.h"
 #include "tools/keywords.h"
 
@@ -30,73 +31,16 @@ Bytes body_of(const std::string& statement) {
     return Bytes(r.record.begin() + 3, r.record.end() - 1);
 }
 
-struct Case {
-    const char* name;
-    std::string statement;
-    const char* body;
+class StatementBody : public testing::TestWithParam<test::StatementCase> {};
 
-    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-};
-
-class StatementBody : public testing::TestWithParam<Case> {};
-
-TEST_P(StatementBody, IsTokenizedAsDocumented) {
+TEST_P(StatementBody, IsTokenizedAsItMustBe) {
     EXPECT_EQ(body_of(GetParam().statement), hex(GetParam().body)) << GetParam().statement;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Documented, StatementBody,
-    testing::Values(Case{"nothing", "", ""},
-                    Case{"for_loop", "FORI=1TO10:NEXTI", "F1 A5 49 3D 31 F1 B1 31 30 3A F1 9A 49"},
-                    Case{"lower_case_keyword", "print a", "F0 97 41"},
-                    Case{"blank_dropped", "GOTO 100", "F1 92 31 30 30"},
-                    Case{"two_keywords_run_together", "GOTOPRINT", "F1 92 F0 97"},
-                    Case{"name_holding_keyword", "TOTAL", "F1 B1 54 41 4C"},
-                    Case{"keyword_at_word_end", "XTO", "58 F1 B1"},
-                    Case{"longer_keyword_wins", "PEEK#5", "F1 6E 35"},
-                    Case{"data_items_tokenized", "DATA ONE,TWO", "F1 8D F1 9C 45 2C 54 57 4F"},
-                    Case{"unlock_is_a_keyword", "UNLOCK", "F1 B6"},
-                    Case{"blanks_split_keyword", "P R I N T", "50 52 49 4E 54"},
-                    Case{"if_then", "IF A>B THEN 100", "F1 96 41 3E 42 F1 AE 31 30 30"},
-                    Case{"string_keeps_case", "PRINT \"Hello\";A",
-                         "F0 97 22 48 65 6C 6C 6F 22 3B 41"},
-                    Case{"empty_strings", "A$=\"\":B$=\"\"", "41 24 3D 22 22 3A 42 24 3D 22 22"},
-                    Case{"open_string_closed", "PRINT \"abc", "F0 97 22 61 62 63 22"},
-                    Case{"string_after_colon", "X:\"ab\"", "58 3A 22 61 62 22"},
-                    Case{"adjacent_strings", "\"A\"\"b\"", "22 41 22 22 62 22"},
-                    Case{"remark_keeps_case", "REM This is a Comment",
-                         "F1 AB 20 54 68 69 73 20 69 73 20 61 20 43 6F 6D 6D 65 6E 74"},
-                    Case{"remark_after_colon", "A=1:REM x", "41 3D 31 3A F1 AB 20 78"},
-                    Case{"quote_in_remark", "REM\"x", "F1 AB 22 78"},
-                    Case{"rem_after_characters_upper_case", "XREM hello World",
-                         "58 F1 AB 20 48 45 4C 4C 4F 20 57 4F 52 4C 44"},
-                    Case{"rem_at_front_of_word", "REMarkable Thing",
-                         "F1 AB 41 52 4B 41 42 4C 45 20 54 68 69 6E 67"},
-                    Case{"tab_is_a_character", "\tPRINT", "09 F0 97"}),
-    [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
-
-INSTANTIATE_TEST_SUITE_P(
-    Splitting, StatementBody,
-    testing::Values(Case{"protocol_is_a_keyword", "PROTOCOL", "E8 81"},
-                    Case{"degree_over_deg", "DEGREE", "F1 8C"},
-                    Case{"deg_when_degree_is_not_there", "DEGRE", "F1 65 52 45"},
-                    Case{"poke_hash", "POKE#1,2", "F1 A0 31 2C 32"},
-                    Case{"two_letter_remainder_keyword", "AIF", "41 F1 96"},
-                    Case{"two_letter_keyword_at_front", "IFA", "F1 96 41"},
-                    Case{"equals_and_colon_alone", "=:=", "3D 3A 3D"},
-                    Case{"blank_after_string", "\"a\" B", "22 61 22 42"},
-                    Case{"colon_in_string", "PRINT \"a:b\"", "F0 97 22 61 3A 62 22"},
-                    Case{"keyword_in_string_untouched", "\"PRINT\"", "22 50 52 49 4E 54 22"},
-                    Case{"rem_in_remark_untouched", "REM REM PRINT",
-                         "F1 AB 20 52 45 4D 20 50 52 49 4E 54"},
-                    Case{"rem_ends_word_rest_upper", "GOTOREM a:b", "F1 92 F1 AB 20 41 3A 42"},
-                    Case{"rem_inside_word", "AREMb c", "41 F1 AB 42 20 63"},
-                    Case{"high_bytes_are_characters",
-                         "A\xE9"
-                         "B",
-                         "41 E9 42"},
-                    Case{"lower_case_outside_strings_upper", "a$=chr$ 65", "41 24 3D F1 63 36 35"}),
-    [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Statements, StatementBody, testing::ValuesIn(test::statement_cases()),
+                         [](const testing::TestParamInfo<test::StatementCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(Tokenizer, StatementRightAfterTheNumber) {
     // The word begins with the statement, though no blank stands before it.

@@ -14,6 +14,7 @@
 #include "quillet-list/listing.h"
 #include "quillet-list/shortest_text.h"
 #include "quillet/line_conversion/line_framing.h"
+#include "statement_cases.h"
 #include "test_support.h"
 
 namespace quillet::list {
@@ -67,52 +68,19 @@ TEST(RoundTrip, BundledExamples) {
     EXPECT_GT(lines, 0u);
 }
 
+// Every statement of the tokenizer's own table, and statements whose
+// listing needs care: letters kept apart that would make a keyword, codes
+// typed as their bytes.
 TEST(RoundTrip, TheTokenizersOwnCases) {
-    for (const char* statement : {"FORI=1TO10:NEXTI",
-                                  "print a",
-                                  "GOTO 100",
-                                  "GOTOPRINT",
-                                  "TOTAL",
-                                  "XTO",
-                                  "PEEK#5",
-                                  "DATA ONE,TWO",
-                                  "UNLOCK",
-                                  "P R I N T",
-                                  "IF A>B THEN 100",
-                                  "PRINT \"Hello\";A",
-                                  "A$=\"\":B$=\"\"",
-                                  "PRINT \"abc",
-                                  "X:\"ab\"",
-                                  "\"A\"\"b\"",
-                                  "REM This is a Comment",
-                                  "A=1:REM x",
-                                  "REM\"x",
-                                  "XREM hello World",
-                                  "REMarkable Thing",
-                                  "\tPRINT",
-                                  "DEGRE",
-                                  "AIF",
-                                  "=:=",
-                                  "\"a\" B",
-                                  "GOTOREM a:b",
-                                  "AREMb c",
-                                  "A\xE9"
-                                  "B",
-                                  "a$=chr$ 65",
-                                  "U N LOCK",
-                                  "PRO TO COL",
-                                  "1",
-                                  " 1",
-                                  "12345",
+    for (const quillet::test::StatementCase& c : quillet::test::statement_cases())
+        expect_round_trip("10 " + c.statement);
+    for (const char* statement : {"U N LOCK", "PRO TO COL", "1", " 1", "12345",
                                   "\xF1\xAB"
                                   "STR$",
-                                  "\xF1\xAB\"abc",
-                                  "\xF0\x97",
+                                  "\xF1\xAB\"abc", "\xF0\x97",
                                   "\xF1P"
                                   "I",
-                                  "TO TAL",
-                                  "R E M",
-                                  "RE M",
+                                  "TO TAL", "R E M", "RE M",
                                   "\xF1\xB1"
                                   "TAL"}) {
         expect_round_trip(std::string("10 ") + statement);
