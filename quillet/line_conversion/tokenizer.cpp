@@ -172,17 +172,27 @@ constexpr std::uint16_t pair_key(unsigned char first, unsigned char second) {
                : static_cast<std::uint16_t>(first << 8 | second);
 }
 
+// Only pairs of two letters begin a keyword; every other pair that does not
+// end the scan keeps 0.
 constexpr std::array<std::uint8_t, 1 << 16> pair_looks = [] {
     std::array<std::uint8_t, 1 << 16> table{};
     for (unsigned first = 0; first < 256; ++first) {
-        for (unsigned second = 0; second < 256; ++second) {
-            char a = static_cast<char>(first), b = static_cast<char>(second);
+        if (!ends_run(static_cast<char>(first), ends_scan)) continue;
+        for (unsigned second = 0; second < 256; ++second)
             table[pair_key(static_cast<unsigned char>(first), static_cast<unsigned char>(second))] =
-                ends_run(a, ends_scan) ? scan_stop : keyword_group(a, b);
-        }
+                scan_stop;
+    }
+    for (char first = 'A'; first <= 'Z'; ++first) {
+        for (char second = 'A'; second <= 'Z'; ++second)
+            table[pair_key(static_cast<unsigned char>(first), static_cast<unsigned char>(second))] =
+                keyword_group(first, second);
     }
     return table;
 }();
+static_assert(pair_looks[pair_key('P', 'R')] == keyword_group('P', 'R') &&
+                  pair_looks[pair_key('\0', 'P')] == scan_stop &&
+                  pair_looks[pair_key('1', 'A')] == 0,
+              "the pair table marks keyword starts and the ends of the scan");
 
 std::uint8_t pair_look(const char* at) {
     std::uint16_t key;
