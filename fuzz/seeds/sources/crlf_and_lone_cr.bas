@@ -1,0 +1,3 @@
+10 PRINT "Hi"
+20 GOTO 10
+30 REM cr only40 END

@@ -1,0 +1,2 @@
+10 A
+20 PRINT "open
