@@ -1,7 +1,9 @@
 # The Debian package: `cpack --preset deb` after a release build.
 set(CPACK_PACKAGE_NAME "quillet")
 set(CPACK_PACKAGE_VENDOR "quillet developers")
-set(CPACK_PACKAGE_CONTACT "quillet developers <quillet@localhost>")
+# example.org is reserved for examples: an address that is valid in form and
+# reaches nobody, until the project has a domain of its own.
+set(CPACK_PACKAGE_CONTACT "quillet developers <quillet@example.org>")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PC-1500 BASIC text to tokenized image converter")
 set(CPACK_PACKAGE_DESCRIPTION "quillet converts a BASIC program for the PC-1500 pocket computer, \
