@@ -6,9 +6,18 @@ set(CPACK_PACKAGE_VENDOR "quillet developers")
 set(CPACK_PACKAGE_CONTACT "quillet developers <quillet@example.org>")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PC-1500 BASIC text to tokenized image converter")
-set(CPACK_PACKAGE_DESCRIPTION "quillet converts a BASIC program for the PC-1500 pocket computer, \
-written as plain text on a PC, into the tokenized binary image that the machine loads. \
-quillet-list reads such an image back as BASIC text and checks it.")
+# Wrapped to fit 80 columns with the blank that each line gets in the
+# package; an empty line separates paragraphs.
+string(STRIP [[
+quillet converts a BASIC program for the PC-1500 pocket computer, written as
+plain text on a PC, into the tokenized binary image that the machine loads.
+It checks each line on the way: line numbers must rise and stay at or below
+65279, and no line may be longer than the 255 characters quillet reads.
+
+quillet-list reads such an image back as BASIC text, checking every record,
+or dumps every byte of it. Converting the listing with quillet gives the
+same image back, byte for byte.
+]] CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_amd64")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "/usr")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
