@@ -1,6 +1,7 @@
 # CPack runs this on the staged tree of the Debian package, before it makes
-# the package: it adds the files Debian asks of every package. A plain
-# `cmake --install` never runs it.
+# the package: it adds the files Debian asks of every package, and compresses
+# as the Debian helpers would. A plain `cmake --install` never runs it, so an
+# install under a prefix keeps its pages plain.
 set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")
 set(data "${CPACK_QUILLET_DEB_DATA}")
@@ -30,3 +31,14 @@ if(NOT CMAKE_MATCH_1 STREQUAL CPACK_PACKAGE_VERSION)
                         "\"${CMAKE_MATCH_1}\", not for ${CPACK_PACKAGE_VERSION}")
 endif()
 configure_file("${data}/changelog" "${doc}/changelog" COPYONLY NO_SOURCE_PERMISSIONS)
+
+# Every manual page and every document but the copyright compressed with
+# gzip -9n: no name and no time stamp inside, so the same files give the
+# same package.
+find_program(GZIP gzip REQUIRED)
+file(GLOB_RECURSE pages "${root}/share/man/*")
+file(GLOB documents "${doc}/*")
+list(REMOVE_ITEM documents "${doc}/copyright")
+foreach(file IN LISTS pages documents)
+    execute_process(COMMAND "${GZIP}" -9n "${file}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
