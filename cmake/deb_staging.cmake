@@ -1,7 +1,7 @@
 # CPack runs this on the staged tree of the Debian package, before it makes
 # the package: it adds the files Debian asks of every package, and compresses
-# as the Debian helpers would. A plain `cmake --install` never runs it, so an
-# install under a prefix keeps its pages plain.
+# and strips as the Debian helpers would. A plain `cmake --install` never
+# runs it, so an install under a prefix keeps its pages plain.
 set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")
 set(data "${CPACK_QUILLET_DEB_DATA}")
@@ -41,4 +41,13 @@ file(GLOB documents "${doc}/*")
 list(REMOVE_ITEM documents "${doc}/copyright")
 foreach(file IN LISTS pages documents)
     execute_process(COMMAND "${GZIP}" -9n "${file}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+
+# CPack's strip leaves the compiler's name and version in .comment; drop
+# that and .note, as dh_strip does.
+file(GLOB programs "${root}/bin/*")
+foreach(program IN LISTS programs)
+    execute_process(COMMAND "${CPACK_QUILLET_STRIP}" --remove-section=.comment
+                            --remove-section=.note "${program}"
+                    COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
