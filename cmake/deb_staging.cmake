@@ -1,7 +1,8 @@
 # CPack runs this on the staged tree of the Debian package, before it makes
-# the package: it adds the files Debian asks of every package, and compresses
-# and strips as the Debian helpers would. A plain `cmake --install` never
-# runs it, so an install under a prefix keeps its pages plain.
+# the package: it adds the copyright, the changelog and the lintian
+# overrides, and compresses and strips as the Debian helpers would. A plain
+# `cmake --install` never runs it, so an install under a prefix keeps its
+# pages plain.
 set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")
 set(data "${CPACK_QUILLET_DEB_DATA}")
@@ -31,6 +32,8 @@ if(NOT CMAKE_MATCH_1 STREQUAL CPACK_PACKAGE_VERSION)
                         "\"${CMAKE_MATCH_1}\", not for ${CPACK_PACKAGE_VERSION}")
 endif()
 configure_file("${data}/changelog" "${doc}/changelog" COPYONLY NO_SOURCE_PERMISSIONS)
+configure_file("${data}/lintian-overrides"
+    "${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}" COPYONLY NO_SOURCE_PERMISSIONS)
 
 # Every manual page and every document but the copyright compressed with
 # gzip -9n: no name and no time stamp inside, so the same files give the

@@ -35,8 +35,9 @@ else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0)")
 endif()
 
-# The copyright and the changelog, the compressed pages and documents, the
-# programs stripped of the compiler's notes: see cmake/deb_staging.cmake.
+# The copyright, the changelog and the lintian overrides, the compressed
+# pages and documents, the programs stripped of the compiler's notes: see
+# cmake/deb_staging.cmake.
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/deb_staging.cmake")
 set(CPACK_QUILLET_DEB_DATA "${PROJECT_SOURCE_DIR}/packaging/deb")
 set(CPACK_QUILLET_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
