@@ -2,7 +2,7 @@
 # missing, quietly. A fresh CI machine lacks some of them.
 build_packages=(cmake g++ make libgtest-dev googletest libbenchmark-dev clang-format)
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64)
-install_packages=(mandoc dpkg-dev fakeroot)
+install_packages=(mandoc dpkg-dev fakeroot lintian)
 fuzz_packages=(clang libclang-rt-14-dev)
 
 install_missing_packages() {

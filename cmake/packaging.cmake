@@ -1,12 +1,23 @@
 # The Debian package: `cpack --preset deb` after a release build.
 set(CPACK_PACKAGE_NAME "quillet")
 set(CPACK_PACKAGE_VENDOR "quillet developers")
-set(CPACK_PACKAGE_CONTACT "quillet developers <quillet@localhost>")
+# example.org is reserved for examples: an address that is valid in form and
+# reaches nobody, until the project has a domain of its own.
+set(CPACK_PACKAGE_CONTACT "quillet developers <quillet@example.org>")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PC-1500 BASIC text to tokenized image converter")
-set(CPACK_PACKAGE_DESCRIPTION "quillet converts a BASIC program for the PC-1500 pocket computer, \
-written as plain text on a PC, into the tokenized binary image that the machine loads. \
-quillet-list reads such an image back as BASIC text and checks it.")
+# Wrapped to fit 80 columns with the blank that each line gets in the
+# package; an empty line separates paragraphs.
+string(STRIP [[
+quillet converts a BASIC program for the PC-1500 pocket computer, written as
+plain text on a PC, into the tokenized binary image that the machine loads.
+It checks each line on the way: line numbers must rise and stay at or below
+65279, and no line may be longer than the 255 characters quillet reads.
+
+quillet-list reads such an image back as BASIC text, checking every record,
+or dumps every byte of it. Converting the listing with quillet gives the
+same image back, byte for byte.
+]] CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_amd64")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "/usr")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
@@ -23,6 +34,14 @@ if(DPKG_SHLIBDEPS)
 else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0)")
 endif()
+
+# The copyright, the changelog and the lintian overrides, the compressed
+# pages and documents, the programs stripped of the compiler's notes: see
+# cmake/deb_staging.cmake.
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/deb_staging.cmake")
+set(CPACK_QUILLET_DEB_DATA "${PROJECT_SOURCE_DIR}/packaging/deb")
+set(CPACK_QUILLET_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_QUILLET_STRIP "${CMAKE_STRIP}")
 
 set(CPACK_GENERATOR "DEB")
 include(CPack)
