@@ -1,0 +1,36 @@
+#include "quillet-renum/scratch_file.h"
+
+#include <cerrno>
+
+#include "platform/new_file.h"
+
+namespace quillet::renum {
+
+ScratchFile::~ScratchFile() {
+    if (file_ != nullptr) std::fclose(file_);
+    if (!path_.empty()) std::remove(path_.c_str());
+}
+
+bool ScratchFile::create(const std::string& directory) {
+    file_ = platform::create_new_file(directory, &path_);
+    return file_ != nullptr;
+}
+
+bool ScratchFile::close() {
+    if (file_ == nullptr) return true;
+    errno = 0;
+    bool stored = std::fflush(file_) == 0 && !std::ferror(file_);
+    int error = errno;
+    bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!stored) errno = error != 0 ? error : EIO;
+    return stored && closed;
+}
+
+bool ScratchFile::put_in_place_of(const std::string& target) {
+    if (!close() || !platform::rename_over(path_, target)) return false;
+    path_.clear();
+    return true;
+}
+
+}  // namespace quillet::renum
