@@ -153,6 +153,9 @@ ExitStatus run(RenumState& st) {
     // The program and the messages pass every byte unchanged on every system.
     platform::use_binary_standard_streams();
     platform::prepare_standard_streams();
+    // A large program may bring thousands of findings: they reach standard
+    // error a block at a time, not a system call for each piece of each.
+    std::setvbuf(st.err, nullptr, _IOFBF, 1 << 16);
     if (ExitStatus s = read_arguments(st); s != ExitStatus::done) return s;
     switch (st.mode) {
         case Mode::help:

@@ -1,6 +1,9 @@
 #include "quillet-renum/references.h"
 
 #include <algorithm>
+#include <array>
+
+#include "tools/keyword_index.h"
 
 namespace quillet::renum {
 
@@ -34,13 +37,21 @@ bool is_digit(char c) {
 // What a keyword has after it, as far as line numbers go.
 enum class Follows { nothing, one_target, target_list, number_after_then, comparison, data };
 
+// By code, looked up once for every keyword of the program.
+constexpr std::array<Follows, keyword_index::code_slots> follows_of = [] {
+    std::array<Follows, keyword_index::code_slots> table{};
+    for (TokenCode code : {goto_code, gosub_code, llist_code})
+        table[keyword_index::code_slot(code)] = Follows::target_list;
+    for (TokenCode code : {restore_code, run_code, list_code})
+        table[keyword_index::code_slot(code)] = Follows::one_target;
+    table[keyword_index::code_slot(then_code)] = Follows::number_after_then;
+    table[keyword_index::code_slot(erl_code)] = Follows::comparison;
+    table[keyword_index::code_slot(data_code)] = Follows::data;
+    return table;
+}();
+
 Follows what_follows(TokenCode code) {
-    if (code == goto_code || code == gosub_code || code == llist_code) return Follows::target_list;
-    if (code == restore_code || code == run_code || code == list_code) return Follows::one_target;
-    if (code == then_code) return Follows::number_after_then;
-    if (code == erl_code) return Follows::comparison;
-    if (code == data_code) return Follows::data;
-    return Follows::nothing;
+    return follows_of[keyword_index::code_slot(code)];
 }
 
 // The text of one line with its items, walked from the left. The items are
@@ -65,6 +76,9 @@ class LineWalk {
         while (place < end_ && text_[place] == ' ') ++place;
         return place;
     }
+
+    /// Looks for items only after the one numbered `k` from now on.
+    void go_past(std::size_t k) { next_ = std::max(next_, k + 1); }
 
     /// Items from `place` on, for the walk over the keywords to go on with.
     std::size_t first_item_from(std::size_t place) {
@@ -256,10 +270,12 @@ void find_targets(const LineState& st, std::size_t start, std::span<const Statem
     std::size_t k = walk.first_item_from(start);
     while (k < items.size()) {
         const StatementItem& item = items[k];
-        if (item.kind != ItemKind::keyword) {
+        // Most keywords lead nowhere, and cost no more than this look.
+        if (item.kind != ItemKind::keyword || what_follows(item.code) == Follows::nothing) {
             ++k;
             continue;
         }
+        walk.go_past(k);
         std::size_t after = read_after(walk, item, targets);
         k = std::max(k + 1, walk.first_item_from(after));
     }
