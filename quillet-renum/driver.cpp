@@ -67,7 +67,8 @@ ExitStatus open_source(RenumState& st) {
 
 ExitStatus survey(RenumState& st) {
     std::string directory = platform::scratch_directory();
-    if (!st.marks.create(directory)) return no_scratch_file(st, directory);
+    if (!st.marks.create(directory) || !st.risky.create(directory))
+        return no_scratch_file(st, directory);
     if (ExitStatus s = survey_source(st); s != ExitStatus::done) return s;
     if (!st.marks.rewind()) return no_scratch_file(st, directory);
     number_lines(st);
@@ -175,7 +176,10 @@ ExitStatus run(RenumState& st) {
         report_findings(st);
         return st.findings == 0 ? ExitStatus::done : ExitStatus::refused;
     }
-    if (ExitStatus s = check_new_numbers(st); s != ExitStatus::done) return s;
+    if (ExitStatus s = check_new_numbers(st); s != ExitStatus::done) {
+        if (s == ExitStatus::trouble) return no_scratch_file(st, platform::scratch_directory());
+        return s;
+    }
     if (!st.marks.rewind()) return no_scratch_file(st, platform::scratch_directory());
     return write_output(st);
 }

@@ -67,25 +67,31 @@ bool keeps_number(const RenumState& st, unsigned line) {
 
 void number_lines(RenumState& st) {
     std::uint64_t next = st.start;
+    unsigned last_kept = 0;
     for (unsigned line = 1; line <= max_line_number; ++line) {
         if (!st.present[line]) continue;
         if (keeps_number(st, line)) {
             st.new_number[line] = line;
+            last_kept = line;
             continue;
         }
+        if (next > max_line_number || (last_kept != 0 && st.start <= last_kept))
+            st.numbers_fit = false;
         // Past 65279 the numbers only need to stay past it, for the check.
         st.new_number[line] = static_cast<std::uint32_t>(std::min<std::uint64_t>(next, UINT32_MAX));
         next += st.step;
     }
 }
 
-ExitStatus check_new_numbers(RenumState& st) {
+// Walks the marks of `lines` and refuses the first line that would not
+// convert.
+ExitStatus check_lines(RenumState& st, MarkFile& lines) {
     LineAfter after;
     Mark kept;
     bool have_kept = false;
     bool renumbered_yet = false;
     ReadMark read;
-    while (st.marks.next(read)) {
+    while (lines.next(read)) {
         const Mark& m = read.mark;
         if (m.kind == MarkKind::line) {
             if (ExitStatus s = check_line(st, after); s != ExitStatus::done) return s;
@@ -109,6 +115,14 @@ ExitStatus check_new_numbers(RenumState& st) {
         }
     }
     return check_line(st, after);
+}
+
+// Only a line that could grow too long needs to be looked at again, unless
+// the numbers themselves do not fit: then every line, to find where.
+ExitStatus check_new_numbers(RenumState& st) {
+    if (!st.numbers_fit) return check_lines(st, st.marks);
+    if (!st.risky.rewind()) return ExitStatus::trouble;
+    return check_lines(st, st.risky);
 }
 
 }  // namespace quillet::renum

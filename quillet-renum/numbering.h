@@ -14,8 +14,10 @@ void number_lines(RenumState& st);
 /// True when the line numbered `line` keeps its number.
 bool keeps_number(const RenumState& st, unsigned line);
 
-/// Walks the marks and refuses, at the first line it finds, a program that
-/// would not convert once renumbered.
+/// Refuses, at the first line where it shows, a program that would not
+/// convert once renumbered; st.marks is read through when the numbers do
+/// not fit. Trouble when the marks of the lines that could grow too long
+/// cannot be read.
 ExitStatus check_new_numbers(RenumState& st);
 
 /// How many digits `number` is written with.

@@ -77,6 +77,12 @@ class LineWalk {
         return place;
     }
 
+    /// Where the first item from `place` on begins, or the line end.
+    std::size_t next_item_begin(std::size_t place) {
+        item_at(place);
+        return next_ < items_.size() ? items_[next_].begin : end_;
+    }
+
     /// Looks for items only after the one numbered `k` from now on.
     void go_past(std::size_t k) { next_ = std::max(next_, k + 1); }
 
@@ -122,14 +128,17 @@ TargetText read_target(LineWalk& walk, std::size_t from, TargetEnds ends) {
     t.begin = t.end = from;
     int depth = 0;
     std::size_t place = from;
+    std::size_t item_begins = walk.next_item_begin(place);
     while (place < walk.end()) {
-        if (const StatementItem* item = walk.item_at(place)) {
+        if (place == item_begins) {
+            const StatementItem* item = walk.item_at(place);
             if (item->kind == ItemKind::remark) break;
             if (item->kind == ItemKind::keyword && ends.at_keyword && !t.empty()) break;
             if (t.items++ == 0) t.first_item = item;
             t.only_digits = false;
             take_in(t, place, item->end);
             place = item->end;
+            item_begins = walk.next_item_begin(place);
             continue;
         }
         char c = walk.at(place);

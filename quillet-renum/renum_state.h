@@ -49,13 +49,16 @@ struct RenumState {
     StatementItems items;
     std::vector<Target> targets;
 
-    // What the survey finds.
+    // What the survey finds: the marks of every line, and again those of the
+    // lines that could grow past a limit with new numbers of five digits.
     MarkFile marks;
+    MarkFile risky;
     std::array<bool, max_line_number + 1> present{};  // the program's line numbers
     std::unordered_set<std::string> labels;           // the labels its lines define
 
     // The new numbers, by the old.
     std::array<std::uint32_t, max_line_number + 1> new_number{};
+    bool numbers_fit = true;          // none above 65279, none of them below the kept lines
     unsigned long long findings = 0;  // references to missing lines, computed targets, labels
 };
 

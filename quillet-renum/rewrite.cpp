@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -114,9 +115,20 @@ void report(RenumState& st, const ReadMark& read, bool left) {
     ++st.findings;
 }
 
-std::string decimal(std::uint32_t number) {
-    return std::to_string(number);
-}
+// A number's digits, without a string made for them.
+class Decimal {
+  public:
+    explicit Decimal(std::uint32_t number) {
+        end_ = std::to_chars(digits_, digits_ + sizeof digits_, number).ptr;
+    }
+    operator std::string_view() const {
+        return {digits_, static_cast<std::size_t>(end_ - digits_)};
+    }
+
+  private:
+    char digits_[10];
+    char* end_;
+};
 
 }  // namespace
 
@@ -132,11 +144,11 @@ Written write_program(RenumState& st, std::FILE* out, std::string* reason) {
         switch (m.kind) {
             case MarkKind::line:
                 if (!keeps_number(st, m.line))
-                    splice->replace(m.offset, m.length, decimal(st.new_number[m.line]));
+                    splice->replace(m.offset, m.length, Decimal(st.new_number[m.line]));
                 break;
             case MarkKind::reference:
                 if (leads_somewhere(st, m))
-                    splice->replace(m.offset, m.length, decimal(st.new_number[m.number]));
+                    splice->replace(m.offset, m.length, Decimal(st.new_number[m.number]));
                 else
                     report(st, read, true);
                 break;

@@ -6,6 +6,7 @@
 
 #include "platform/binary_reader.h"
 #include "platform/text_reader.h"
+#include "quillet-renum/numbering.h"
 #include "quillet-renum/renum_messages.h"
 #include "quillet/line_conversion/line_framing.h"
 
@@ -81,6 +82,43 @@ std::string_view written(const LineState& line, std::size_t begin, std::size_t e
     return std::string_view(line.line_buffer2.data() + begin, end - begin);
 }
 
+// What a line could come to at the most, were every number in it given
+// five digits: whether it could then be too long.
+bool could_grow_too_long(const Mark& line, bool renumbered, const std::vector<Target>& targets) {
+    constexpr long long widest = 5;
+    long long chars = line.chars + (renumbered ? widest - line.length : 0);
+    long long body = line.body;
+    for (const Target& t : targets) {
+        if (t.kind != TargetKind::reference) continue;
+        chars += widest - static_cast<long long>(t.end - t.begin);
+        body += widest - static_cast<long long>(t.digits);
+    }
+    return chars > static_cast<long long>(max_line_chars) ||
+           body > static_cast<long long>(max_body_bytes);
+}
+
+Mark target_mark(const Mark& line, const Target& t, std::uint64_t line_start) {
+    Mark mark = line;
+    mark.kind = t.kind == TargetKind::reference ? MarkKind::reference
+                : t.kind == TargetKind::label   ? MarkKind::label
+                                                : MarkKind::computed;
+    mark.offset = line_start + t.begin;
+    mark.keyword = t.keyword;
+    mark.number = static_cast<std::uint16_t>(t.number);
+    mark.length = static_cast<std::uint8_t>(t.end - t.begin);
+    mark.digits = static_cast<std::uint8_t>(t.digits);
+    return mark;
+}
+
+void put_marks(RenumState& st, MarkFile& file, const Mark& line, std::uint64_t line_start) {
+    file.put(line);
+    for (const Target& t : st.targets) {
+        std::string_view name =
+            t.kind == TargetKind::label ? label_name(st.line, t) : std::string_view{};
+        file.put(target_mark(line, t, line_start), written(st.line, t.quote, t.end), name);
+    }
+}
+
 // The marks of a line that gave a record: its number, then its targets.
 void mark_line(RenumState& st, const LineResult& r, std::uint64_t line_start,
                unsigned long long text_line, std::size_t chars) {
@@ -94,7 +132,6 @@ void mark_line(RenumState& st, const LineResult& r, std::uint64_t line_start,
     mark.length = static_cast<std::uint8_t>(line.line_nbr.size());
     mark.chars = static_cast<std::uint8_t>(chars);
     mark.body = static_cast<std::uint8_t>(r.record.size() - record_header_bytes - 1);
-    st.marks.put(mark);
     st.present[r.number] = true;
 
     bool defines = false;
@@ -102,20 +139,9 @@ void mark_line(RenumState& st, const LineResult& r, std::uint64_t line_start,
     if (defines) st.labels.emplace(label);
 
     find_targets(line, start, st.items.items(), st.targets);
-    for (const Target& t : st.targets) {
-        Mark target = mark;
-        target.kind = t.kind == TargetKind::reference ? MarkKind::reference
-                      : t.kind == TargetKind::label   ? MarkKind::label
-                                                      : MarkKind::computed;
-        target.offset = line_start + t.begin;
-        target.keyword = t.keyword;
-        target.number = static_cast<std::uint16_t>(t.number);
-        target.length = static_cast<std::uint8_t>(t.end - t.begin);
-        target.digits = static_cast<std::uint8_t>(t.digits);
-        std::string_view name =
-            t.kind == TargetKind::label ? label_name(line, t) : std::string_view{};
-        st.marks.put(target, written(line, t.quote, t.end), name);
-    }
+    put_marks(st, st.marks, mark, line_start);
+    if (could_grow_too_long(mark, !keeps_number(st, r.number), st.targets))
+        put_marks(st, st.risky, mark, line_start);
 }
 
 }  // namespace
