@@ -7,6 +7,7 @@
 namespace quillet::renum {
 
 void MarkFile::put_bytes(const void* bytes, std::size_t n) {
+    if (n == 0) return;  // an empty text may come without bytes
     if (n > sizeof block_ - used_) {
         std::fwrite(block_, 1, used_, file_.stream());
         used_ = 0;

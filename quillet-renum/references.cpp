@@ -26,9 +26,14 @@ constexpr TokenCode list_code = code_of("LIST");
 constexpr TokenCode then_code = code_of("THEN");
 constexpr TokenCode erl_code = code_of("ERL");
 constexpr TokenCode data_code = code_of("DATA");
-static_assert(goto_code && gosub_code && llist_code && restore_code && run_code && list_code &&
-                  then_code && erl_code && data_code,
-              "every keyword that leads to a line is in the table");
+constexpr bool all_in_table() {
+    for (TokenCode code : {goto_code, gosub_code, llist_code, restore_code, run_code, list_code,
+                           then_code, erl_code, data_code}) {
+        if (code == 0) return false;
+    }
+    return true;
+}
+static_assert(all_in_table(), "every keyword that leads to a line is in the table");
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
