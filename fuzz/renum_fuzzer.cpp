@@ -4,7 +4,8 @@
 // must convert its result to the image of the original with every line
 // number and reference mapped, as the tests' own reference finder works it
 // out from the image, and a second run with the same options must change
-// nothing.
+// nothing (unless a reference to a missing line names a number that a line
+// got, which the second run then finds).
 #include <unistd.h>
 
 #include <cstddef>
@@ -142,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(convert(run.out, renumbered), "quillet refuses the renumbered text");
     std::vector<quillet::oracle::Record> mapped = quillet::oracle::mapped_records(original, how);
     FUZZ_CHECK(renumbered == mapped, "renumbered\n" + hex(renumbered) + "mapped\n" + hex(mapped));
+    if (quillet::oracle::missing_line_gets_found(original, how)) return 0;
     Run again = renumber(run.out, options);
     FUZZ_CHECK(again.status == 0 && again.out == run.out, "a second run changed the text");
     return 0;

@@ -1,6 +1,7 @@
 #include "reference/image_references.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "tools/keywords.h"
@@ -199,6 +200,18 @@ std::vector<Record> mapped_records(const std::vector<Record>& records, Renumberi
         mapped.push_back(m);
     }
     return mapped;
+}
+
+bool missing_line_gets_found(const std::vector<Record>& records, Renumbering how) {
+    std::set<unsigned> lines, new_lines;
+    for (const Record& r : records) lines.insert(line_of(r));
+    for (const Record& r : mapped_records(records, how)) new_lines.insert(line_of(r));
+    for (const Record& r : records) {
+        for (const BodyReference& ref : references_in_body({r.data() + 3, r.size() - 4})) {
+            if (!lines.contains(ref.number) && new_lines.contains(ref.number)) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace quillet::oracle

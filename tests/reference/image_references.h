@@ -38,4 +38,9 @@ std::vector<Record> records_of(std::span<const std::uint8_t> image);
 /// number, and each reference to a line of the program, given its new number.
 std::vector<Record> mapped_records(const std::vector<Record>& records, Renumbering how);
 
+/// True when a reference to a line the program does not have names a number
+/// that one of its lines gets: a second renumbering then finds that line
+/// there and writes its number anew, so only then may it change the text.
+bool missing_line_gets_found(const std::vector<Record>& records, Renumbering how);
+
 }  // namespace quillet::oracle

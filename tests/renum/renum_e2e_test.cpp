@@ -468,6 +468,9 @@ void expect_mapped_image(const std::string& source, oracle::Renumbering how,
     std::string renumbered = dir.read("NEW.BAS");
     EXPECT_EQ(hex_of(converted(renumbered)), hex_of(oracle::mapped_records(converted(source), how)))
         << what;
+    // A reference to a missing line that names one of the new numbers is
+    // found by a second run, which writes it anew.
+    if (oracle::missing_line_gets_found(converted(source), how)) return;
     std::vector<std::string> again = args;
     again.insert(again.end(), {"-o", "AGAIN.BAS", "NEW.BAS"});
     run = run_renum(again, dir.path());
