@@ -5,7 +5,7 @@
 'use strict';
 
 // How much of a text or an image is drawn; the saved file holds all of it.
-const shownCharacters = 1 << 20;
+const shownCharacters = 1 << 18;
 const shownImageBytes = 1 << 16;
 // The largest image whose table is made: 64 KB, more than the machine can
 // hold, already gives a table of some megabytes.

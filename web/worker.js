@@ -66,8 +66,19 @@ function listImage(quillet, job) {
     post({kind: 'listed', job: job.job, ...listed, dump: dumped}, [listed.bytes, dumped && dumped.bytes]);
 }
 
-quilletModule.then(() => postMessage({kind: 'ready'}),
-                   (error) => postMessage({kind: 'failed', job: 0, error: String(error)}));
+// A first run over a small program and its image makes the browser compile
+// the module's code, so the user's first file goes as fast as the next.
+function warmUp(quillet) {
+    const converted = run(quillet, quillet._quillet_convert, 'FIRST.BAS',
+                          textEncoder.encode('10 PRINT "FIRST":GOTO 10\n'));
+    list(quillet, converted.name, converted.bytes, false);
+    list(quillet, converted.name, converted.bytes, true);
+}
+
+quilletModule.then((quillet) => {
+    warmUp(quillet);
+    postMessage({kind: 'ready'});
+}, (error) => postMessage({kind: 'failed', job: 0, error: String(error)}));
 
 onmessage = async (event) => {
     const job = event.data;
