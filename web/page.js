@@ -116,7 +116,7 @@ function drawConversion(message) {
     const save = byId('save-image');
     save.disabled = image === null;
     save.textContent = image ? 'Save ' + message.name : 'Save the image';
-    byId('convert-status').textContent = 'Exit status ' + message.status + ', in ' + ms + ' ms. ' +
+    byId('convert-status').textContent = 'Exit status ' + message.status + ' (quillet), in ' + ms + ' ms. ' +
         (image ? message.name + ': ' + image.length + ' bytes.' : 'No image was written.');
     byId('convert-hex').textContent = image ? hexOf(image) : '';
     byId('convert-list-messages').textContent = '';
@@ -137,7 +137,7 @@ function drawListing(message) {
     setWorking('list', false);
     byId('list-result').hidden = false;
     byId('list-messages').textContent = message.messages;
-    byId('list-status').textContent = 'Exit status ' + message.status + ', in ' + ms + ' ms.';
+    byId('list-status').textContent = 'Exit status ' + message.status + ' (quillet-list), in ' + ms + ' ms.';
     savedListing = {name: message.name, bytes: message.bytes};
     const save = byId('save-listing');
     save.disabled = false;

@@ -159,6 +159,11 @@ function armWatch(page, section) {
             new MutationObserver(() => {
                 const state = element.dataset.state;
                 if (state === 'working') times.working = true;
+                // What the user sees while waiting: a progress bar.
+                if (state === 'working' || state === 'converted') {
+                    const bar = document.getElementById(state === 'working' ? id + '-progress' : 'convert-listing-progress');
+                    times.progressShown = (times.progressShown ?? true) && !bar.hidden;
+                }
                 if (!times.working) return;
                 if (state === 'converted' && times.converted === undefined) painted('converted');
                 if (state === 'done') {
@@ -428,6 +433,7 @@ describe('the benchmark\'s programs, timed', () => {
                     `listed in ${times.done.toFixed(0)} ms, the page's thread busy at most ` +
                     `${times.longestGap.toFixed(0)} ms at a time`);
         assert.ok(times.converted < 3000, `the conversion's result took ${times.converted} ms`);
+        assert.ok(times.progressShown, 'no progress bar while the work went on');
         assert.ok(times.longestGap < 500, `the page did not answer for ${times.longestGap} ms`);
     });
 });
