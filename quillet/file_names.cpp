@@ -1,5 +1,7 @@
 #include "quillet/file_names.h"
 
+#include <algorithm>
+
 #include "quillet/command_line.h"
 #include "quillet/messages.h"
 
@@ -7,13 +9,17 @@ namespace quillet {
 
 namespace {
 
-// Moves the first word of `text` to the end of `name`, then drops the
-// whitespace after it.
+// Moves the next name from the front of `text` to the end of `name`: the
+// text up to the end of its argument, without the whitespace at either end.
+// A blank typed inside an argument is part of the name; an argument that
+// holds nothing but whitespace is no name.
 void take_word(std::string& text, std::string& name) {
-    std::size_t end = 0;
-    while (end < text.size() && !is_whitespace(text[end])) ++end;
-    name.append(text, 0, end);
-    while (end < text.size() && is_whitespace(text[end])) ++end;
+    std::size_t start = 0;
+    while (start < text.size() && is_whitespace(text[start])) ++start;
+    std::size_t end = std::min(text.find(argument_end, start), text.size());
+    std::size_t last = end;
+    while (last > start && is_whitespace(text[last - 1])) --last;
+    name.append(text, start, last - start);
     text.erase(0, end);
 }
 

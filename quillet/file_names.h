@@ -7,9 +7,10 @@
 
 namespace quillet {
 
-/// The first word of ein_puffer becomes wasein (".BAS" added when it holds no
+/// The first name of ein_puffer becomes wasein (".BAS" added when it holds no
 /// dot), the second wasaus (".IMG" added when it holds no dot); without a
-/// second word wasaus is wasein with its last extension replaced by ".IMG".
+/// second name wasaus is wasein with its last extension replaced by ".IMG".
+/// A name is what an argument held, without whitespace at either end.
 void derive_file_names(RunState& st);
 
 /// other_model after its message when the target model is not a PC-1500.

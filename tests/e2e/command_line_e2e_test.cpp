@@ -76,6 +76,22 @@ INSTANTIATE_TEST_SUITE_P(
              "PROG 1500 ",
              "PROG.BAS",
              "1500.IMG"},
+        // The whitespace deleted after the switch: between two arguments it
+        // joins them, inside one the name stays one.
+        Case{"model_switch_joins_arguments",
+             {"PROG/PC:1500", "OUT"},
+             0,
+             false,
+             "PROGOUT ",
+             "progout.bas",
+             "PROGOUT.IMG"},
+        Case{"model_switch_inside_argument",
+             {"prog /pc:1500 out"},
+             0,
+             false,
+             "PROG OUT ",
+             "prog out.bas",
+             "PROG OUT.IMG"},
         Case{"minus_q_is_a_name", {"prog", "-q"}, 0, false, "PROG -Q ", "PROG.BAS", "-Q.IMG"},
         Case{"six_arguments",
              {"prog", "out", "c", "d", "e", "f"},
@@ -153,6 +169,13 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
          {"prog", "/dev/./full", "/q"},
          5,
          {{"PROG.BAS", program}}},
+        {"converted, the switch inside the name's argument",
+         true,
+         {{"PROG.BAS", program}},
+         nullptr,
+         {"prog /q"},
+         0,
+         {{"PROG.BAS", program}, {"PROG.IMG", hex(program_image)}}},
         {"line error",
          true,
          {{"PROG.BAS", "10 A\n5 B\n"}},
@@ -243,55 +266,83 @@ TEST(CommandLine, ThousandsOfCharacters) {
     }
 }
 
-// A blank or a tab inside an argument separates two names, as between
-// arguments. Bytes above 0x7F are part of a name and kept as they are; only
-// the letters a to z are matched without regard to case.
-TEST(CommandLine, BlanksTabsAndBytesAbove0x7F) {
+// A name is what one argument holds: blanks and tabs inside it are part of
+// it. Bytes above 0x7F are part of a name and kept as they are; only the
+// letters a to z are matched without regard to case.
+TEST(CommandLine, NamesWithBlanksAndBytesAbove0x7F) {
     struct NameCase {
         const char* name;
         std::vector<std::string> args;
-        const char* file;  // the source in the directory
+        std::vector<std::string> sources;  // the files in the directory, each holding the program
         int status;
         const char* left;
-        const char* image;
+        const char* image;  // the image written, or ""
         // Windows hands a program its arguments through the system's code
-        // page, so bytes above 0x7F do not arrive as they were typed.
+        // page, so bytes above 0x7F do not arrive as they were typed; and no
+        // Windows name holds a tab.
         bool posix_only;
     } cases[] = {
-        {"blank inside an argument", {"my prog"}, "my.bas", 0, "MY PROG ", "PROG.IMG", false},
-        {"tab inside an argument", {"my\tprog"}, "my.bas", 0, "MY\tPROG ", "PROG.IMG", false},
-        {"a name with a blank cannot be typed",
+        {"blank inside an argument",
          {"my prog"},
-         "my prog.bas",
-         4,
+         {"my prog.bas"},
+         0,
          "MY PROG ",
+         "MY PROG.IMG",
+         false},
+        {"blanks in both names",
+         {"my prog", "out file"},
+         {"my prog.bas"},
+         0,
+         "MY PROG OUT FILE ",
+         "OUT FILE.IMG",
+         false},
+        {"blank before the name", {" PROG"}, {"prog.bas"}, 0, " PROG ", "PROG.IMG", false},
+        // Once the words of this name were two names, and prog.bas, a
+        // program, became the image of my.bas.
+        {"the words of one name are not two names",
+         {"my prog.bas"},
+         {"my.bas", "prog.bas"},
+         4,
+         "MY PROG.BAS ",
          "",
          false},
-        {"utf-8", {"pr\xC3\xB6g"}, "pr\xC3\xB6g.bas", 0, "PR\xC3\xB6G ", "PR\xC3\xB6G.IMG", true},
+        {"tab inside an argument",
+         {"my\tprog"},
+         {"my\tprog.bas"},
+         0,
+         "MY\tPROG ",
+         "MY\tPROG.IMG",
+         true},
+        {"utf-8", {"pr\xC3\xB6g"}, {"pr\xC3\xB6g.bas"}, 0, "PR\xC3\xB6G ", "PR\xC3\xB6G.IMG", true},
         {"latin-1",
          {"caf\xE9", "\xFF\x80"},
-         "caf\xE9.bas",
+         {"caf\xE9.bas"},
          0,
          "CAF\xE9 \xFF\x80 ",
          "\xFF\x80.IMG",
          true},
-        {"no case beyond a to z", {"pr\xC3\xB6g"}, "PR\xC3\x96G.BAS", 4, "PR\xC3\xB6G ", "", true},
+        {"no case beyond a to z",
+         {"pr\xC3\xB6g"},
+         {"PR\xC3\x96G.BAS"},
+         4,
+         "PR\xC3\xB6G ",
+         "",
+         true},
     };
     for (const auto& c : cases) {
         if (c.posix_only && windows_target()) continue;
+        SCOPED_TRACE(c.name);
         TempDir dir;
-        dir.write(c.file, program);
-        Outcome run = run_converter(c.args, dir.path());
-        EXPECT_EQ(run.status, c.status) << c.name;
-        std::string expected = echo_line(c.left);
-        if (c.status == 0) expected += opened_lines(sizeof program - 1) + written_line(c.image);
-        EXPECT_EQ(run.err, expected) << c.name;
-        if (c.status == 0) {
-            EXPECT_EQ(to_hex(dir.read(c.image)), program_image) << c.name;
-            EXPECT_EQ(dir.entries().size(), 2u) << c.name;
-        } else {
-            EXPECT_EQ(dir.entries().size(), 1u) << c.name;
+        Expected expected{c.status, echo_line(c.left), {}};
+        for (const std::string& source : c.sources) {
+            dir.write(source, program);
+            expected.files[source] = program;
         }
+        if (c.status == 0) {
+            expected.err += opened_lines(sizeof program - 1) + written_line(c.image);
+            expected.files[c.image] = hex(program_image);
+        }
+        expect_run(dir, c.args, expected);
     }
 }
 
