@@ -1,6 +1,7 @@
 // Arbitrary argument lists through the switches and the derivation of the
 // file names. No list may crash the converter, and each rule of the name
-// derivation leaves a dot in both names, so the extension rules always hold.
+// derivation leaves a dot in the last part of both names, so the extension
+// rules always hold.
 // A name may hold blanks, but never the end of an argument, and never
 // whitespace at either end.
 #include <cstddef>
@@ -50,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     st.dest = (data[0] & 1) != 0 ? message_sink() : nullptr;
     quillet::read_command_line(st);
     quillet::derive_file_names(st);
-    FUZZ_CHECK(st.wasein.find('.') != std::string::npos, st.wasein);
-    FUZZ_CHECK(st.wasaus.find('.') != std::string::npos, st.wasaus);
+    for (const std::string* name : {&st.wasein, &st.wasaus})
+        FUZZ_CHECK(quillet::last_path_part(*name).find('.') != std::string_view::npos, *name);
     FUZZ_CHECK(trimmed_and_whole(st.wasein) && trimmed_and_whole(st.wasaus), "name not trimmed");
     for (char c : st.wasein + st.wasaus) FUZZ_CHECK(c < 'a' || c > 'z', "lower case in a name");
     quillet::ExitStatus status = quillet::check_target_model(st);

@@ -83,7 +83,7 @@ void take_quiet_switch(RunState& st) {
     st.ein_puffer.resize(at);
 }
 
-std::string_view program_name(std::string_view path) {
+std::string_view last_path_part(std::string_view path) {
     std::size_t last = path.find_last_of("\\/");
     return last == std::string_view::npos ? path : path.substr(last + 1);
 }
@@ -97,7 +97,7 @@ std::string shown_as_typed(std::string_view text) {
 void write_usage_and_echo(const RunState& st) {
     const char* argv0 = st.argc > 0 && st.argv[0] != nullptr ? st.argv[0] : "";
     if (st.argc < 2 || st.argc > 6 || st.i_help == 1) {
-        std::string name(program_name(argv0));
+        std::string name(last_path_part(argv0));
         say(st.dest, msg::usage_head, name.c_str());
         for (std::size_t k = 1; k < std::size(msg::usage); ++k) say(st.dest, "%s", msg::usage[k]);
     }

@@ -33,8 +33,9 @@ void write_usage_and_echo(const RunState& st);
 /// The joined command line as it is shown: a blank where an argument ended.
 std::string shown_as_typed(std::string_view text);
 
-/// The name after the last backslash or slash of a program path.
-std::string_view program_name(std::string_view path);
+/// The last part of a path: what follows its last backslash or slash (the
+/// program's name, or the file's name without its directories).
+std::string_view last_path_part(std::string_view path);
 
 /// The model number after "/PC:": blanks, tabs and argument ends skipped, an
 /// optional sign, then digits. A number too large for a model comes out as one that is not

@@ -23,21 +23,23 @@ void take_word(std::string& text, std::string& name) {
     text.erase(0, end);
 }
 
-bool has_dot(const std::string& name) {
-    return name.find('.') != std::string::npos;
+// Only the file's own name counts: a dot in a directory is no extension.
+bool has_extension(std::string_view name) {
+    return last_path_part(name).find('.') != std::string_view::npos;
 }
 
 }  // namespace
 
 void derive_file_names(RunState& st) {
     take_word(st.ein_puffer, st.wasein);
-    if (!has_dot(st.wasein)) st.wasein += ".BAS";
+    if (!has_extension(st.wasein)) st.wasein += ".BAS";
     take_word(st.ein_puffer, st.wasaus);
     if (st.wasaus.empty()) {
-        // wasein always holds a dot by now.
+        // The last part of wasein holds a dot by now, so the last dot of the
+        // name is that of its extension.
         st.wasaus = st.wasein.substr(0, st.wasein.rfind('.'));
         st.wasaus += ".IMG";
-    } else if (!has_dot(st.wasaus)) {
+    } else if (!has_extension(st.wasaus)) {
         st.wasaus += ".IMG";
     }
 }

@@ -7,10 +7,11 @@
 
 namespace quillet {
 
-/// The first name of ein_puffer becomes wasein (".BAS" added when it holds no
-/// dot), the second wasaus (".IMG" added when it holds no dot); without a
-/// second name wasaus is wasein with its last extension replaced by ".IMG".
-/// A name is what an argument held, without whitespace at either end.
+/// The first name of ein_puffer becomes wasein (".BAS" added when its last
+/// part holds no dot), the second wasaus (".IMG" added likewise); without a
+/// second name wasaus is wasein with its extension replaced by ".IMG". A name
+/// is what an argument held, without whitespace at either end; its last part
+/// is what follows its last slash or backslash.
 void derive_file_names(RunState& st);
 
 /// other_model after its message when the target model is not a PC-1500.

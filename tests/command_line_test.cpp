@@ -319,11 +319,11 @@ TEST(Usage, QuietWritesNothing) {
     EXPECT_EQ(line.messages(), "");
 }
 
-TEST(ProgramName, AfterLastBackslashOrSlash) {
-    EXPECT_EQ(program_name("C:\\BIN\\QUILLET.EXE"), "QUILLET.EXE");
-    EXPECT_EQ(program_name("./build/quillet"), "quillet");
-    EXPECT_EQ(program_name("quillet"), "quillet");
-    EXPECT_EQ(program_name("dir\\sub/x"), "x");
+TEST(LastPathPart, AfterLastBackslashOrSlash) {
+    EXPECT_EQ(last_path_part("C:\\BIN\\QUILLET.EXE"), "QUILLET.EXE");
+    EXPECT_EQ(last_path_part("./build/quillet"), "quillet");
+    EXPECT_EQ(last_path_part("quillet"), "quillet");
+    EXPECT_EQ(last_path_part("dir\\sub/x"), "x");
 }
 
 }  // namespace

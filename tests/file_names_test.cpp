@@ -33,8 +33,13 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"PROG|", "PROG.BAS", "PROG.IMG"}, NameCase{"PROG.TXT|", "PROG.TXT", "PROG.IMG"},
         NameCase{"PROG|OUT|", "PROG.BAS", "OUT.IMG"},
         NameCase{"PROG|OUT.BIN|", "PROG.BAS", "OUT.BIN"}, NameCase{"PROG.|", "PROG.", "PROG.IMG"},
-        NameCase{"..\\PROG|", "..\\PROG", "..IMG"},
-        NameCase{"A:\\DIR.X\\PROG|", "A:\\DIR.X\\PROG", "A:\\DIR.IMG"},
+        // Only the last part of a path can hold an extension.
+        NameCase{"..\\PROG|", "..\\PROG.BAS", "..\\PROG.IMG"},
+        NameCase{"A:\\DIR.X\\PROG|", "A:\\DIR.X\\PROG.BAS", "A:\\DIR.X\\PROG.IMG"},
+        NameCase{"./SUB/PROG|./OUT|", "./SUB/PROG.BAS", "./OUT.IMG"},
+        NameCase{"PROG|SUB.D\\OUT|", "PROG.BAS", "SUB.D\\OUT.IMG"},
+        NameCase{"D.X/P.Y.Z|", "D.X/P.Y.Z", "D.X/P.Y.IMG"},
+        NameCase{"D.X\\P.|D.Y/|", "D.X\\P.", "D.Y/.IMG"}, NameCase{"D.X/|", "D.X/.BAS", "D.X/.IMG"},
         NameCase{"A.B.C|", "A.B.C", "A.B.IMG"}, NameCase{"", ".BAS", ".IMG"},
         NameCase{"PROG|OUT|MORE|", "PROG.BAS", "OUT.IMG"},
         // Names are split only where an argument ended.

@@ -113,7 +113,9 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
         const char* name;
         bool possible;  // what the case needs is there
         std::map<std::string, std::string> before;
-        const char* link_target;  // PROG.BAS is made a symbolic link to it, unless null
+        // Symbolic links made before the run, by name, with where each
+        // points; they are to be there afterwards.
+        std::map<std::string, std::string> links;
         std::vector<std::string> args;
         int status;
         std::map<std::string, std::string> after;
@@ -121,36 +123,36 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
         {"converted",
          true,
          {{"PROG.BAS", program}},
-         nullptr,
+         {},
          {"prog", "out", "/q"},
          0,
          {{"PROG.BAS", program}, {"OUT.IMG", hex(program_image)}}},
         {"other model",
          true,
          {{"PROG.BAS", program}},
-         nullptr,
+         {},
          {"prog", "/pc:1600", "/q"},
          3,
          {{"PROG.BAS", program}}},
-        {"source not found", true, {}, nullptr, {"nothing", "/q"}, 4, {}},
+        {"source not found", true, {}, {}, {"nothing", "/q"}, 4, {}},
         {"source cannot be opened",
          posix && std::filesystem::exists(unreadable),
          {},
-         unreadable.c_str(),
+         {{"PROG.BAS", unreadable}},
          {"prog", "out", "/q"},
          5,
-         {{"PROG.BAS", ""}}},
+         {}},
         {"image cannot be created",
          true,
          {{"PROG.BAS", program}},
-         nullptr,
+         {},
          {"prog", "nodir/out", "/q"},
          5,
          {{"PROG.BAS", program}}},
         {"image would overwrite the source",
          true,
          {{"PROG.BAS", program}},
-         nullptr,
+         {},
          {"prog.bas", "prog.bas", "/q"},
          5,
          {{"PROG.BAS", program}}},
@@ -158,28 +160,28 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
         {"source cannot be read",
          posix && no_runner,
          {},
-         "/proc/self/mem",
+         {{"PROG.BAS", "/proc/self/mem"}},
          {"prog", "out", "/q"},
          5,
-         {{"PROG.BAS", ""}, {"OUT.IMG", ""}}},
+         {{"OUT.IMG", ""}}},
         {"image cannot be written",
          posix && std::filesystem::exists("/dev/full"),
          {{"PROG.BAS", program}},
-         nullptr,
-         {"prog", "/dev/./full", "/q"},
+         {{"FULL.IMG", "/dev/full"}},
+         {"prog", "full", "/q"},
          5,
          {{"PROG.BAS", program}}},
         {"converted, the switch inside the name's argument",
          true,
          {{"PROG.BAS", program}},
-         nullptr,
+         {},
          {"prog /q"},
          0,
          {{"PROG.BAS", program}, {"PROG.IMG", hex(program_image)}}},
         {"line error",
          true,
          {{"PROG.BAS", "10 A\n5 B\n"}},
-         nullptr,
+         {},
          {"prog", "/q"},
          255,
          {{"PROG.BAS", "10 A\n5 B\n"}, {"PROG.IMG", hex("00 0A 02 41 0D")}}},
@@ -192,10 +194,9 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
-        if (c.link_target != nullptr) {
-            ASSERT_EQ(::symlink(c.link_target, (dir / "PROG.BAS").c_str()), 0);
-        }
-        expect_run(dir, c.args, {c.status, "", c.after});
+        for (const auto& [name, target] : c.links)
+            ASSERT_EQ(::symlink(target.c_str(), (dir / name).c_str()), 0) << name;
+        expect_run(dir, c.args, {c.status, "", c.after, c.links});
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -87,6 +88,64 @@ TEST(Search, WildcardsAreOrdinaryCharacters) {
     Outcome run = run_converter({"p*"}, dir.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(dir.exists("P*.IMG"));
+}
+
+// Every file below the directory, by its path from there; directories are
+// not listed.
+std::vector<std::string> files_below(const TempDir& dir) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        if (!entry.is_directory())
+            files.push_back(std::filesystem::relative(entry.path(), dir.path()).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// ".BAS" and ".IMG" are added when the last part of the name holds no dot;
+// a dot in a directory is no extension.
+TEST(Names, ExtensionsLookAtTheLastPartOnly) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* run_in;  // the directory the run starts in, below the test's
+        const char* source;  // its path from the test's directory
+        const char* left;
+        const char* image;       // where the image lands, from the test's directory
+        const char* image_name;  // as the run names it
+    } cases[] = {
+        {{"./sub/prog"}, "", "sub/prog.bas", "./SUB/PROG ", "sub/PROG.IMG", "./SUB/PROG.IMG"},
+        {{"..\\prog"}, "sub", "prog.bas", "..\\PROG ", "PROG.IMG", "..\\PROG.IMG"},
+        {{"dir.x\\prog"},
+         "",
+         "dir.x/prog.bas",
+         "DIR.X\\PROG ",
+         "dir.x/PROG.IMG",
+         "DIR.X\\PROG.IMG"},
+        {{"prog", "sub.d\\out"},
+         "",
+         "prog.bas",
+         "PROG SUB.D\\OUT ",
+         "sub.d/OUT.IMG",
+         "SUB.D\\OUT.IMG"},
+        {{"./SUB/PROG", "./OUT"}, "", "sub/prog.bas", "./SUB/PROG ./OUT ", "OUT.IMG", "./OUT.IMG"},
+        {{"prog.txt"}, "", "prog.txt", "PROG.TXT ", "PROG.IMG", "PROG.IMG"},
+        {{"a.b.c"}, "", "a.b.c", "A.B.C ", "A.B.IMG", "A.B.IMG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        TempDir dir;
+        for (const char* sub : {"sub", "dir.x", "sub.d"})
+            std::filesystem::create_directory(dir / sub);
+        dir.write(c.source, program);
+        Outcome run = run_converter(c.args, dir / c.run_in);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err,
+                  echo_line(c.left) + opened_lines(program_size) + written_line(c.image_name));
+        std::vector<std::string> files{c.image, c.source};
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files_below(dir), files);
+        EXPECT_EQ(to_hex(dir.read(c.image)), program_image);
+    }
 }
 
 // Sources the directory search does not count as found: status 4, echo only.
@@ -209,36 +268,38 @@ TEST(Opening, DestinationThatIsADirectoryGivesStatus5) {
 // The full device takes the file but refuses every byte: the failure shows
 // at a record's write when the records fill the write buffer, else only when
 // the image is flushed at its close. Either way no image is reported written.
+// The image's name always has an extension, so the device is named through
+// a link.
 TEST(Opening, FullDiskIsReported) {
     if (windows_target()) GTEST_SKIP() << "/dev/full is a Linux device";
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     std::string many_lines;
     for (int n = 1; n <= 20000; ++n) many_lines += std::to_string(n) + " PRINT N\n";
-    const std::string refused = "ERROR: cannot write /DEV/./FULL\n";
+    const std::string refused = "ERROR: cannot write FULL.IMG\n";
     const std::string out_of_order =
         "ERROR: next Linenumber NOT higher then MAX Linenumber\nERROR: MAX linenumber:, 10\n"
         "ERROR: Newlinenumber:, 5\n";
     struct Case {
         const char* name;
         std::string source;
-        std::vector<std::string> args;
         int status;
         std::string after_opening;  // the messages after "open sucsess" and "file size"
     } cases[] = {
-        {"failing at the close", program, {"prog", "/dev/./full"}, 5, refused},
-        {"failing at a record", many_lines, {"prog", "/dev/./full"}, 5, refused},
+        {"failing at the close", program, 5, refused},
+        {"failing at a record", many_lines, 5, refused},
         // The line error ends the run; the records before it still do not reach the disk.
-        {"after a line error", "10 A\n5 B\n", {"prog", "/dev/./full"}, 255, out_of_order + refused},
+        {"after a line error", "10 A\n5 B\n", 255, out_of_order + refused},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempDir dir;
         dir.write("PROG.BAS", c.source);
-        Outcome run = run_converter(c.args, dir.path());
-        EXPECT_EQ(run.status, c.status) << c.name;
-        EXPECT_EQ(run.err,
-                  echo_line("PROG /DEV/./FULL ") + opened_lines(c.source.size()) + c.after_opening)
-            << c.name;
-        EXPECT_EQ(dir.entries(), std::vector<std::string>{"PROG.BAS"}) << c.name;
+        ASSERT_EQ(::symlink("/dev/full", (dir / "FULL.IMG").c_str()), 0);
+        expect_run(dir, {"prog", "full"},
+                   {c.status,
+                    echo_line("PROG FULL ") + opened_lines(c.source.size()) + c.after_opening,
+                    {{"PROG.BAS", c.source}},
+                    {{"FULL.IMG", "/dev/full"}}});
     }
 }
 
@@ -336,10 +397,11 @@ TEST(Console, ReaderGoneFromAPipe) {
     if (windows_target()) GTEST_SKIP() << "/dev/stdout is a Linux device";
     TempDir dir;
     dir.write("PROG.BAS", program);
-    Outcome run = run_converter({"prog", "/dev/./stdout"}, dir.path(), pipe_without_reader(1));
+    ASSERT_EQ(::symlink("/dev/stdout", (dir / "OUT.IMG").c_str()), 0);
+    Outcome run = run_converter({"prog", "out"}, dir.path(), pipe_without_reader(1));
     EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.err, echo_line("PROG /DEV/./STDOUT ") + opened_lines(program_size) +
-                           "ERROR: cannot write /DEV/./STDOUT\n");
+    EXPECT_EQ(run.err, echo_line("PROG OUT ") + opened_lines(program_size) +
+                           "ERROR: cannot write OUT.IMG\n");
 
     run = run_converter({"prog"}, dir.path(), pipe_without_reader(2));
     EXPECT_EQ(run.status, 0);

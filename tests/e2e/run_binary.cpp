@@ -181,6 +181,11 @@ bool TempDir::exists(const std::string& name) const {
     return ::lstat((*this / name).c_str(), &info) == 0;
 }
 
+std::string TempDir::link_target(const std::string& name) const {
+    std::error_code not_a_link;
+    return std::filesystem::read_symlink(*this / name, not_a_link).string();
+}
+
 std::vector<std::string> TempDir::entries() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(path_))
@@ -200,6 +205,11 @@ void expect_run(const TempDir& dir, const std::vector<std::string>& args,
         names.push_back(name);
         EXPECT_EQ(to_hex(dir.read(name)), to_hex(bytes)) << name;
     }
+    for (const auto& [name, target] : expected.links) {
+        names.push_back(name);
+        EXPECT_EQ(dir.link_target(name), target) << name;
+    }
+    std::sort(names.begin(), names.end());
     EXPECT_EQ(dir.entries(), names);
 }
 

@@ -79,6 +79,8 @@ class TempDir {
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
+    /// Where the symbolic link `name` points, or "" when it is none.
+    std::string link_target(const std::string& name) const;
     /// The names in the directory, sorted.
     std::vector<std::string> entries() const;
 
@@ -94,6 +96,9 @@ struct Expected {
     /// Every entry of the directory afterwards, with its bytes: no other may
     /// be there, so a stray or half-written file is caught too.
     std::map<std::string, std::string> files;
+    /// The entries that are symbolic links, with where each points: what is
+    /// behind one (a device, say) is not read.
+    std::map<std::string, std::string> links = {};
 };
 
 /// Runs the converter with `args` in `dir` and checks all that `expected` says.
