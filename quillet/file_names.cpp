@@ -28,6 +28,21 @@ bool has_extension(std::string_view name) {
     return last_path_part(name).find('.') != std::string_view::npos;
 }
 
+// A source that no image can be made of, refused before the image is made:
+// the image itself, which making it would empty before a line of it is read,
+// and UTF-16 text, of which not one line would be read as it was meant.
+ExitStatus refuse_source(RunState& st, const std::string& destination) {
+    if (platform::is_same_file(destination, st.fileinfo.path)) {
+        say(st.dest, msg::same_file, st.wasaus.c_str());
+        return ExitStatus::file_error;
+    }
+    if (st.dateiein.starts_as_utf16()) {
+        say(st.dest, msg::utf16_source, st.wasein.c_str());
+        return ExitStatus::file_error;
+    }
+    return ExitStatus::done;
+}
+
 }  // namespace
 
 void derive_file_names(RunState& st) {
@@ -59,11 +74,8 @@ ExitStatus open_files(RunState& st) {
     say(st.dest, msg::file_size, static_cast<unsigned long long>(st.fileinfo.size));
     std::optional<std::string> destination = platform::place_destination(st.wasaus);
     if (!destination) return ExitStatus::file_error;
-    // Creating the image would empty the source before a line of it is read.
-    if (platform::is_same_file(*destination, st.fileinfo.path)) {
-        say(st.dest, msg::same_file, st.wasaus.c_str());
-        return ExitStatus::file_error;
-    }
+    if (ExitStatus status = refuse_source(st, *destination); status != ExitStatus::done)
+        return status;
     if (!st.dateiaus.create(*destination)) return ExitStatus::file_error;
     return ExitStatus::done;
 }

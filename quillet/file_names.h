@@ -18,7 +18,8 @@ void derive_file_names(RunState& st);
 ExitStatus check_target_model(RunState& st);
 
 /// Finds and opens the source, then creates the image: not_found when there
-/// is no source, file_error when a file cannot be opened.
+/// is no source, file_error when a file cannot be opened, or after its
+/// message when the image would be the source or the source is UTF-16 text.
 ExitStatus open_files(RunState& st);
 
 }  // namespace quillet

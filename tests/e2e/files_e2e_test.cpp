@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -323,6 +325,58 @@ TEST(Opening, DestinationThatIsTheSourceIsRefused) {
                                c.named + " is the source file\n");
         EXPECT_EQ(dir.read(c.file), program) << "the source was touched";
         EXPECT_EQ(dir.entries().size(), 1u);
+    }
+}
+
+// UTF-16 text is refused once the image is known not to be the source, and
+// before it is made: an image there stays as it was.
+TEST(Opening, Utf16SourceIsRefused) {
+    const std::string little_endian(
+        "\xFF\xFE"
+        "1\0"
+        "0\0"
+        " \0"
+        "A\0"
+        "\n\0",
+        12);
+    const std::string big_endian(
+        "\xFE\xFF"
+        "\0"
+        "1\0"
+        "0\0"
+        " \0"
+        "A\0"
+        "\n",
+        12);
+    const std::string refused = "ERROR: PROG.BAS is UTF-16 text, not ASCII\n";
+    struct Case {
+        const char* name;
+        std::string source;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> before;  // besides the source
+        std::string after_opening;  // the messages after "open sucsess" and "file size"
+    } cases[] = {
+        {"little-endian", little_endian, {"prog"}, {}, refused},
+        {"big-endian over an image", big_endian, {"prog"}, {{"PROG.IMG", "old image"}}, refused},
+        {"the image would be the source",
+         little_endian,
+         {"prog", "prog.bas"},
+         {},
+         "ERROR: destination PROG.BAS is the source file\n"},
+        {"no directory for the image", big_endian, {"prog", "nodir/out"}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Expected expected{5, "", c.before};
+        expected.files["PROG.BAS"] = c.source;
+        for (const auto& [name, bytes] : expected.files) dir.write(name, bytes);
+        std::string left;
+        for (const std::string& arg : c.args) left += arg + " ";
+        std::transform(left.begin(), left.end(), left.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+        expected.err = echo_line(left) + opened_lines(c.source.size()) + c.after_opening;
+        expect_run(dir, c.args, expected);
     }
 }
 
