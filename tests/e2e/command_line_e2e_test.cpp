@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "e2e/run_binary.h"
@@ -103,6 +104,28 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"missing_source", {"nothing"}, 4, false, "NOTHING ", "", ""}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
+// What a case of the quiet runs needs mounted, which only root can do.
+enum class Scene {
+    plain,
+    full_file_system,   // the test's directory is a tmpfs filled to the last byte
+    image_mount_point,  // OUT.IMG is a file mounted over, which no rename replaces
+};
+
+// Sets the scene up in `dir`; the mount holds nothing when it could not be made.
+std::optional<Mount> set_scene(Scene scene, const TempDir& dir, const TempDir& elsewhere) {
+    switch (scene) {
+        case Scene::full_file_system:
+            return Mount::tmpfs(dir.path(), 64 * 1024);
+        case Scene::image_mount_point:
+            elsewhere.write("OLD.IMG", "old image");
+            dir.write("OUT.IMG", "");
+            return Mount::bind(elsewhere / "OLD.IMG", dir / "OUT.IMG");
+        case Scene::plain:
+            break;
+    }
+    return std::nullopt;
+}
+
 // Every way a run can end, in quiet mode: the status and the files are those
 // of the same run with messages, and nothing reaches any stream.
 TEST(Quiet, EveryEndOfARunWritesNothing) {
@@ -112,6 +135,7 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
     struct QuietCase {
         const char* name;
         bool possible;  // what the case needs is there
+        Scene scene;
         std::map<std::string, std::string> before;
         // Symbolic links made before the run, by name, with where each
         // points; they are to be there afterwards.
@@ -122,6 +146,7 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
     } cases[] = {
         {"converted",
          true,
+         Scene::plain,
          {{"PROG.BAS", program}},
          {},
          {"prog", "out", "/q"},
@@ -129,14 +154,16 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
          {{"PROG.BAS", program}, {"OUT.IMG", hex(program_image)}}},
         {"other model",
          true,
+         Scene::plain,
          {{"PROG.BAS", program}},
          {},
          {"prog", "/pc:1600", "/q"},
          3,
          {{"PROG.BAS", program}}},
-        {"source not found", true, {}, {}, {"nothing", "/q"}, 4, {}},
+        {"source not found", true, Scene::plain, {}, {}, {"nothing", "/q"}, 4, {}},
         {"source cannot be opened",
          posix && std::filesystem::exists(unreadable),
+         Scene::plain,
          {},
          {{"PROG.BAS", unreadable}},
          {"prog", "out", "/q"},
@@ -144,6 +171,7 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
          {}},
         {"image cannot be created",
          true,
+         Scene::plain,
          {{"PROG.BAS", program}},
          {},
          {"prog", "nodir/out", "/q"},
@@ -151,6 +179,7 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
          {{"PROG.BAS", program}}},
         {"source is UTF-16 text",
          true,
+         Scene::plain,
          {{"PROG.BAS",
            "\xFF\xFE"
            "1"},
@@ -164,6 +193,7 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
           {"OUT.IMG", "old image"}}},
         {"image would overwrite the source",
          true,
+         Scene::plain,
          {{"PROG.BAS", program}},
          {},
          {"prog.bas", "prog.bas", "/q"},
@@ -172,20 +202,47 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
         // The memory of the process itself, whose first page is never mapped.
         {"source cannot be read",
          posix && no_runner,
+         Scene::plain,
          {},
          {{"PROG.BAS", "/proc/self/mem"}},
          {"prog", "out", "/q"},
          5,
-         {{"OUT.IMG", ""}}},
+         {}},
         {"image cannot be written",
          posix && std::filesystem::exists("/dev/full"),
+         Scene::plain,
          {{"PROG.BAS", program}},
          {{"FULL.IMG", "/dev/full"}},
          {"prog", "full", "/q"},
          5,
          {{"PROG.BAS", program}}},
+        {"image cannot be written: no room for it",
+         true,
+         Scene::full_file_system,
+         {{"PROG.BAS", program}, {"OUT.IMG", "old image"}},
+         {},
+         {"prog", "out", "/q"},
+         5,
+         {{"PROG.BAS", program}, {"OUT.IMG", "old image"}}},
+        {"image cannot take the old one's place",
+         true,
+         Scene::image_mount_point,
+         {{"PROG.BAS", program}},
+         {},
+         {"prog", "out", "/q"},
+         5,
+         {{"PROG.BAS", program}, {"OUT.IMG", "old image"}}},
+        {"line error, and the image cannot take the old one's place",
+         true,
+         Scene::image_mount_point,
+         {{"PROG.BAS", "10 A\n5 B\n"}},
+         {},
+         {"prog", "out", "/q"},
+         255,
+         {{"PROG.BAS", "10 A\n5 B\n"}, {"OUT.IMG", "old image"}}},
         {"converted, the switch inside the name's argument",
          true,
+         Scene::plain,
          {{"PROG.BAS", program}},
          {},
          {"prog /q"},
@@ -193,6 +250,7 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
          {{"PROG.BAS", program}, {"PROG.IMG", hex(program_image)}}},
         {"line error",
          true,
+         Scene::plain,
          {{"PROG.BAS", "10 A\n5 B\n"}},
          {},
          {"prog", "/q"},
@@ -205,11 +263,18 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
             continue;
         }
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TempDir dir, elsewhere;
+        std::optional<Mount> mount = set_scene(c.scene, dir, elsewhere);
+        if (mount && !mount->mounted()) {
+            std::printf("skipped here: %s (%s)\n", c.name, mount->refusal().c_str());
+            continue;
+        }
         for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
         for (const auto& [name, target] : c.links)
             ASSERT_EQ(::symlink(target.c_str(), (dir / name).c_str()), 0) << name;
-        expect_run(dir, c.args, {c.status, "", c.after, c.links});
+        std::map<std::string, std::string> after = c.after;
+        if (c.scene == Scene::full_file_system) after["FILLER"] = fill_up(dir, "FILLER");
+        expect_run(dir, c.args, {c.status, "", after, c.links});
     }
 }
 

@@ -267,44 +267,6 @@ TEST(Opening, DestinationThatIsADirectoryGivesStatus5) {
     EXPECT_EQ(run.err, echo_line("PROG OUT ") + opened_lines(program_size));
 }
 
-// The full device takes the file but refuses every byte: the failure shows
-// at a record's write when the records fill the write buffer, else only when
-// the image is flushed at its close. Either way no image is reported written.
-// The image's name always has an extension, so the device is named through
-// a link.
-TEST(Opening, FullDiskIsReported) {
-    if (windows_target()) GTEST_SKIP() << "/dev/full is a Linux device";
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    std::string many_lines;
-    for (int n = 1; n <= 20000; ++n) many_lines += std::to_string(n) + " PRINT N\n";
-    const std::string refused = "ERROR: cannot write FULL.IMG\n";
-    const std::string out_of_order =
-        "ERROR: next Linenumber NOT higher then MAX Linenumber\nERROR: MAX linenumber:, 10\n"
-        "ERROR: Newlinenumber:, 5\n";
-    struct Case {
-        const char* name;
-        std::string source;
-        int status;
-        std::string after_opening;  // the messages after "open sucsess" and "file size"
-    } cases[] = {
-        {"failing at the close", program, 5, refused},
-        {"failing at a record", many_lines, 5, refused},
-        // The line error ends the run; the records before it still do not reach the disk.
-        {"after a line error", "10 A\n5 B\n", 255, out_of_order + refused},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        dir.write("PROG.BAS", c.source);
-        ASSERT_EQ(::symlink("/dev/full", (dir / "FULL.IMG").c_str()), 0);
-        expect_run(dir, {"prog", "full"},
-                   {c.status,
-                    echo_line("PROG FULL ") + opened_lines(c.source.size()) + c.after_opening,
-                    {{"PROG.BAS", c.source}},
-                    {{"FULL.IMG", "/dev/full"}}});
-    }
-}
-
 TEST(Opening, DestinationThatIsTheSourceIsRefused) {
     struct Case {
         std::vector<std::string> args;
@@ -381,18 +343,25 @@ TEST(Opening, Utf16SourceIsRefused) {
 }
 
 // A file that is found and opened but cannot be read: a link to the memory
-// of the process itself, whose first page is never mapped. No end marker:
-// the image is not complete.
+// of the process itself, whose first page is never mapped. The image is not
+// complete, so none appears, and one that was there stays as it was.
 TEST(Reading, ReadErrorIsReported) {
     if (windows_target()) GTEST_SKIP() << "a Unix symbolic link is no Windows file";
     if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
     if (!runner().empty()) GTEST_SKIP() << "the memory would be the runner's";
-    TempDir dir;
-    ASSERT_EQ(::symlink("/proc/self/mem", (dir / "MEM.BAS").c_str()), 0);
-    Outcome run = run_converter({"mem", "out"}, dir.path());
-    EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.err, echo_line("MEM OUT ") + opened_lines(0) + "ERROR: cannot read MEM.BAS\n");
-    EXPECT_EQ(to_hex(dir.read("OUT.IMG")), "");
+    for (const char* before : {"", "old image"}) {
+        SCOPED_TRACE(before);
+        TempDir dir;
+        ASSERT_EQ(::symlink("/proc/self/mem", (dir / "MEM.BAS").c_str()), 0);
+        Expected expected{
+            5, echo_line("MEM OUT ") + opened_lines(0) + "ERROR: cannot read MEM.BAS\n", {}};
+        expected.links["MEM.BAS"] = "/proc/self/mem";
+        if (*before != '\0') {
+            dir.write("OUT.IMG", before);
+            expected.files["OUT.IMG"] = before;
+        }
+        expect_run(dir, {"mem", "out"}, expected);
+    }
 }
 
 TEST(Console, NoControlSequenceIntoPipes) {
