@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 
 #include "platform/file_search.h"
@@ -23,9 +22,24 @@ std::string directory_of(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+// Where a symbolic link points, as it is written in the link; nothing when
+// it cannot be read.
+std::optional<std::string> read_link(const std::string& link) {
+    std::string target(256, '\0');
+    for (;;) {
+        ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
+        if (length < 0) return std::nullopt;
+        if (static_cast<std::size_t>(length) < target.size()) {
+            target.resize(static_cast<std::size_t>(length));
+            return target;
+        }
+        target.resize(target.size() * 2);  // it may not have fitted
+    }
+}
+
 // A link's target is read from the directory the link is in.
-std::string follow(const std::string& link, const std::filesystem::path& target) {
-    return target.is_absolute() ? target.string() : directory_of(link) + target.string();
+std::string follow(const std::string& link, const std::string& target) {
+    return target.front() == '/' ? target : directory_of(link) + target;
 }
 
 // The first name in the chain of symbolic links from `path` that is no link:
@@ -40,10 +54,9 @@ std::optional<std::string> end_of_links(const std::string& path) {
             return std::nullopt;
         }
         if (!S_ISLNK(info.st_mode)) return file;
-        std::error_code unreadable;
-        std::filesystem::path target = std::filesystem::read_symlink(file, unreadable);
-        if (unreadable) return std::nullopt;
-        file = follow(file, target);
+        std::optional<std::string> target = read_link(file);
+        if (!target || target->empty()) return std::nullopt;
+        file = follow(file, *target);
     }
     return std::nullopt;
 }

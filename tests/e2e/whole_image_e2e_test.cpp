@@ -245,6 +245,8 @@ TEST(WholeImage, SymbolicLinkStaysALink) {
         const char* name;
         std::string target;
     };
+    std::string long_way = "real/T.IMG";
+    while (long_way.size() <= 300) long_way = "./" + long_way;
     struct Case {
         const char* name;
         std::vector<Link> links;  // made in this order
@@ -263,6 +265,10 @@ TEST(WholeImage, SymbolicLinkStaysALink) {
          {{"prog.img", "real/T.IMG"}},
          true,
          {"PROG.BAS", "prog.img -> real/T.IMG", "real", "real/T.IMG"}},
+        {"link of more than 300 characters",
+         {{"PROG.IMG", long_way}},
+         true,
+         {"PROG.BAS", "PROG.IMG -> " + long_way, "real", "real/T.IMG"}},
         {"link to a file not there yet",
          {{"PROG.IMG", "real/T.IMG"}},
          false,
