@@ -2,13 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "platform/binary_reader.h"
 #include "platform/console.h"
-#include "platform/file_search.h"
-#include "platform/new_file.h"
+#include "platform/file_replace.h"
 #include "quillet-renum/arguments.h"
 #include "quillet-renum/numbering.h"
 #include "quillet-renum/renum_messages.h"
@@ -105,9 +103,9 @@ ExitStatus write_to_standard_output(RenumState& st) {
 }
 
 // A device or a FIFO is written to as it is; it cannot be replaced.
-ExitStatus write_to_device(RenumState& st, const std::string& name, const std::string& place) {
+ExitStatus write_to_device(RenumState& st, const std::string& name) {
     errno = 0;
-    std::FILE* file = std::fopen(place.c_str(), "wb");
+    std::FILE* file = std::fopen(name.c_str(), "wb");
     if (file == nullptr) return cannot_write(st, name, errno);
     std::string reason;
     Written written = write_program(st, file, &reason);
@@ -123,16 +121,16 @@ ExitStatus write_to_device(RenumState& st, const std::string& name, const std::s
 // when it is complete, so that a failure leaves the old one as it was. A
 // symbolic link stays, and the file it leads to is replaced.
 ExitStatus write_to_file(RenumState& st, const std::string& name) {
-    std::string place = platform::follow_links(name);
-    std::error_code error;
-    if (std::filesystem::exists(place, error) && !platform::is_ordinary_file(place))
-        return write_to_device(st, name, place);
+    platform::FileBehind behind = platform::look_up_file(name);
+    if (behind.kind == platform::PathKind::other) return write_to_device(st, name);
     ScratchFile replacement;
-    if (!replacement.create(platform::directory_of(place))) return cannot_write(st, name, errno);
+    errno = 0;
+    if (!replacement.create_beside(behind.path)) return cannot_write(st, name, errno);
     std::string reason;
     Written written = write_program(st, replacement.stream(), &reason);
     if (written != Written::whole) return after_writing(st, written, reason, name);
-    if (!replacement.put_in_place_of(place)) return cannot_write(st, name, errno);
+    errno = 0;
+    if (!replacement.put_in_place_of(behind.path)) return cannot_write(st, name, errno);
     return ExitStatus::done;
 }
 

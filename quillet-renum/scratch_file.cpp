@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/new_file.h"
+#include "platform/file_replace.h"
 
 namespace quillet::renum {
 
@@ -11,9 +11,18 @@ ScratchFile::~ScratchFile() {
     if (!path_.empty()) std::remove(path_.c_str());
 }
 
-bool ScratchFile::create(const std::string& directory) {
-    file_ = platform::create_new_file(directory, &path_);
+bool ScratchFile::take(platform::NewFile made) {
+    file_ = made.file;
+    path_ = made.path;
     return file_ != nullptr;
+}
+
+bool ScratchFile::create(const std::string& directory) {
+    return take(platform::create_scratch_file(directory));
+}
+
+bool ScratchFile::create_beside(const std::string& file) {
+    return take(platform::create_file_beside(file));
 }
 
 bool ScratchFile::close() {
@@ -28,7 +37,7 @@ bool ScratchFile::close() {
 }
 
 bool ScratchFile::put_in_place_of(const std::string& target) {
-    if (!close() || !platform::rename_over(path_, target)) return false;
+    if (!close() || !platform::replace_file(path_, target)) return false;
     path_.clear();
     return true;
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/file_replace.h"
+
 namespace quillet::renum {
 
 class ScratchFile {
@@ -17,6 +19,10 @@ class ScratchFile {
     /// Makes a new file in `directory`, open for reading and writing; false
     /// when that fails, errno saying why.
     bool create(const std::string& directory);
+    /// Makes the new file that is to replace `file`, in its directory and
+    /// with its permission bits, open for writing; false when that fails,
+    /// errno saying why.
+    bool create_beside(const std::string& file);
     std::FILE* stream() const { return file_; }
     const std::string& path() const { return path_; }
 
@@ -28,6 +34,8 @@ class ScratchFile {
     bool put_in_place_of(const std::string& target);
 
   private:
+    bool take(platform::NewFile made);
+
     std::FILE* file_ = nullptr;
     std::string path_;  // empty once nothing is left to remove
 };
