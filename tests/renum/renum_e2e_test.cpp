@@ -446,10 +446,19 @@ std::vector<oracle::Record> converted(const std::string& source) {
         std::span(reinterpret_cast<const std::uint8_t*>(image.data()), image.size()));
 }
 
-std::string hex_of(const std::vector<oracle::Record>& records) {
-    std::string text;
-    for (const oracle::Record& r : records) text += to_hex(std::string(r.begin(), r.end())) + "\n";
-    return text;
+// Equal record for record; else the first record that differs, in hex.
+testing::AssertionResult same_records(const std::vector<oracle::Record>& got,
+                                      const std::vector<oracle::Record>& expected) {
+    if (got == expected) return testing::AssertionSuccess();
+    std::size_t k = 0;
+    while (k < got.size() && k < expected.size() && got[k] == expected[k]) ++k;
+    auto hex_of = [](const std::vector<oracle::Record>& records, std::size_t at) {
+        if (at >= records.size()) return std::string("(none)");
+        return to_hex(std::string(records[at].begin(), records[at].end()));
+    };
+    return testing::AssertionFailure()
+           << "record " << k << " of " << got.size() << " (expected " << expected.size()
+           << "): " << hex_of(got, k) << "\n  expected: " << hex_of(expected, k);
 }
 
 // Renumbers `source` with `how` and holds the result to the mapped image;
@@ -466,11 +475,11 @@ void expect_mapped_image(const std::string& source, oracle::Renumbering how,
     Outcome run = run_renum(first, dir.path());
     ASSERT_EQ(run.status, 0) << what << "\n" << run.err;
     std::string renumbered = dir.read("NEW.BAS");
-    EXPECT_EQ(hex_of(converted(renumbered)), hex_of(oracle::mapped_records(converted(source), how)))
-        << what;
+    std::vector<oracle::Record> original = converted(source);
+    EXPECT_TRUE(same_records(converted(renumbered), oracle::mapped_records(original, how))) << what;
     // A reference to a missing line that names one of the new numbers is
     // found by a second run, which writes it anew.
-    if (oracle::missing_line_gets_found(converted(source), how)) return;
+    if (oracle::missing_line_gets_found(original, how)) return;
     std::vector<std::string> again = args;
     again.insert(again.end(), {"-o", "AGAIN.BAS", "NEW.BAS"});
     run = run_renum(again, dir.path());
@@ -483,6 +492,32 @@ TEST(MappedImage, BundledExample) {
     expect_mapped_image(source, {1000, 5, 0}, "biorhythm.bas");
     expect_mapped_image(source, {2000, 1, 200}, "biorhythm.bas --from 200");
 }
+
+#ifdef QUILLET_MAKE_PROGRAMS
+// The benchmark's programs, made by its own generator with its seed. Their
+// longest lines stand close to 255 characters, so numbers one higher are what
+// they take. The largest, numbered 1 to 65279, keeps its numbers (though
+// every reference is looked at all the same) and must come out byte for byte.
+TEST(MappedImage, BenchmarkPrograms) {
+    TempDir dir;
+    Outcome made = e2e::run_program({QUILLET_MAKE_PROGRAMS, "1500", "."}, dir.path());
+    ASSERT_EQ(made.status, 0) << made.err;
+    struct Program {
+        const char* name;
+        oracle::Renumbering how;
+    };
+    for (const Program& p :
+         {Program{"typical.bas", {5, 10, 0}}, Program{"size_16k.bas", {2, 1, 0}},
+          Program{"size_160k.bas", {2, 1, 0}}, Program{"size_1600k.bas", {2, 1, 0}},
+          Program{"typical.bas", {1000, 5, 500}}}) {
+        expect_mapped_image(dir.read(p.name), p.how, p.name);
+    }
+    Outcome run =
+        run_renum({"--start", "1", "--step", "1", "-o", "NEW.BAS", "largest.bas"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(dir.read("NEW.BAS") == dir.read("largest.bas")) << "largest.bas changed";
+}
+#endif
 
 TEST(MappedImage, GeneratedPrograms) {
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
