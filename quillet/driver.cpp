@@ -91,15 +91,19 @@ ExitStatus convert_source(RunState& st) {
     return finish_image(st);
 }
 
+ExitStatus convert_named_files(RunState& st) {
+    if (ExitStatus status = check_target_model(st); status != ExitStatus::done) return status;
+    if (ExitStatus status = open_files(st); status != ExitStatus::done) return status;
+    return convert_source(st);
+}
+
 ExitStatus run(RunState& st) {
     platform::use_binary_standard_streams();
     platform::prepare_standard_streams();
     platform::clear_console();
     read_command_line(st);
     derive_file_names(st);
-    if (ExitStatus status = check_target_model(st); status != ExitStatus::done) return status;
-    if (ExitStatus status = open_files(st); status != ExitStatus::done) return status;
-    return convert_source(st);
+    return convert_named_files(st);
 }
 
 }  // namespace quillet
