@@ -1,6 +1,9 @@
 // Arbitrary argument lists through the switches and the derivation of the
 // file names. No list may crash the converter, and each rule of the name
-// derivation leaves a dot in both names, so the extension rules always hold.
+// derivation leaves a dot in the last part of both names, so the extension
+// rules always hold.
+// A name may hold blanks, but never the end of an argument, and never
+// whitespace at either end.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,11 +22,10 @@ std::FILE* message_sink() {
     return sink;
 }
 
-bool holds_whitespace(const std::string& name) {
-    for (char c : name) {
-        if (quillet::is_whitespace(c)) return true;
-    }
-    return false;
+bool trimmed_and_whole(const std::string& name) {
+    if (name.find(quillet::argument_end) != std::string::npos) return false;
+    return name.empty() ||
+           (!quillet::is_whitespace(name.front()) && !quillet::is_whitespace(name.back()));
 }
 
 }  // namespace
@@ -49,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     st.dest = (data[0] & 1) != 0 ? message_sink() : nullptr;
     quillet::read_command_line(st);
     quillet::derive_file_names(st);
-    FUZZ_CHECK(st.wasein.find('.') != std::string::npos, st.wasein);
-    FUZZ_CHECK(st.wasaus.find('.') != std::string::npos, st.wasaus);
-    FUZZ_CHECK(!holds_whitespace(st.wasein) && !holds_whitespace(st.wasaus), "blank in a name");
+    for (const std::string* name : {&st.wasein, &st.wasaus})
+        FUZZ_CHECK(quillet::last_path_part(*name).find('.') != std::string_view::npos, *name);
+    FUZZ_CHECK(trimmed_and_whole(st.wasein) && trimmed_and_whole(st.wasaus), "name not trimmed");
     for (char c : st.wasein + st.wasaus) FUZZ_CHECK(c < 'a' || c > 'z', "lower case in a name");
     quillet::ExitStatus status = quillet::check_target_model(st);
     FUZZ_CHECK(status == (st.pc_type == 1500 ? quillet::ExitStatus::done

@@ -28,10 +28,12 @@ struct Expected {
     std::size_t statement = 0;  // characters after the number, up to the line end
 };
 
-// Text mode: Ctrl-Z ends the input, CR LF and a lone CR are one line feed.
+// Text mode: Ctrl-Z ends the input, CR LF and a lone CR are one line feed;
+// a UTF-8 byte-order mark at the start is no part of the text.
 std::string as_text(std::string_view bytes) {
     std::string text;
-    for (std::size_t k = 0; k < bytes.size() && bytes[k] != '\x1A'; ++k) {
+    std::size_t start = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    for (std::size_t k = start; k < bytes.size() && bytes[k] != '\x1A'; ++k) {
         if (bytes[k] != '\r') {
             text += bytes[k];
             continue;

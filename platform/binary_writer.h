@@ -1,5 +1,6 @@
-// Writing the image: bytes reach the file unchanged, and every failure,
-// including one that only shows when the buffer is flushed, is reported.
+// Writing the image: bytes reach the file unchanged, every failure is
+// reported, including one that only shows when the buffer is flushed, and
+// the image appears whole or not at all.
 #pragma once
 
 #include <cstddef>
@@ -14,34 +15,38 @@ class BinaryWriter {
     BinaryWriter() = default;
     BinaryWriter(const BinaryWriter&) = delete;
     BinaryWriter& operator=(const BinaryWriter&) = delete;
+    /// Discards what was not committed.
     ~BinaryWriter();
 
-    /// Creates the file, or opens an ordinary file that exists to be written
-    /// over from the front; false when that fails. Either way, once closed
-    /// the file holds exactly the bytes written.
+    /// Gets ready to write the image `path` names. An ordinary file there, or
+    /// none yet, is written as a new file beside it, which takes its place
+    /// only at commit(): until then whatever is there stays as it was. A
+    /// symbolic link stays a link; the file it leads to is the one replaced.
+    /// Anything else that exists, a device or a FIFO, is opened and written
+    /// directly. False when the image cannot be made, among others when the
+    /// file there may not be written.
     bool create(const std::string& path);
     /// Writes one block; false once any write has failed.
     bool write(const std::uint8_t* bytes, std::size_t count);
-    /// Flushes and closes; false when anything written was not stored.
-    bool close();
+    /// Flushes and closes the image, and puts it in place; false when anything
+    /// written was not stored or the image could not be put in place, and then
+    /// the file there is as it was before.
+    bool commit();
+    /// Closes the image without putting it in place: the file there stays as
+    /// it was. A device or a FIFO keeps what was written to it.
+    void discard();
     bool is_open() const { return file_ != nullptr; }
 
   private:
+    bool open_directly(const std::string& path);
+    bool close_stream();  // flushed and closed; false when anything was not stored
     bool flush();
     bool pass_on(const std::uint8_t* bytes, std::size_t count);  // to the stream
 
     std::FILE* file_ = nullptr;
     bool failed_ = false;
-    // An image that exists is written over in place and cut to size at the
-    // close, instead of emptied when opened: emptying a file gives back all
-    // of its blocks and pages, writing allocates them again, and the file
-    // system then writes the new contents out at the close, all while the
-    // converter waits: for a large image, a third as long as its conversion
-    // takes. Whether the run ends well or not, the close cuts the file to
-    // what was written.
-    std::string path_;
-    bool in_place_ = false;
-    std::uint64_t written_ = 0;  // bytes the stream took
+    std::string new_path_;  // the new file being written; empty when writing directly
+    std::string replaced_;  // the file it is to replace
     // Records are small, so they are gathered here and reach the stream a
     // full buffer at a time: one call, and one system call, for many. The
     // stream itself keeps no buffer. Cleared when the writer is made, so the

@@ -35,8 +35,4 @@ bool is_same_file(const std::string& a, const std::string& b);
 /// marked hidden or system.
 bool is_ordinary_file(const std::string& path);
 
-/// Cuts the file at `path` to `size` bytes, or lengthens it; false when
-/// that fails.
-bool set_file_size(const std::string& path, std::uint64_t size);
-
 }  // namespace quillet::platform

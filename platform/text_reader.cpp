@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace quillet::platform {
 
@@ -31,7 +32,8 @@ void TextReader::close() {
     if (file_ != nullptr && owns_file_) std::fclose(file_);
     file_ = nullptr;
     owns_file_ = false;
-    ended_ = failed_ = false;
+    ended_ = failed_ = utf16_ = false;
+    at_start_ = true;
     pushed_back_ = no_char;
     pos_ = filled_ = 0;
     next_cr_ = next_ctrl_z_ = 0;
@@ -41,12 +43,32 @@ bool TextReader::refill() {
     if (ended_ || file_ == nullptr) return false;
     filled_ = std::fread(buffer_, 1, sizeof buffer_, file_);
     pos_ = 0;
+    if (at_start_) look_at_start();
     next_cr_ = find('\r');
     next_ctrl_z_ = find(ctrl_z);
-    if (filled_ > 0) return true;
+    if (pos_ < filled_) return true;
+    if (filled_ > 0) return refill();  // the filling held the byte-order mark alone
     failed_ = std::ferror(file_) != 0;
     ended_ = true;
     return false;
+}
+
+// The first filling: a UTF-8 byte-order mark is passed over, the mark of
+// UTF-16 noted. fread comes back short only at the end of the input or on an
+// error, so the first filling holds the first three bytes whenever the input
+// has them.
+void TextReader::look_at_start() {
+    at_start_ = false;
+    auto begins_with = [this](std::string_view mark) {
+        return filled_ >= mark.size() && std::memcmp(buffer_, mark.data(), mark.size()) == 0;
+    };
+    utf16_ = begins_with("\xFF\xFE") || begins_with("\xFE\xFF");
+    if (begins_with("\xEF\xBB\xBF")) pos_ = 3;
+}
+
+bool TextReader::starts_as_utf16() {
+    if (at_start_) refill();
+    return utf16_;
 }
 
 int TextReader::raw_get() {

@@ -1,5 +1,7 @@
 #include "quillet/command_line.h"
 
+#include <algorithm>
+
 #include "quillet/messages.h"
 
 namespace quillet {
@@ -15,13 +17,13 @@ void erase_leading_whitespace(std::string& text, std::size_t at) {
 }  // namespace
 
 bool is_whitespace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return c == ' ' || (c >= '\t' && c <= '\r') || c == argument_end;
 }
 
 void join_arguments(RunState& st) {
     for (st.i = 1; st.i < static_cast<unsigned>(st.argc); ++st.i) {
         st.ein_puffer += st.argv[st.i];
-        st.ein_puffer += ' ';
+        st.ein_puffer += argument_end;
     }
 }
 
@@ -49,7 +51,7 @@ void take_help_switch(RunState& st) {
 long long parse_model_number(std::string_view text) {
     constexpr long long far_beyond_any_model = 1'000'000'000;
     std::size_t k = 0;
-    while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
+    while (k < text.size() && (text[k] == ' ' || text[k] == '\t' || text[k] == argument_end)) ++k;
     bool negative = false;
     if (k < text.size() && (text[k] == '+' || text[k] == '-')) negative = text[k++] == '-';
     long long value = 0;
@@ -81,19 +83,25 @@ void take_quiet_switch(RunState& st) {
     st.ein_puffer.resize(at);
 }
 
-std::string_view program_name(std::string_view path) {
+std::string_view last_path_part(std::string_view path) {
     std::size_t last = path.find_last_of("\\/");
     return last == std::string_view::npos ? path : path.substr(last + 1);
+}
+
+std::string shown_as_typed(std::string_view text) {
+    std::string shown(text);
+    std::replace(shown.begin(), shown.end(), argument_end, ' ');
+    return shown;
 }
 
 void write_usage_and_echo(const RunState& st) {
     const char* argv0 = st.argc > 0 && st.argv[0] != nullptr ? st.argv[0] : "";
     if (st.argc < 2 || st.argc > 6 || st.i_help == 1) {
-        std::string name(program_name(argv0));
+        std::string name(last_path_part(argv0));
         say(st.dest, msg::usage_head, name.c_str());
         for (std::size_t k = 1; k < std::size(msg::usage); ++k) say(st.dest, "%s", msg::usage[k]);
     }
-    say(st.dest, msg::echo, argv0, st.ein_puffer.c_str());
+    say(st.dest, msg::echo, argv0, shown_as_typed(st.ein_puffer).c_str());
 }
 
 void read_command_line(RunState& st) {

@@ -1,6 +1,8 @@
 // The command line: the arguments joined into one upper-case text, the
 // switches found in it by plain substring search anywhere (also inside a
-// file name) and taken out, then the usage text or the echo line.
+// file name) and taken out, then the usage text or the echo line. Each
+// argument ends in argument_end, so that the names are later split only
+// where an argument ended.
 #pragma once
 
 #include <string>
@@ -9,6 +11,11 @@
 #include "quillet/run_state.h"
 
 namespace quillet {
+
+/// The blank that joins two arguments, told apart from a blank typed inside
+/// one: no argument can hold a zero byte. It counts as whitespace wherever the
+/// switches look for whitespace, and the echo line shows it as a blank.
+inline constexpr char argument_end = '\0';
 
 /// All steps below, in order.
 void read_command_line(RunState& st);
@@ -23,14 +30,20 @@ void take_model_switch(RunState& st);
 void take_quiet_switch(RunState& st);
 void write_usage_and_echo(const RunState& st);
 
-/// The name after the last backslash or slash of a program path.
-std::string_view program_name(std::string_view path);
+/// The joined command line as it is shown: a blank where an argument ended.
+std::string shown_as_typed(std::string_view text);
 
-/// The model number after "/PC:": blanks and tabs skipped, an optional sign,
-/// then digits. A number too large for a model comes out as one that is not
+/// The last part of a path: what follows its last backslash or slash (the
+/// program's name, or the file's name without its directories).
+std::string_view last_path_part(std::string_view path);
+
+/// The model number after "/PC:": blanks, tabs and argument ends skipped, an
+/// optional sign, then digits. A number too large for a model comes out as one that is not
 /// 1500, never wrapped around to it.
 long long parse_model_number(std::string_view text);
 
+/// Blank, tab, line feed, vertical tab, form feed, carriage return, or the
+/// end of an argument.
 bool is_whitespace(char c);
 
 }  // namespace quillet

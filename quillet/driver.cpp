@@ -18,14 +18,30 @@ LineResult convert_next_line(platform::TextReader& source, LineState& line, std:
     return convert_line(line, text, read);
 }
 
+// The image written so far is dropped: whatever had the image's name keeps
+// its contents.
 ExitStatus report_unwritable(RunState& st) {
-    st.dateiaus.close();
+    st.dateiaus.discard();
     say(st.dest, msg::cannot_write, st.wasaus.c_str());
     return ExitStatus::file_error;
 }
 
+ExitStatus report_unreadable(RunState& st) {
+    st.dateiaus.discard();
+    say(st.dest, msg::cannot_read, st.wasein.c_str());
+    return ExitStatus::file_error;
+}
+
+// A run broken off by a line error leaves the records before the line as its
+// image; they must reach the disk, or the user hears of it.
+ExitStatus keep_broken_off_image(RunState& st, const LineResult& failed) {
+    say(st.dest, "%s", line_error_message(failed).c_str());
+    if (!st.dateiaus.commit()) say(st.dest, msg::cannot_write, st.wasaus.c_str());
+    return ExitStatus::line_error;
+}
+
 ExitStatus finish_image(RunState& st) {
-    if (!st.dateiaus.write(&end_marker, 1) || !st.dateiaus.close()) return report_unwritable(st);
+    if (!st.dateiaus.write(&end_marker, 1) || !st.dateiaus.commit()) return report_unwritable(st);
     say(st.dest, msg::written, st.wasaus.c_str());
     st.dateiein.close();
     return st.ret;
@@ -64,11 +80,9 @@ ExitStatus convert_source(RunState& st) {
         });
     switch (loop.end) {
         case LoopEnd::read_error:
-            say(st.dest, msg::cannot_read, st.wasein.c_str());
-            return ExitStatus::file_error;
+            return report_unreadable(st);
         case LoopEnd::line_error:
-            say(st.dest, "%s", line_error_message(loop.failed).c_str());
-            return ExitStatus::line_error;
+            return keep_broken_off_image(st, loop.failed);
         case LoopEnd::write_error:
             return report_unwritable(st);
         case LoopEnd::input_over:
@@ -80,11 +94,7 @@ ExitStatus convert_source(RunState& st) {
 ExitStatus convert_named_files(RunState& st) {
     if (ExitStatus status = check_target_model(st); status != ExitStatus::done) return status;
     if (ExitStatus status = open_files(st); status != ExitStatus::done) return status;
-    ExitStatus status = convert_source(st);
-    // A run broken off keeps the records written so far; they must reach the
-    // disk, or the user hears of it.
-    if (st.dateiaus.is_open() && !st.dateiaus.close()) report_unwritable(st);
-    return status;
+    return convert_source(st);
 }
 
 ExitStatus run(RunState& st) {

@@ -34,7 +34,9 @@ using RecordSink = std::function<bool(std::span<const std::uint8_t> record)>;
 LoopResult convert_lines(platform::TextReader& source, LineState& line, const RecordSink& sink);
 
 /// Converts every line of the open source into the open image, then writes
-/// the end marker and closes both.
+/// the end marker and puts the image in place. A line error puts the image
+/// in place as far as it goes; a read or a write error leaves whatever had
+/// the image's name as it was.
 ExitStatus convert_source(RunState& st);
 
 /// The run once the names are derived: the model checked, the files opened

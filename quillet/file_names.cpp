@@ -1,5 +1,7 @@
 #include "quillet/file_names.h"
 
+#include <algorithm>
+
 #include "quillet/command_line.h"
 #include "quillet/messages.h"
 
@@ -7,31 +9,52 @@ namespace quillet {
 
 namespace {
 
-// Moves the first word of `text` to the end of `name`, then drops the
-// whitespace after it.
+// Moves the next name from the front of `text` to the end of `name`: the
+// text up to the end of its argument, without the whitespace at either end.
+// A blank typed inside an argument is part of the name; an argument that
+// holds nothing but whitespace is no name.
 void take_word(std::string& text, std::string& name) {
-    std::size_t end = 0;
-    while (end < text.size() && !is_whitespace(text[end])) ++end;
-    name.append(text, 0, end);
-    while (end < text.size() && is_whitespace(text[end])) ++end;
+    std::size_t start = 0;
+    while (start < text.size() && is_whitespace(text[start])) ++start;
+    std::size_t end = std::min(text.find(argument_end, start), text.size());
+    std::size_t last = end;
+    while (last > start && is_whitespace(text[last - 1])) --last;
+    name.append(text, start, last - start);
     text.erase(0, end);
 }
 
-bool has_dot(const std::string& name) {
-    return name.find('.') != std::string::npos;
+// Only the file's own name counts: a dot in a directory is no extension.
+bool has_extension(std::string_view name) {
+    return last_path_part(name).find('.') != std::string_view::npos;
+}
+
+// A source that no image can be made of, refused before the image is made:
+// the image itself, which making it would empty before a line of it is read,
+// and UTF-16 text, of which not one line would be read as it was meant.
+ExitStatus refuse_source(RunState& st, const std::string& destination) {
+    if (platform::is_same_file(destination, st.fileinfo.path)) {
+        say(st.dest, msg::same_file, st.wasaus.c_str());
+        return ExitStatus::file_error;
+    }
+    if (st.dateiein.starts_as_utf16()) {
+        say(st.dest, msg::utf16_source, st.wasein.c_str());
+        return ExitStatus::file_error;
+    }
+    return ExitStatus::done;
 }
 
 }  // namespace
 
 void derive_file_names(RunState& st) {
     take_word(st.ein_puffer, st.wasein);
-    if (!has_dot(st.wasein)) st.wasein += ".BAS";
+    if (!has_extension(st.wasein)) st.wasein += ".BAS";
     take_word(st.ein_puffer, st.wasaus);
     if (st.wasaus.empty()) {
-        // wasein always holds a dot by now.
+        // The last part of wasein holds a dot by now, so the last dot of the
+        // name is that of its extension.
         st.wasaus = st.wasein.substr(0, st.wasein.rfind('.'));
         st.wasaus += ".IMG";
-    } else if (!has_dot(st.wasaus)) {
+    } else if (!has_extension(st.wasaus)) {
         st.wasaus += ".IMG";
     }
 }
@@ -51,11 +74,8 @@ ExitStatus open_files(RunState& st) {
     say(st.dest, msg::file_size, static_cast<unsigned long long>(st.fileinfo.size));
     std::optional<std::string> destination = platform::place_destination(st.wasaus);
     if (!destination) return ExitStatus::file_error;
-    // Creating the image would empty the source before a line of it is read.
-    if (platform::is_same_file(*destination, st.fileinfo.path)) {
-        say(st.dest, msg::same_file, st.wasaus.c_str());
-        return ExitStatus::file_error;
-    }
+    if (ExitStatus status = refuse_source(st, *destination); status != ExitStatus::done)
+        return status;
     if (!st.dateiaus.create(*destination)) return ExitStatus::file_error;
     return ExitStatus::done;
 }

@@ -7,16 +7,19 @@
 
 namespace quillet {
 
-/// The first word of ein_puffer becomes wasein (".BAS" added when it holds no
-/// dot), the second wasaus (".IMG" added when it holds no dot); without a
-/// second word wasaus is wasein with its last extension replaced by ".IMG".
+/// The first name of ein_puffer becomes wasein (".BAS" added when its last
+/// part holds no dot), the second wasaus (".IMG" added likewise); without a
+/// second name wasaus is wasein with its extension replaced by ".IMG". A name
+/// is what an argument held, without whitespace at either end; its last part
+/// is what follows its last slash or backslash.
 void derive_file_names(RunState& st);
 
 /// other_model after its message when the target model is not a PC-1500.
 ExitStatus check_target_model(RunState& st);
 
 /// Finds and opens the source, then creates the image: not_found when there
-/// is no source, file_error when a file cannot be opened.
+/// is no source, file_error when a file cannot be opened, or after its
+/// message when the image would be the source or the source is UTF-16 text.
 ExitStatus open_files(RunState& st);
 
 }  // namespace quillet

@@ -23,9 +23,10 @@ struct RunState {
     const char* const* argv;
     std::FILE* dest = stderr;  // where messages go; null in quiet mode
 
-    std::string ein_puffer;  // the joined, upper-cased command line
-    std::string wasein;      // source name, as derived
-    std::string wasaus;      // destination name, as derived
+    std::string
+        ein_puffer;      // the joined, upper-cased command line; argument_end after each argument
+    std::string wasein;  // source name, as derived
+    std::string wasaus;  // destination name, as derived
 
     unsigned i = 0;                           // index over the arguments
     int i_help = 0;                           // a help switch was given

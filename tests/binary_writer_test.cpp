@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -12,17 +14,47 @@
 namespace quillet::platform {
 namespace {
 
-std::vector<std::uint8_t> file_bytes(const std::string& path) {
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> file_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A directory of the test's own, so that every file in it is the writer's
+// or the test's.
+class FreshDirectory {
+  public:
+    FreshDirectory() {
+        std::random_device seed;
+        path_ = fs::temp_directory_path() / ("quillet-writer-" + std::to_string(seed()));
+        fs::create_directory(path_);
+    }
+    ~FreshDirectory() { fs::remove_all(path_); }
+    fs::path operator/(const char* name) const { return path_ / name; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(path_))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+  private:
+    fs::path path_;
+};
+
 // Blocks of every size, a few larger than the writer's buffer among them,
 // reach the file whole and in order.
 TEST(BinaryWriter, StoresEveryBlockInOrder) {
-    std::string path = testing::TempDir() + "quillet_binary_writer.img";
+    FreshDirectory dir;
     BinaryWriter writer;
-    ASSERT_TRUE(writer.create(path));
+    ASSERT_TRUE(writer.create((dir / "OUT.IMG").string()));
     std::mt19937 rng(1500);
     std::vector<std::uint8_t> expected;
     for (int n = 0; n < 3000; ++n) {
@@ -32,34 +64,58 @@ TEST(BinaryWriter, StoresEveryBlockInOrder) {
         ASSERT_TRUE(writer.write(block.data(), block.size()));
         expected.insert(expected.end(), block.begin(), block.end());
     }
-    ASSERT_TRUE(writer.close());
-    EXPECT_EQ(file_bytes(path), expected);
-    std::remove(path.c_str());
+    ASSERT_TRUE(writer.commit());
+    EXPECT_EQ(file_bytes(dir / "OUT.IMG"), expected);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT.IMG"});
 }
 
-// A file that is there already is written over, and holds only the new
-// bytes after the close, whether it was longer or shorter than they are.
-TEST(BinaryWriter, LeavesNothingOfAFileThatWasThere) {
-    std::string path = testing::TempDir() + "quillet_binary_writer_over.img";
-    std::vector<std::uint8_t> bytes(300);
+// A file that is there already keeps its contents while the new image is
+// written, however much of it is written; it holds the new bytes alone once
+// they are committed, and its old ones still when they are discarded.
+TEST(BinaryWriter, ReplacesAFileWholeOrNotAtAll) {
+    std::vector<std::uint8_t> bytes(300000);
     for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(k * 7);
     for (std::size_t before : {0u, 1u, 299u, 300u, 301u, 100000u}) {
-        {
-            std::ofstream old(path, std::ios::binary | std::ios::trunc);
-            old << std::string(before, 'Z');
+        for (bool committed : {true, false}) {
+            SCOPED_TRACE(std::to_string(before) + " bytes before, " +
+                         (committed ? "committed" : "discarded"));
+            FreshDirectory dir;
+            std::string old(before, 'Z');
+            write_file(dir / "OUT.IMG", old);
+            BinaryWriter writer;
+            ASSERT_TRUE(writer.create((dir / "OUT.IMG").string()));
+            ASSERT_TRUE(writer.write(bytes.data(), 120));
+            ASSERT_TRUE(writer.write(bytes.data() + 120, bytes.size() - 120));
+            EXPECT_EQ(file_bytes(dir / "OUT.IMG"),
+                      std::vector<std::uint8_t>(old.begin(), old.end()));
+            EXPECT_EQ(dir.names().size(), 2u) << "the new file beside the old one";
+            if (committed) {
+                ASSERT_TRUE(writer.commit());
+                EXPECT_EQ(file_bytes(dir / "OUT.IMG"), bytes);
+            } else {
+                writer.discard();
+                EXPECT_EQ(file_bytes(dir / "OUT.IMG"),
+                          std::vector<std::uint8_t>(old.begin(), old.end()));
+            }
+            EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT.IMG"});
         }
-        BinaryWriter writer;
-        ASSERT_TRUE(writer.create(path));
-        ASSERT_TRUE(writer.write(bytes.data(), 120));
-        ASSERT_TRUE(writer.write(bytes.data() + 120, bytes.size() - 120));
-        ASSERT_TRUE(writer.close());
-        EXPECT_EQ(file_bytes(path), bytes) << before << " bytes before";
     }
-    std::remove(path.c_str());
+}
+
+// A writer dropped before its image is committed leaves nothing behind.
+TEST(BinaryWriter, UncommittedImageLeavesNoFile) {
+    FreshDirectory dir;
+    {
+        BinaryWriter writer;
+        ASSERT_TRUE(writer.create((dir / "NEW.IMG").string()));
+        std::uint8_t record[] = {0x00, 0x0A, 0x01, 0x0D};
+        ASSERT_TRUE(writer.write(record, sizeof record));
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{});
 }
 
 // A full device takes nothing: the failure shows at the write that has to
-// pass the gathered blocks on, or else at the close.
+// pass the gathered blocks on, or else at the commit.
 TEST(BinaryWriter, ReportsAFullDevice) {
     if (std::FILE* probe = std::fopen("/dev/full", "wb")) {
         std::fclose(probe);
@@ -70,7 +126,7 @@ TEST(BinaryWriter, ReportsAFullDevice) {
     BinaryWriter small;
     ASSERT_TRUE(small.create("/dev/full"));
     EXPECT_TRUE(small.write(record.data(), record.size()));
-    EXPECT_FALSE(small.close());
+    EXPECT_FALSE(small.commit());
 
     BinaryWriter large;
     ASSERT_TRUE(large.create("/dev/full"));
@@ -78,7 +134,7 @@ TEST(BinaryWriter, ReportsAFullDevice) {
     for (int n = 0; n < 1000 && !failed; ++n) failed = !large.write(record.data(), record.size());
     EXPECT_TRUE(failed);
     EXPECT_FALSE(large.write(record.data(), record.size())) << "stays failed";
-    EXPECT_FALSE(large.close());
+    EXPECT_FALSE(large.commit());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_ends.h"
 #include "quillet/file_names.h"
 #include "usage_text.h"
 
@@ -47,7 +48,7 @@ class CommandLine {
 struct SwitchCase {
     const char* name;
     std::vector<std::string> args;
-    const char* left;  // ein_puffer afterwards
+    const char* left;  // ein_puffer afterwards, '|' for the end of an argument
     long long pc_type;
     bool help;
     bool quiet;
@@ -63,7 +64,7 @@ TEST_P(Switches, AreFoundAndTakenOut) {
     const SwitchCase& c = GetParam();
     CommandLine line(c.args);
     RunState& st = line.run();
-    EXPECT_EQ(st.ein_puffer, c.left);
+    EXPECT_EQ(st.ein_puffer, test::argument_ends(c.left));
     EXPECT_EQ(st.pc_type, c.pc_type);
     EXPECT_EQ(st.i_help, c.help ? 1 : 0);
     EXPECT_EQ(st.dest == nullptr, c.quiet);
@@ -75,23 +76,23 @@ TEST_P(Switches, AreFoundAndTakenOut) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Switches,
     testing::Values(
-        SwitchCase{"plain", {"prog"}, "PROG ", 1500, false, false, "PROG.BAS", "PROG.IMG"},
+        SwitchCase{"plain", {"prog"}, "PROG|", 1500, false, false, "PROG.BAS", "PROG.IMG"},
         SwitchCase{"model_switch_deleted",
                    {"PROG", "/PC:1500", "OUT"},
-                   "PROG OUT ",
+                   "PROG|OUT|",
                    1500,
                    false,
                    false,
                    "PROG.BAS",
                    "OUT.IMG"},
         SwitchCase{
-            "help_first", {"/?", "PROG"}, "PROG ", 1500, true, false, "PROG.BAS", "PROG.IMG"},
+            "help_first", {"/?", "PROG"}, "PROG|", 1500, true, false, "PROG.BAS", "PROG.IMG"},
         SwitchCase{"help_last_loses_name", {"PROG", "/?"}, "", 1500, true, false, ".BAS", ".IMG"},
         SwitchCase{
-            "help_inside_name", {"MY-HOUSE"}, "OUSE ", 1500, true, false, "OUSE.BAS", "OUSE.IMG"},
+            "help_inside_name", {"MY-HOUSE"}, "OUSE|", 1500, true, false, "OUSE.BAS", "OUSE.IMG"},
         SwitchCase{"last_help_spelling_wins",
                    {"A/?B", "C-HD", "E"},
-                   "D E ",
+                   "D|E|",
                    1500,
                    true,
                    false,
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"quiet_first_drops_all", {"/Q", "PROG"}, "", 1500, false, true, ".BAS", ".IMG"},
         SwitchCase{"quiet_last",
                    {"PROG", "OUT", "/Q"},
-                   "PROG OUT ",
+                   "PROG|OUT|",
                    1500,
                    false,
                    true,
@@ -108,17 +109,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "OUT.IMG"},
         SwitchCase{"help_drops_quiet",
                    {"/Q", "/?", "PROG"},
-                   "PROG ",
+                   "PROG|",
                    1500,
                    true,
                    false,
                    "PROG.BAS",
                    "PROG.IMG"},
         SwitchCase{
-            "lower_case_quiet", {"prog", "/q"}, "PROG ", 1500, false, true, "PROG.BAS", "PROG.IMG"},
+            "lower_case_quiet", {"prog", "/q"}, "PROG|", 1500, false, true, "PROG.BAS", "PROG.IMG"},
         SwitchCase{"other_model",
                    {"PROG", "/PC:1600"},
-                   "PROG ",
+                   "PROG|",
                    1600,
                    false,
                    false,
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "PROG.IMG"},
         SwitchCase{"model_without_number",
                    {"PROG", "/PC:"},
-                   "PROG ",
+                   "PROG|",
                    0,
                    false,
                    false,
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "PROG.IMG"},
         SwitchCase{"model_1500_prefix",
                    {"PROG", "/PC:15000"},
-                   "PROG ",
+                   "PROG|",
                    1500,
                    false,
                    false,
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "PROG.IMG"},
         SwitchCase{"model_after_blank",
                    {"PROG", "/PC:", "1500"},
-                   "PROG 1500 ",
+                   "PROG|1500|",
                    1500,
                    false,
                    false,
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "1500.IMG"},
         SwitchCase{"lower_case_model",
                    {"/pc:1500", "prog"},
-                   "PROG ",
+                   "PROG|",
                    1500,
                    false,
                    false,
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "PROG.IMG"},
         SwitchCase{"minus_model_wins",
                    {"/PC:1500", "-PC:1600", "P"},
-                   "/PC:1500 P ",
+                   "/PC:1500|P|",
                    1600,
                    false,
                    false,
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "P.IMG"},
         SwitchCase{"model_never_wraps",
                    {"PROG", "/PC:67036"},
-                   "PROG ",
+                   "PROG|",
                    67036,
                    false,
                    false,
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "PROG.IMG"},
         SwitchCase{"model_huge",
                    {"PROG", "/PC:99999999999999999999999"},
-                   "PROG ",
+                   "PROG|",
                    1000000000,
                    false,
                    false,
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "PROG.IMG"},
         SwitchCase{"model_negative",
                    {"PROG", "-PC:-1500"},
-                   "PROG ",
+                   "PROG|",
                    -1500,
                    false,
                    false,
@@ -190,27 +191,94 @@ INSTANTIATE_TEST_SUITE_P(
                    "PROG.IMG"},
         SwitchCase{"minus_q_is_no_switch",
                    {"PROG", "-Q"},
-                   "PROG -Q ",
+                   "PROG|-Q|",
                    1500,
                    false,
                    false,
                    "PROG.BAS",
                    "-Q.IMG"},
+        // A name is what one argument holds: split only where an argument ended.
         SwitchCase{"argument_with_blank",
-                   {"MY PROG"},
-                   "MY PROG ",
+                   {"my prog"},
+                   "MY PROG|",
                    1500,
                    false,
                    false,
-                   "MY.BAS",
-                   "PROG.IMG"}),
+                   "MY PROG.BAS",
+                   "MY PROG.IMG"},
+        SwitchCase{"two_arguments_with_blanks",
+                   {"my prog", "out\tfile"},
+                   "MY PROG|OUT\tFILE|",
+                   1500,
+                   false,
+                   false,
+                   "MY PROG.BAS",
+                   "OUT\tFILE.IMG"},
+        SwitchCase{"whitespace_around_names",
+                   {" PROG", "OUT \n"},
+                   " PROG|OUT \n|",
+                   1500,
+                   false,
+                   false,
+                   "PROG.BAS",
+                   "OUT.IMG"},
+        SwitchCase{"empty_arguments_are_no_names",
+                   {"", "PROG", " ", "OUT"},
+                   "|PROG| |OUT|",
+                   1500,
+                   false,
+                   false,
+                   "PROG.BAS",
+                   "OUT.IMG"},
+        // The whitespace deleted after the switch may be where an argument
+        // ended: the two arguments around it become one.
+        SwitchCase{"model_switch_joins_arguments",
+                   {"PROG/PC:1500", "OUT"},
+                   "PROGOUT|",
+                   1500,
+                   false,
+                   false,
+                   "PROGOUT.BAS",
+                   "PROGOUT.IMG"},
+        SwitchCase{"model_switch_inside_argument",
+                   {"prog /pc:1500 out"},
+                   "PROG OUT|",
+                   1500,
+                   false,
+                   false,
+                   "PROG OUT.BAS",
+                   "PROG OUT.IMG"},
+        SwitchCase{"model_number_in_next_argument",
+                   {"PROG", "/PC:", "1600"},
+                   "PROG|1600|",
+                   1600,
+                   false,
+                   false,
+                   "PROG.BAS",
+                   "1600.IMG"},
+        SwitchCase{"quiet_inside_argument",
+                   {"prog /q"},
+                   "PROG ",
+                   1500,
+                   false,
+                   true,
+                   "PROG.BAS",
+                   "PROG.IMG"},
+        SwitchCase{"help_inside_argument_keeps_the_rest_whole",
+                   {"my-house prog", "out"},
+                   "OUSE PROG|OUT|",
+                   1500,
+                   true,
+                   false,
+                   "OUSE PROG.BAS",
+                   "OUT.IMG"}),
     [](const testing::TestParamInfo<SwitchCase>& p) { return std::string(p.param.name); });
 
 TEST(CommandLine, LongLinesAreKeptWhole) {
     std::string name(300, 'A');
     CommandLine line({name});
     RunState& st = line.run();
-    EXPECT_EQ(st.ein_puffer, name + " ");
+    EXPECT_EQ(st.ein_puffer, test::argument_ends(name + "|"));
     derive_file_names(st);
     EXPECT_EQ(st.wasein, name + ".BAS");
 }
@@ -237,6 +305,13 @@ TEST(Usage, EchoAloneOtherwise) {
     EXPECT_EQ(line.messages(), "C:\\TOOLS\\QUILLET.EXE A B C D E \n\n");
 }
 
+// The echo line shows the end of each argument as the blank it was joined with.
+TEST(Usage, EchoShowsArgumentEndsAsBlanks) {
+    CommandLine line({"my prog", "", "out"});
+    line.run();
+    EXPECT_EQ(line.messages(), "C:\\TOOLS\\QUILLET.EXE MY PROG  OUT \n\n");
+}
+
 TEST(Usage, QuietWritesNothing) {
     CommandLine line({"/q"});
     RunState& st = line.run();
@@ -244,11 +319,11 @@ TEST(Usage, QuietWritesNothing) {
     EXPECT_EQ(line.messages(), "");
 }
 
-TEST(ProgramName, AfterLastBackslashOrSlash) {
-    EXPECT_EQ(program_name("C:\\BIN\\QUILLET.EXE"), "QUILLET.EXE");
-    EXPECT_EQ(program_name("./build/quillet"), "quillet");
-    EXPECT_EQ(program_name("quillet"), "quillet");
-    EXPECT_EQ(program_name("dir\\sub/x"), "x");
+TEST(LastPathPart, AfterLastBackslashOrSlash) {
+    EXPECT_EQ(last_path_part("C:\\BIN\\QUILLET.EXE"), "QUILLET.EXE");
+    EXPECT_EQ(last_path_part("./build/quillet"), "quillet");
+    EXPECT_EQ(last_path_part("quillet"), "quillet");
+    EXPECT_EQ(last_path_part("dir\\sub/x"), "x");
 }
 
 }  // namespace

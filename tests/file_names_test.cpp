@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "argument_ends.h"
+
 namespace quillet {
 namespace {
 
 struct NameCase {
-    const char* left;  // what the command line left
+    const char* left;  // what the command line left, '|' for the end of an argument
     const char* source;
     const char* destination;
 
@@ -19,7 +21,7 @@ class FileNames : public testing::TestWithParam<NameCase> {};
 
 TEST_P(FileNames, AreDerivedWithTheirExtensions) {
     RunState st(0, nullptr);
-    st.ein_puffer = GetParam().left;
+    st.ein_puffer = test::argument_ends(GetParam().left);
     derive_file_names(st);
     EXPECT_EQ(st.wasein, GetParam().source);
     EXPECT_EQ(st.wasaus, GetParam().destination);
@@ -27,16 +29,25 @@ TEST_P(FileNames, AreDerivedWithTheirExtensions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileNames,
-    testing::Values(NameCase{"PROG ", "PROG.BAS", "PROG.IMG"},
-                    NameCase{"PROG.TXT ", "PROG.TXT", "PROG.IMG"},
-                    NameCase{"PROG OUT ", "PROG.BAS", "OUT.IMG"},
-                    NameCase{"PROG OUT.BIN ", "PROG.BAS", "OUT.BIN"},
-                    NameCase{"PROG. ", "PROG.", "PROG.IMG"},
-                    NameCase{"..\\PROG ", "..\\PROG", "..IMG"},
-                    NameCase{"A:\\DIR.X\\PROG ", "A:\\DIR.X\\PROG", "A:\\DIR.IMG"},
-                    NameCase{"A.B.C ", "A.B.C", "A.B.IMG"}, NameCase{"", ".BAS", ".IMG"},
-                    NameCase{"PROG\tOUT\n\nMORE ", "PROG.BAS", "OUT.IMG"},
-                    NameCase{" PROG ", ".BAS", "PROG.IMG"}));
+    testing::Values(
+        NameCase{"PROG|", "PROG.BAS", "PROG.IMG"}, NameCase{"PROG.TXT|", "PROG.TXT", "PROG.IMG"},
+        NameCase{"PROG|OUT|", "PROG.BAS", "OUT.IMG"},
+        NameCase{"PROG|OUT.BIN|", "PROG.BAS", "OUT.BIN"}, NameCase{"PROG.|", "PROG.", "PROG.IMG"},
+        // Only the last part of a path can hold an extension.
+        NameCase{"..\\PROG|", "..\\PROG.BAS", "..\\PROG.IMG"},
+        NameCase{"A:\\DIR.X\\PROG|", "A:\\DIR.X\\PROG.BAS", "A:\\DIR.X\\PROG.IMG"},
+        NameCase{"./SUB/PROG|./OUT|", "./SUB/PROG.BAS", "./OUT.IMG"},
+        NameCase{"PROG|SUB.D\\OUT|", "PROG.BAS", "SUB.D\\OUT.IMG"},
+        NameCase{"D.X/P.Y.Z|", "D.X/P.Y.Z", "D.X/P.Y.IMG"},
+        NameCase{"D.X\\P.|D.Y/|", "D.X\\P.", "D.Y/.IMG"}, NameCase{"D.X/|", "D.X/.BAS", "D.X/.IMG"},
+        NameCase{"A.B.C|", "A.B.C", "A.B.IMG"}, NameCase{"", ".BAS", ".IMG"},
+        NameCase{"PROG|OUT|MORE|", "PROG.BAS", "OUT.IMG"},
+        // Names are split only where an argument ended.
+        NameCase{"MY PROG|OUT\tFILE|", "MY PROG.BAS", "OUT\tFILE.IMG"},
+        NameCase{"MY PROG", "MY PROG.BAS", "MY PROG.IMG"},
+        NameCase{"PROG\t|\r OUT\n|", "PROG.BAS", "OUT.IMG"},
+        NameCase{"| PROG|", "PROG.BAS", "PROG.IMG"},
+        NameCase{"|| \t|PROG|  |OUT|", "PROG.BAS", "OUT.IMG"}, NameCase{" \t|", ".BAS", ".IMG"}));
 
 TEST(TargetModel, OnlyThePc1500Passes) {
     RunState st(0, nullptr);

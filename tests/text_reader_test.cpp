@@ -56,6 +56,32 @@ TEST(TextReader, LineEnds) {
         {"ctrl z inside a line", "10 A\x1A\n20", {"10 A"}},
         {"cr before ctrl z", "10\r\x1A", {"10\n"}},
         {"zero byte kept", std::string("1\0\n", 3), {std::string("1\0\n", 3)}},
+        {"utf-8 byte-order mark passed over",
+         "\xEF\xBB\xBF"
+         "10 A\n",
+         {"10 A\n"}},
+        {"byte-order mark alone", "\xEF\xBB\xBF", {}},
+        {"byte-order mark before cr lf", "\xEF\xBB\xBF\r\n10", {"\n", "10"}},
+        {"byte-order mark before ctrl z",
+         "\xEF\xBB\xBF\x1A"
+         "10\n",
+         {}},
+        {"byte-order mark twice",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "1",
+         {"\xEF\xBB\xBF"
+          "1"}},
+        {"byte-order mark later",
+         "10 A\n\xEF\xBB\xBF"
+         "20\n",
+         {"10 A\n",
+          "\xEF\xBB\xBF"
+          "20\n"}},
+        {"part of a mark",
+         "\xEF\xBB"
+         "10\n",
+         {"\xEF\xBB"
+          "10\n"}},
     };
     for (const Case& c : cases) {
         Read r = read_all(c.bytes);
@@ -97,10 +123,12 @@ TEST(TextReader, LineEndsAcrossBufferBorders) {
 
 // What DOS text mode makes of a file, cut the way read_line cuts it: CR LF
 // and a lone CR are a line feed, Ctrl-Z ends the text, and each read takes
-// up to a line feed or max_chars characters.
+// up to a line feed or max_chars characters; a UTF-8 byte-order mark at the
+// start is no part of the text.
 std::vector<std::string> text_mode_lines(const std::string& bytes, std::size_t max_chars) {
     std::string text;
-    for (std::size_t k = 0; k < bytes.size() && bytes[k] != '\x1A'; ++k) {
+    std::size_t text_start = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    for (std::size_t k = text_start; k < bytes.size() && bytes[k] != '\x1A'; ++k) {
         char c = bytes[k];
         if (c == '\r') {
             if (k + 1 < bytes.size() && bytes[k + 1] == '\n') ++k;
@@ -138,6 +166,7 @@ TEST(TextReader, FilesLargerThanItsBufferReadAsTextModeDoes) {
             }
         }
         if (file % 3 == 0) bytes.insert(bytes.size() - rng() % 100000, 1, '\x1A');
+        if (file % 2 == 0) bytes.insert(0, "\xEF\xBB\xBF");
         for (std::size_t max_chars : {255u, 7u}) {
             Read r = read_all(bytes, max_chars);
             EXPECT_FALSE(r.error);
@@ -165,6 +194,42 @@ TEST(TextReader, AtLineEndLooksAheadWithoutTaking) {
     EXPECT_TRUE(reader.at_line_end());
     EXPECT_EQ(reader.read_line(buffer, 2, &n), ReadStatus::end);
     std::fclose(f);
+}
+
+// Only the first two bytes tell, and asking takes nothing: the text is read
+// afterwards as if nobody had asked.
+TEST(TextReader, StartsAsUtf16) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string bytes;
+        bool utf16;
+    } cases[] = {
+        {"\xFF\xFE"s + "1\0"s, true},
+        {"\xFE\xFF\0"s + "1"s, true},
+        {"\xFF\xFE"s, true},
+        {"\xFF"s, false},
+        {"\xFE"s, false},
+        {""s, false},
+        {"10 A\n"s, false},
+        {"\xEF\xBB\xBF\xFF\xFE"s, false},
+        {"\xFF\xFF"s, false},
+        {"1\xFF\xFE"s, false},
+    };
+    for (const Case& c : cases) {
+        std::FILE* f = std::tmpfile();
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        std::rewind(f);
+        TextReader reader;
+        reader.attach(f);
+        EXPECT_EQ(reader.starts_as_utf16(), c.utf16) << c.bytes;
+        EXPECT_EQ(reader.starts_as_utf16(), c.utf16) << "asked again: " << c.bytes;
+        char buffer[256];
+        std::string text;
+        std::size_t n = 0;
+        while (reader.read_line(buffer, 255, &n) == ReadStatus::line) text.append(buffer, n);
+        EXPECT_EQ(text, c.bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? c.bytes.substr(3) : c.bytes);
+        std::fclose(f);
+    }
 }
 
 TEST(TextReader, ReadErrorIsReported) {

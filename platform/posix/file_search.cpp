@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -140,10 +139,6 @@ bool is_same_file(const std::string& a, const std::string& b) {
 bool is_ordinary_file(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool set_file_size(const std::string& path, std::uint64_t size) {
-    return ::truncate(path.c_str(), static_cast<off_t>(size)) == 0;
 }
 
 }  // namespace quillet::platform

@@ -63,11 +63,26 @@ std::optional<FoundFile> find_source(std::string_view name) {
     return FoundFile{path, *size};
 }
 
-// Creating a file under a name that differs from an existing one in case only
-// empties that file and keeps its spelling, and a new file gets the name as
-// given: the name needs no placing.
+// The system finds a file under any spelling of its name, but a file renamed
+// into the place of another takes the spelling of the rename: the existing
+// entry's own spelling keeps its name as it was. A new file gets the name as
+// given, in a directory that must exist.
 std::optional<std::string> place_destination(std::string_view name) {
-    return std::string(name);
+    std::string path(name);
+    if (has_wildcard(name)) return path;
+    std::size_t last_part = path.find_last_of("\\/:");
+    std::string directory = path.substr(0, last_part == std::string::npos ? 0 : last_part + 1);
+    WIN32_FIND_DATAA entry;
+    HANDLE search = ::FindFirstFileA(path.c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        ::FindClose(search);
+        return directory + entry.cFileName;
+    }
+    // "." names the directory itself, also a drive's current one (C:.).
+    DWORD attributes = ::GetFileAttributesA((directory + ".").c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return std::nullopt;
+    return path;
 }
 
 // Two names lead to the same file when the volume's serial number and the
@@ -98,17 +113,6 @@ bool is_ordinary_file(const std::string& path) {
     bool on_disk = ::GetFileType(file) == FILE_TYPE_DISK;
     ::CloseHandle(file);
     return on_disk;
-}
-
-bool set_file_size(const std::string& path, std::uint64_t size) {
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, shared_with_all, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    LARGE_INTEGER end;
-    end.QuadPart = static_cast<LONGLONG>(size);
-    bool cut = ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
-    ::CloseHandle(file);
-    return cut;
 }
 
 }  // namespace quillet::platform

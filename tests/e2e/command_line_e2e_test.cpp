@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "e2e/run_binary.h"
@@ -76,6 +77,22 @@ INSTANTIATE_TEST_SUITE_P(
              "PROG 1500 ",
              "PROG.BAS",
              "1500.IMG"},
+        // The whitespace deleted after the switch: between two arguments it
+        // joins them, inside one the name stays one.
+        Case{"model_switch_joins_arguments",
+             {"PROG/PC:1500", "OUT"},
+             0,
+             false,
+             "PROGOUT ",
+             "progout.bas",
+             "PROGOUT.IMG"},
+        Case{"model_switch_inside_argument",
+             {"prog /pc:1500 out"},
+             0,
+             false,
+             "PROG OUT ",
+             "prog out.bas",
+             "PROG OUT.IMG"},
         Case{"minus_q_is_a_name", {"prog", "-q"}, 0, false, "PROG -Q ", "PROG.BAS", "-Q.IMG"},
         Case{"six_arguments",
              {"prog", "out", "c", "d", "e", "f"},
@@ -87,6 +104,28 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"missing_source", {"nothing"}, 4, false, "NOTHING ", "", ""}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
+// What a case of the quiet runs needs mounted, which only root can do.
+enum class Scene {
+    plain,
+    full_file_system,   // the test's directory is a tmpfs filled to the last byte
+    image_mount_point,  // OUT.IMG is a file mounted over, which no rename replaces
+};
+
+// Sets the scene up in `dir`; the mount holds nothing when it could not be made.
+std::optional<Mount> set_scene(Scene scene, const TempDir& dir, const TempDir& elsewhere) {
+    switch (scene) {
+        case Scene::full_file_system:
+            return Mount::tmpfs(dir.path(), 64 * 1024);
+        case Scene::image_mount_point:
+            elsewhere.write("OLD.IMG", "old image");
+            dir.write("OUT.IMG", "");
+            return Mount::bind(elsewhere / "OLD.IMG", dir / "OUT.IMG");
+        case Scene::plain:
+            break;
+    }
+    return std::nullopt;
+}
+
 // Every way a run can end, in quiet mode: the status and the files are those
 // of the same run with messages, and nothing reaches any stream.
 TEST(Quiet, EveryEndOfARunWritesNothing) {
@@ -96,67 +135,124 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
     struct QuietCase {
         const char* name;
         bool possible;  // what the case needs is there
+        Scene scene;
         std::map<std::string, std::string> before;
-        const char* link_target;  // PROG.BAS is made a symbolic link to it, unless null
+        // Symbolic links made before the run, by name, with where each
+        // points; they are to be there afterwards.
+        std::map<std::string, std::string> links;
         std::vector<std::string> args;
         int status;
         std::map<std::string, std::string> after;
     } cases[] = {
         {"converted",
          true,
+         Scene::plain,
          {{"PROG.BAS", program}},
-         nullptr,
+         {},
          {"prog", "out", "/q"},
          0,
          {{"PROG.BAS", program}, {"OUT.IMG", hex(program_image)}}},
         {"other model",
          true,
+         Scene::plain,
          {{"PROG.BAS", program}},
-         nullptr,
+         {},
          {"prog", "/pc:1600", "/q"},
          3,
          {{"PROG.BAS", program}}},
-        {"source not found", true, {}, nullptr, {"nothing", "/q"}, 4, {}},
+        {"source not found", true, Scene::plain, {}, {}, {"nothing", "/q"}, 4, {}},
         {"source cannot be opened",
          posix && std::filesystem::exists(unreadable),
+         Scene::plain,
          {},
-         unreadable.c_str(),
+         {{"PROG.BAS", unreadable}},
          {"prog", "out", "/q"},
          5,
-         {{"PROG.BAS", ""}}},
+         {}},
         {"image cannot be created",
          true,
+         Scene::plain,
          {{"PROG.BAS", program}},
-         nullptr,
+         {},
          {"prog", "nodir/out", "/q"},
          5,
          {{"PROG.BAS", program}}},
+        {"source is UTF-16 text",
+         true,
+         Scene::plain,
+         {{"PROG.BAS",
+           "\xFF\xFE"
+           "1"},
+          {"OUT.IMG", "old image"}},
+         {},
+         {"prog", "out", "/q"},
+         5,
+         {{"PROG.BAS",
+           "\xFF\xFE"
+           "1"},
+          {"OUT.IMG", "old image"}}},
         {"image would overwrite the source",
          true,
+         Scene::plain,
          {{"PROG.BAS", program}},
-         nullptr,
+         {},
          {"prog.bas", "prog.bas", "/q"},
          5,
          {{"PROG.BAS", program}}},
         // The memory of the process itself, whose first page is never mapped.
         {"source cannot be read",
          posix && no_runner,
+         Scene::plain,
          {},
-         "/proc/self/mem",
+         {{"PROG.BAS", "/proc/self/mem"}},
          {"prog", "out", "/q"},
          5,
-         {{"PROG.BAS", ""}, {"OUT.IMG", ""}}},
+         {}},
         {"image cannot be written",
          posix && std::filesystem::exists("/dev/full"),
+         Scene::plain,
          {{"PROG.BAS", program}},
-         nullptr,
-         {"prog", "/dev/./full", "/q"},
+         {{"FULL.IMG", "/dev/full"}},
+         {"prog", "full", "/q"},
          5,
          {{"PROG.BAS", program}}},
+        {"image cannot be written: no room for it",
+         true,
+         Scene::full_file_system,
+         {{"PROG.BAS", program}, {"OUT.IMG", "old image"}},
+         {},
+         {"prog", "out", "/q"},
+         5,
+         {{"PROG.BAS", program}, {"OUT.IMG", "old image"}}},
+        {"image cannot take the old one's place",
+         true,
+         Scene::image_mount_point,
+         {{"PROG.BAS", program}},
+         {},
+         {"prog", "out", "/q"},
+         5,
+         {{"PROG.BAS", program}, {"OUT.IMG", "old image"}}},
+        {"line error, and the image cannot take the old one's place",
+         true,
+         Scene::image_mount_point,
+         {{"PROG.BAS", "10 A\n5 B\n"}},
+         {},
+         {"prog", "out", "/q"},
+         255,
+         {{"PROG.BAS", "10 A\n5 B\n"}, {"OUT.IMG", "old image"}}},
+        {"converted, the switch inside the name's argument",
+         true,
+         Scene::plain,
+         {{"PROG.BAS", program}},
+         {},
+         {"prog /q"},
+         0,
+         {{"PROG.BAS", program}, {"PROG.IMG", hex(program_image)}}},
         {"line error",
          true,
+         Scene::plain,
          {{"PROG.BAS", "10 A\n5 B\n"}},
-         nullptr,
+         {},
          {"prog", "/q"},
          255,
          {{"PROG.BAS", "10 A\n5 B\n"}, {"PROG.IMG", hex("00 0A 02 41 0D")}}},
@@ -167,12 +263,18 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
             continue;
         }
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
-        if (c.link_target != nullptr) {
-            ASSERT_EQ(::symlink(c.link_target, (dir / "PROG.BAS").c_str()), 0);
+        TempDir dir, elsewhere;
+        std::optional<Mount> mount = set_scene(c.scene, dir, elsewhere);
+        if (mount && !mount->mounted()) {
+            std::printf("skipped here: %s (%s)\n", c.name, mount->refusal().c_str());
+            continue;
         }
-        expect_run(dir, c.args, {c.status, "", c.after});
+        for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
+        for (const auto& [name, target] : c.links)
+            ASSERT_EQ(::symlink(target.c_str(), (dir / name).c_str()), 0) << name;
+        std::map<std::string, std::string> after = c.after;
+        if (c.scene == Scene::full_file_system) after["FILLER"] = fill_up(dir, "FILLER");
+        expect_run(dir, c.args, {c.status, "", after, c.links});
     }
 }
 
@@ -243,55 +345,83 @@ TEST(CommandLine, ThousandsOfCharacters) {
     }
 }
 
-// A blank or a tab inside an argument separates two names, as between
-// arguments. Bytes above 0x7F are part of a name and kept as they are; only
-// the letters a to z are matched without regard to case.
-TEST(CommandLine, BlanksTabsAndBytesAbove0x7F) {
+// A name is what one argument holds: blanks and tabs inside it are part of
+// it. Bytes above 0x7F are part of a name and kept as they are; only the
+// letters a to z are matched without regard to case.
+TEST(CommandLine, NamesWithBlanksAndBytesAbove0x7F) {
     struct NameCase {
         const char* name;
         std::vector<std::string> args;
-        const char* file;  // the source in the directory
+        std::vector<std::string> sources;  // the files in the directory, each holding the program
         int status;
         const char* left;
-        const char* image;
+        const char* image;  // the image written, or ""
         // Windows hands a program its arguments through the system's code
-        // page, so bytes above 0x7F do not arrive as they were typed.
+        // page, so bytes above 0x7F do not arrive as they were typed; and no
+        // Windows name holds a tab.
         bool posix_only;
     } cases[] = {
-        {"blank inside an argument", {"my prog"}, "my.bas", 0, "MY PROG ", "PROG.IMG", false},
-        {"tab inside an argument", {"my\tprog"}, "my.bas", 0, "MY\tPROG ", "PROG.IMG", false},
-        {"a name with a blank cannot be typed",
+        {"blank inside an argument",
          {"my prog"},
-         "my prog.bas",
-         4,
+         {"my prog.bas"},
+         0,
          "MY PROG ",
+         "MY PROG.IMG",
+         false},
+        {"blanks in both names",
+         {"my prog", "out file"},
+         {"my prog.bas"},
+         0,
+         "MY PROG OUT FILE ",
+         "OUT FILE.IMG",
+         false},
+        {"blank before the name", {" PROG"}, {"prog.bas"}, 0, " PROG ", "PROG.IMG", false},
+        // Once the words of this name were two names, and prog.bas, a
+        // program, became the image of my.bas.
+        {"the words of one name are not two names",
+         {"my prog.bas"},
+         {"my.bas", "prog.bas"},
+         4,
+         "MY PROG.BAS ",
          "",
          false},
-        {"utf-8", {"pr\xC3\xB6g"}, "pr\xC3\xB6g.bas", 0, "PR\xC3\xB6G ", "PR\xC3\xB6G.IMG", true},
+        {"tab inside an argument",
+         {"my\tprog"},
+         {"my\tprog.bas"},
+         0,
+         "MY\tPROG ",
+         "MY\tPROG.IMG",
+         true},
+        {"utf-8", {"pr\xC3\xB6g"}, {"pr\xC3\xB6g.bas"}, 0, "PR\xC3\xB6G ", "PR\xC3\xB6G.IMG", true},
         {"latin-1",
          {"caf\xE9", "\xFF\x80"},
-         "caf\xE9.bas",
+         {"caf\xE9.bas"},
          0,
          "CAF\xE9 \xFF\x80 ",
          "\xFF\x80.IMG",
          true},
-        {"no case beyond a to z", {"pr\xC3\xB6g"}, "PR\xC3\x96G.BAS", 4, "PR\xC3\xB6G ", "", true},
+        {"no case beyond a to z",
+         {"pr\xC3\xB6g"},
+         {"PR\xC3\x96G.BAS"},
+         4,
+         "PR\xC3\xB6G ",
+         "",
+         true},
     };
     for (const auto& c : cases) {
         if (c.posix_only && windows_target()) continue;
+        SCOPED_TRACE(c.name);
         TempDir dir;
-        dir.write(c.file, program);
-        Outcome run = run_converter(c.args, dir.path());
-        EXPECT_EQ(run.status, c.status) << c.name;
-        std::string expected = echo_line(c.left);
-        if (c.status == 0) expected += opened_lines(sizeof program - 1) + written_line(c.image);
-        EXPECT_EQ(run.err, expected) << c.name;
-        if (c.status == 0) {
-            EXPECT_EQ(to_hex(dir.read(c.image)), program_image) << c.name;
-            EXPECT_EQ(dir.entries().size(), 2u) << c.name;
-        } else {
-            EXPECT_EQ(dir.entries().size(), 1u) << c.name;
+        Expected expected{c.status, echo_line(c.left), {}};
+        for (const std::string& source : c.sources) {
+            dir.write(source, program);
+            expected.files[source] = program;
         }
+        if (c.status == 0) {
+            expected.err += opened_lines(sizeof program - 1) + written_line(c.image);
+            expected.files[c.image] = hex(program_image);
+        }
+        expect_run(dir, c.args, expected);
     }
 }
 

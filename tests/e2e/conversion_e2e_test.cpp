@@ -79,6 +79,16 @@ INSTANTIATE_TEST_SUITE_P(
              "00 0A 02 41 0D FF", 0, ok()},
         Case{"zero_byte_in_line", std::string("10 A\0B\n20 C\n", 12),
              "00 0A 02 41 0D 00 14 02 43 0D FF", 0, ok()},
+        // An editor's mark of UTF-8 text before the first line; anywhere else
+        // its bytes are characters like any other.
+        Case{"utf8_byte_order_mark",
+             "\xEF\xBB\xBF"
+             "10 A\n20 B\n",
+             "00 0A 02 41 0D 00 14 02 42 0D FF", 0, ok()},
+        Case{"byte_order_mark_after_the_start",
+             "10 A\n\xEF\xBB\xBF"
+             "20 B\n30 \"\xEF\xBB\xBF\n",
+             "00 0A 02 41 0D 00 1E 06 22 EF BB BF 22 0D FF", 0, ok()},
         Case{"open_string_closed", "30 PRINT \"AB\n", "00 1E 07 F0 97 22 41 42 22 0D FF", 0, ok()},
         Case{"not_rising", "10\n20\n20\n", "00 0A 01 0D 00 14 01 0D", 255, order_error(20, 20)},
         Case{"falling", "20 A\n10 B\n", "00 14 02 41 0D", 255, order_error(20, 10)},

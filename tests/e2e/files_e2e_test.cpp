@@ -4,9 +4,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -87,6 +90,64 @@ TEST(Search, WildcardsAreOrdinaryCharacters) {
     Outcome run = run_converter({"p*"}, dir.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(dir.exists("P*.IMG"));
+}
+
+// Every file below the directory, by its path from there; directories are
+// not listed.
+std::vector<std::string> files_below(const TempDir& dir) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        if (!entry.is_directory())
+            files.push_back(std::filesystem::relative(entry.path(), dir.path()).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// ".BAS" and ".IMG" are added when the last part of the name holds no dot;
+// a dot in a directory is no extension.
+TEST(Names, ExtensionsLookAtTheLastPartOnly) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* run_in;  // the directory the run starts in, below the test's
+        const char* source;  // its path from the test's directory
+        const char* left;
+        const char* image;       // where the image lands, from the test's directory
+        const char* image_name;  // as the run names it
+    } cases[] = {
+        {{"./sub/prog"}, "", "sub/prog.bas", "./SUB/PROG ", "sub/PROG.IMG", "./SUB/PROG.IMG"},
+        {{"..\\prog"}, "sub", "prog.bas", "..\\PROG ", "PROG.IMG", "..\\PROG.IMG"},
+        {{"dir.x\\prog"},
+         "",
+         "dir.x/prog.bas",
+         "DIR.X\\PROG ",
+         "dir.x/PROG.IMG",
+         "DIR.X\\PROG.IMG"},
+        {{"prog", "sub.d\\out"},
+         "",
+         "prog.bas",
+         "PROG SUB.D\\OUT ",
+         "sub.d/OUT.IMG",
+         "SUB.D\\OUT.IMG"},
+        {{"./SUB/PROG", "./OUT"}, "", "sub/prog.bas", "./SUB/PROG ./OUT ", "OUT.IMG", "./OUT.IMG"},
+        {{"prog.txt"}, "", "prog.txt", "PROG.TXT ", "PROG.IMG", "PROG.IMG"},
+        {{"a.b.c"}, "", "a.b.c", "A.B.C ", "A.B.IMG", "A.B.IMG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        TempDir dir;
+        for (const char* sub : {"sub", "dir.x", "sub.d"})
+            std::filesystem::create_directory(dir / sub);
+        dir.write(c.source, program);
+        Outcome run = run_converter(c.args, dir / c.run_in);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err,
+                  echo_line(c.left) + opened_lines(program_size) + written_line(c.image_name));
+        std::vector<std::string> files{c.image, c.source};
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files_below(dir), files);
+        EXPECT_EQ(to_hex(dir.read(c.image)), program_image);
+    }
 }
 
 // Sources the directory search does not count as found: status 4, echo only.
@@ -206,42 +267,6 @@ TEST(Opening, DestinationThatIsADirectoryGivesStatus5) {
     EXPECT_EQ(run.err, echo_line("PROG OUT ") + opened_lines(program_size));
 }
 
-// The full device takes the file but refuses every byte: the failure shows
-// at a record's write when the records fill the write buffer, else only when
-// the image is flushed at its close. Either way no image is reported written.
-TEST(Opening, FullDiskIsReported) {
-    if (windows_target()) GTEST_SKIP() << "/dev/full is a Linux device";
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    std::string many_lines;
-    for (int n = 1; n <= 20000; ++n) many_lines += std::to_string(n) + " PRINT N\n";
-    const std::string refused = "ERROR: cannot write /DEV/./FULL\n";
-    const std::string out_of_order =
-        "ERROR: next Linenumber NOT higher then MAX Linenumber\nERROR: MAX linenumber:, 10\n"
-        "ERROR: Newlinenumber:, 5\n";
-    struct Case {
-        const char* name;
-        std::string source;
-        std::vector<std::string> args;
-        int status;
-        std::string after_opening;  // the messages after "open sucsess" and "file size"
-    } cases[] = {
-        {"failing at the close", program, {"prog", "/dev/./full"}, 5, refused},
-        {"failing at a record", many_lines, {"prog", "/dev/./full"}, 5, refused},
-        // The line error ends the run; the records before it still do not reach the disk.
-        {"after a line error", "10 A\n5 B\n", {"prog", "/dev/./full"}, 255, out_of_order + refused},
-    };
-    for (const Case& c : cases) {
-        TempDir dir;
-        dir.write("PROG.BAS", c.source);
-        Outcome run = run_converter(c.args, dir.path());
-        EXPECT_EQ(run.status, c.status) << c.name;
-        EXPECT_EQ(run.err,
-                  echo_line("PROG /DEV/./FULL ") + opened_lines(c.source.size()) + c.after_opening)
-            << c.name;
-        EXPECT_EQ(dir.entries(), std::vector<std::string>{"PROG.BAS"}) << c.name;
-    }
-}
-
 TEST(Opening, DestinationThatIsTheSourceIsRefused) {
     struct Case {
         std::vector<std::string> args;
@@ -265,19 +290,78 @@ TEST(Opening, DestinationThatIsTheSourceIsRefused) {
     }
 }
 
+// UTF-16 text is refused once the image is known not to be the source, and
+// before it is made: an image there stays as it was.
+TEST(Opening, Utf16SourceIsRefused) {
+    const std::string little_endian(
+        "\xFF\xFE"
+        "1\0"
+        "0\0"
+        " \0"
+        "A\0"
+        "\n\0",
+        12);
+    const std::string big_endian(
+        "\xFE\xFF"
+        "\0"
+        "1\0"
+        "0\0"
+        " \0"
+        "A\0"
+        "\n",
+        12);
+    const std::string refused = "ERROR: PROG.BAS is UTF-16 text, not ASCII\n";
+    struct Case {
+        const char* name;
+        std::string source;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> before;  // besides the source
+        std::string after_opening;  // the messages after "open sucsess" and "file size"
+    } cases[] = {
+        {"little-endian", little_endian, {"prog"}, {}, refused},
+        {"big-endian over an image", big_endian, {"prog"}, {{"PROG.IMG", "old image"}}, refused},
+        {"the image would be the source",
+         little_endian,
+         {"prog", "prog.bas"},
+         {},
+         "ERROR: destination PROG.BAS is the source file\n"},
+        {"no directory for the image", big_endian, {"prog", "nodir/out"}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Expected expected{5, "", c.before};
+        expected.files["PROG.BAS"] = c.source;
+        for (const auto& [name, bytes] : expected.files) dir.write(name, bytes);
+        std::string left;
+        for (const std::string& arg : c.args) left += arg + " ";
+        std::transform(left.begin(), left.end(), left.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+        expected.err = echo_line(left) + opened_lines(c.source.size()) + c.after_opening;
+        expect_run(dir, c.args, expected);
+    }
+}
+
 // A file that is found and opened but cannot be read: a link to the memory
-// of the process itself, whose first page is never mapped. No end marker:
-// the image is not complete.
+// of the process itself, whose first page is never mapped. The image is not
+// complete, so none appears, and one that was there stays as it was.
 TEST(Reading, ReadErrorIsReported) {
     if (windows_target()) GTEST_SKIP() << "a Unix symbolic link is no Windows file";
     if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
     if (!runner().empty()) GTEST_SKIP() << "the memory would be the runner's";
-    TempDir dir;
-    ASSERT_EQ(::symlink("/proc/self/mem", (dir / "MEM.BAS").c_str()), 0);
-    Outcome run = run_converter({"mem", "out"}, dir.path());
-    EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.err, echo_line("MEM OUT ") + opened_lines(0) + "ERROR: cannot read MEM.BAS\n");
-    EXPECT_EQ(to_hex(dir.read("OUT.IMG")), "");
+    for (const char* before : {"", "old image"}) {
+        SCOPED_TRACE(before);
+        TempDir dir;
+        ASSERT_EQ(::symlink("/proc/self/mem", (dir / "MEM.BAS").c_str()), 0);
+        Expected expected{
+            5, echo_line("MEM OUT ") + opened_lines(0) + "ERROR: cannot read MEM.BAS\n", {}};
+        expected.links["MEM.BAS"] = "/proc/self/mem";
+        if (*before != '\0') {
+            dir.write("OUT.IMG", before);
+            expected.files["OUT.IMG"] = before;
+        }
+        expect_run(dir, {"mem", "out"}, expected);
+    }
 }
 
 TEST(Console, NoControlSequenceIntoPipes) {
@@ -336,10 +420,11 @@ TEST(Console, ReaderGoneFromAPipe) {
     if (windows_target()) GTEST_SKIP() << "/dev/stdout is a Linux device";
     TempDir dir;
     dir.write("PROG.BAS", program);
-    Outcome run = run_converter({"prog", "/dev/./stdout"}, dir.path(), pipe_without_reader(1));
+    ASSERT_EQ(::symlink("/dev/stdout", (dir / "OUT.IMG").c_str()), 0);
+    Outcome run = run_converter({"prog", "out"}, dir.path(), pipe_without_reader(1));
     EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.err, echo_line("PROG /DEV/./STDOUT ") + opened_lines(program_size) +
-                           "ERROR: cannot write /DEV/./STDOUT\n");
+    EXPECT_EQ(run.err, echo_line("PROG OUT ") + opened_lines(program_size) +
+                           "ERROR: cannot write OUT.IMG\n");
 
     run = run_converter({"prog"}, dir.path(), pipe_without_reader(2));
     EXPECT_EQ(run.status, 0);

@@ -4,14 +4,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -150,6 +153,60 @@ Outcome run_program(const std::vector<std::string>& argv, const std::string& dir
     return collect(pid, out_pipe[0], err_pipe[0]);
 }
 
+int start_converter(const std::vector<std::string>& args, const std::string& dir) {
+    std::vector<std::string> argv = converter().command(args);
+    pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        int null_device = ::open("/dev/null", O_RDWR);
+        for (int stream = 0; stream <= 2; ++stream) ::dup2(null_device, stream);
+        exec_in(dir, argv);
+    }
+    return pid;
+}
+
+Mount::Mount(const std::string& source, const std::string& target, const char* type,
+             unsigned long flags, const std::string& options) {
+    if (::mount(source.c_str(), target.c_str(), type, flags, options.c_str()) == 0) {
+        target_ = target;
+    } else {
+        refusal_ = std::string("cannot mount here: ") + std::strerror(errno);
+    }
+}
+
+Mount Mount::tmpfs(const std::string& target, unsigned long bytes) {
+    return Mount("tmpfs", target, "tmpfs", 0, "size=" + std::to_string(bytes));
+}
+
+Mount Mount::bind(const std::string& source, const std::string& target) {
+    return Mount(source, target, nullptr, MS_BIND, "");
+}
+
+Mount::Mount(Mount&& other) noexcept
+    : target_(std::move(other.target_)), refusal_(std::move(other.refusal_)) {
+    other.target_.clear();
+}
+
+// A file still open there would keep the mount busy; it goes once that file
+// is closed.
+Mount::~Mount() {
+    if (mounted() && ::umount2(target_.c_str(), 0) != 0) ::umount2(target_.c_str(), MNT_DETACH);
+}
+
+std::string fill_up(const TempDir& dir, const std::string& name) {
+    int fd = ::open((dir / name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) throw std::runtime_error("cannot make " + name);
+    const std::string block(4096, 'F');
+    std::string written;
+    for (;;) {
+        ssize_t n = ::write(fd, block.data(), block.size());
+        if (n <= 0) break;
+        written.append(block, 0, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return written;
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quillet-e2e-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
@@ -181,6 +238,11 @@ bool TempDir::exists(const std::string& name) const {
     return ::lstat((*this / name).c_str(), &info) == 0;
 }
 
+std::string TempDir::link_target(const std::string& name) const {
+    std::error_code not_a_link;
+    return std::filesystem::read_symlink(*this / name, not_a_link).string();
+}
+
 std::vector<std::string> TempDir::entries() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(path_))
@@ -189,9 +251,9 @@ std::vector<std::string> TempDir::entries() const {
     return names;
 }
 
-void expect_run(const TempDir& dir, const std::vector<std::string>& args,
-                const Expected& expected) {
-    Outcome run = run_converter(args, dir.path());
+void expect_run(const TempDir& dir, const std::vector<std::string>& args, const Expected& expected,
+                const ChildSetup& setup) {
+    Outcome run = run_converter(args, dir.path(), setup);
     EXPECT_EQ(run.status, expected.status);
     EXPECT_EQ(run.err, expected.err);
     EXPECT_EQ(run.out, "");
@@ -200,6 +262,11 @@ void expect_run(const TempDir& dir, const std::vector<std::string>& args,
         names.push_back(name);
         EXPECT_EQ(to_hex(dir.read(name)), to_hex(bytes)) << name;
     }
+    for (const auto& [name, target] : expected.links) {
+        names.push_back(name);
+        EXPECT_EQ(dir.link_target(name), target) << name;
+    }
+    std::sort(names.begin(), names.end());
     EXPECT_EQ(dir.entries(), names);
 }
 

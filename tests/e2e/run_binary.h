@@ -65,6 +65,11 @@ Outcome run_converter(const std::vector<std::string>& args, const std::string& d
 Outcome run_program(const std::vector<std::string>& argv, const std::string& dir,
                     const ChildSetup& setup = {});
 
+/// Starts the converter with `args` in `dir`, its standard streams on the
+/// null device, and returns its process id at once: the test decides how it
+/// ends.
+int start_converter(const std::vector<std::string>& args, const std::string& dir);
+
 /// A fresh directory under the system's temporary directory, removed afterwards.
 class TempDir {
   public:
@@ -79,12 +84,43 @@ class TempDir {
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
+    /// Where the symbolic link `name` points, or "" when it is none.
+    std::string link_target(const std::string& name) const;
     /// The names in the directory, sorted.
     std::vector<std::string> entries() const;
 
   private:
     std::string path_;
 };
+
+/// A file system mounted over `target` for as long as the object lives. Only
+/// root may mount, and only where the system lets it: mounted() tells.
+class Mount {
+  public:
+    /// A tmpfs that holds at most `bytes`.
+    static Mount tmpfs(const std::string& target, unsigned long bytes);
+    /// The file or directory `source` seen at `target` as well.
+    static Mount bind(const std::string& source, const std::string& target);
+    Mount(Mount&& other) noexcept;
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
+    Mount& operator=(Mount&&) = delete;
+    ~Mount();
+
+    bool mounted() const { return !target_.empty(); }
+    /// Why it is not mounted.
+    const std::string& refusal() const { return refusal_; }
+
+  private:
+    Mount(const std::string& source, const std::string& target, const char* type,
+          unsigned long flags, const std::string& options);
+    std::string target_;  // empty when nothing is mounted
+    std::string refusal_;
+};
+
+/// Fills the file system of `dir` to the last byte with the file `name`,
+/// and returns what that file holds.
+std::string fill_up(const TempDir& dir, const std::string& name);
 
 /// What a run must leave behind: its exit status, all of standard error,
 /// nothing on standard output, and the files of its directory.
@@ -94,10 +130,15 @@ struct Expected {
     /// Every entry of the directory afterwards, with its bytes: no other may
     /// be there, so a stray or half-written file is caught too.
     std::map<std::string, std::string> files;
+    /// The entries that are symbolic links, with where each points: what is
+    /// behind one (a device, say) is not read.
+    std::map<std::string, std::string> links = {};
 };
 
-/// Runs the converter with `args` in `dir` and checks all that `expected` says.
-void expect_run(const TempDir& dir, const std::vector<std::string>& args, const Expected& expected);
+/// Runs the converter with `args` in `dir`, after `setup` in the started
+/// process, and checks all that `expected` says.
+void expect_run(const TempDir& dir, const std::vector<std::string>& args, const Expected& expected,
+                const ChildSetup& setup = {});
 
 /// The messages of a run, as the converter writes them.
 std::string echo_line(const std::string& command_line_left);

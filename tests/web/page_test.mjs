@@ -182,9 +182,22 @@ async function awaitWatch(page) {
     return page.evaluate(() => window.quilletWatch);
 }
 
+// Chromium drops a download that follows many others within a moment, as a
+// guard against pages that flood the user with files: the saves of the test
+// are spaced out as a user's would be.
+const saveSpacingMs = 1000;
+let lastSave = -Infinity;
+
+async function spaceSaves() {
+    const wait = lastSave + saveSpacingMs - performance.now();
+    if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
+    lastSave = performance.now();
+}
+
 // Activates a save button (by a click, or by `press` with the keyboard) and
 // returns the file the browser saved: its name and bytes.
 async function saveFile(page, selector, press) {
+    await spaceSaves();
     const dir = fs.mkdtempSync(path.join(scratch, 'saved-'));
     await downloads.send('Browser.setDownloadBehavior',
                          {behavior: 'allow', downloadPath: dir, eventsEnabled: true});
@@ -284,6 +297,7 @@ async function checkConversion(page, c) {
     if (host.image.bytes.length <= 1 << 16)
         assert.ok(bytesOfHex(await text(page, '#convert-hex')).equals(host.image.bytes), 'the hex view');
     const listed = hostList(host.image.name, host.image.bytes, false);
+    if (c.expect?.lists) assert.equal(utf8.decode(listed.out), c.expect.lists, 'the lines of the image');
     const shown = await text(page, '#convert-listing');
     if (listed.out.length <= 1 << 18) assert.equal(shown, utf8.decode(listed.out), 'the listing');
     else assert.ok(shown.startsWith(utf8.decode(listed.out.subarray(0, 1 << 16))), 'the listing\'s start');
@@ -356,6 +370,15 @@ const conversions = [
      source: latin1('10 A\n'), expect: {status: 0, says: 'Datei: NOEXT.IMG'}},
     {title: 'a source named like its image', name: 'same.img', source: latin1('10 A\n'),
      expect: {status: 5, says: 'ERROR: destination SAME.IMG is the source file'}},
+    {title: 'a name with a blank is one name', name: 'my prog.bas', source: latin1('10 A\n'),
+     expect: {status: 0, says: 'Datei: MY PROG.IMG'}},
+    {title: 'a UTF-8 byte-order mark keeps the first line, the size the whole file', name: 'marked.bas',
+     source: Buffer.concat([fromHex('EF BB BF'), latin1('10 A\n20 B\n')]),
+     expect: {status: 0, says: 'file size 13 ', lists: '10 A\n20 B\n'}},
+    {title: 'UTF-16 text, little-endian, is refused', name: 'wide.bas', source: Buffer.from('\uFEFF10 A\n', 'utf16le'),
+     expect: {status: 5, says: 'ERROR: WIDE.BAS is UTF-16 text, not ASCII'}},
+    {title: 'UTF-16 text, big-endian, is refused', name: 'wide.bas',
+     source: Buffer.from('\uFEFF10 A\n', 'utf16le').swap16(), expect: {status: 5, says: 'is UTF-16 text, not ASCII'}},
 ];
 
 // The records of `10 PRINT "HELLO"` and `20 GOTO 10`, as quillet writes them.

@@ -1,0 +1,41 @@
+// Replacing a file in one step: the new contents go to a new file beside the
+// old one, which takes the old one's place with a single rename, so that
+// anyone who looks, at any moment, finds the old file or the new one whole.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace quillet::platform {
+
+enum class PathKind {
+    none,           // nothing of that name yet
+    ordinary_file,  // a file on a disk, as find_source would count it
+    other,          // a directory, a device, a FIFO, or what cannot be looked at
+};
+
+struct FileBehind {
+    std::string path;  // the file a name leads to: for a symbolic link, the end of its chain
+    PathKind kind = PathKind::none;
+};
+
+/// What `path` leads to, following symbolic links to the file at their end.
+FileBehind look_up_file(const std::string& path);
+
+struct NewFile {
+    std::FILE* file = nullptr;  // open for writing; null when it could not be made
+    std::string path;
+    bool refused = false;  // the directory takes no new file from this user
+};
+
+/// Makes a new, empty file in the directory of `beside`, under a name of its
+/// own that no other file has (quillet-XXXXXX.tmp), created exclusively. It
+/// gets the permissions of `beside` when that is a file, else those any new
+/// file there gets.
+NewFile create_file_beside(const std::string& beside);
+
+/// Puts the file `from` in the place of `to` with one rename, replacing what
+/// is there; false when that cannot be done.
+bool replace_file(const std::string& from, const std::string& to);
+
+}  // namespace quillet::platform

@@ -1,0 +1,101 @@
+// A file is replaced with the system's own replacing rename, which takes the
+// place of the old file in one step.
+#define _CRT_RAND_S  // rand_s, from the system's random numbers
+#include "platform/file_replace.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/file_search.h"
+
+namespace quillet::platform {
+
+namespace {
+
+// A name that is taken already is tried again with other letters; so many
+// taken names in one directory mean something else is wrong.
+constexpr int most_names_tried = 100;
+
+// The directory part of a path: up to its last separator, or its drive.
+std::string directory_of(const std::string& path) {
+    std::size_t end = path.find_last_of("\\/:");
+    return end == std::string::npos ? "" : path.substr(0, end + 1);
+}
+
+// Six letters or digits, of the system's random numbers.
+std::string random_letters() {
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string text;
+    for (int k = 0; k < 6; ++k) {
+        unsigned number = 0;
+        if (::rand_s(&number) != 0) number = ::GetTickCount() + static_cast<unsigned>(k);
+        text += letters[number % (sizeof letters - 1)];
+    }
+    return text;
+}
+
+// The file a symbolic link leads to, in the system's full form of a path
+// (\\?\C:\...); "" when it leads nowhere.
+std::string file_behind_link(const std::string& path) {
+    HANDLE file = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "";
+    char final_path[MAX_PATH * 4];
+    DWORD length = ::GetFinalPathNameByHandleA(file, final_path, sizeof final_path,
+                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    ::CloseHandle(file);
+    if (length == 0 || length >= sizeof final_path) return "";
+    return std::string(final_path, length);
+}
+
+}  // namespace
+
+FileBehind look_up_file(const std::string& path) {
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = ::GetLastError();
+        bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return {path, absent ? PathKind::none : PathKind::other};
+    }
+    if (!is_ordinary_file(path)) return {path, PathKind::other};
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return {path, PathKind::ordinary_file};
+    std::string behind = file_behind_link(path);
+    if (behind.empty()) return {path, PathKind::other};
+    return {behind, PathKind::ordinary_file};
+}
+
+NewFile create_file_beside(const std::string& beside) {
+    NewFile made;
+    std::string directory = directory_of(beside);
+    for (int tried = 0; tried < most_names_tried; ++tried) {
+        std::string name = directory + "quillet-" + random_letters() + ".tmp";
+        int fd =
+            ::_open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            made.refused = errno == EACCES;
+            return made;
+        }
+        made.file = ::_fdopen(fd, "wb");
+        if (made.file == nullptr) {
+            ::_close(fd);
+            ::_unlink(name.c_str());
+            return made;
+        }
+        made.path = name;
+        return made;
+    }
+    return made;
+}
+
+bool replace_file(const std::string& from, const std::string& to) {
+    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+}  // namespace quillet::platform

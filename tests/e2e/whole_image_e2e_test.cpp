@@ -1,0 +1,400 @@
+// The image appears whole or not at all: it is written to a new file beside
+// the old one and put in place when the run ends, so a run that is killed,
+// or fails to write, leaves the image that was there byte for byte.
+#include <dirent.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/run_binary.h"
+
+namespace quillet::e2e {
+namespace {
+
+const char program[] = "10 END\n";
+const char program_image[] = "00 0A 03 F1 8E 0D FF";
+const std::string old_image = hex("00 05 02 41 0D 00 06 02 42 0D FF");
+
+const std::string out_of_order =
+    "ERROR: next Linenumber NOT higher then MAX Linenumber\nERROR: MAX linenumber:, 10\n"
+    "ERROR: Newlinenumber:, 5\n";
+
+// Every line number the machine allows, each line with a long string: a
+// source of 14 MB, and an image of almost as much.
+std::string largest_program() {
+    std::string source;
+    const std::string digits(200, '7');
+    for (unsigned n = 1; n <= 65279; ++n)
+        source += std::to_string(n) + " PRINT \"" + digits + "\"\n";
+    return source;
+}
+
+bool is_new_file(const std::string& name) {
+    return name.rfind("quillet-", 0) == 0 && name.size() == 18 &&
+           name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+
+// The new files of runs in `dir`: quillet-XXXXXX.tmp.
+std::vector<std::string> new_files(const TempDir& dir) {
+    std::vector<std::string> found;
+    for (const std::string& name : dir.entries()) {
+        if (is_new_file(name)) found.push_back(name);
+    }
+    return found;
+}
+
+std::uintmax_t size_of(const std::string& path) {
+    std::error_code gone;
+    std::uintmax_t size = std::filesystem::file_size(path, gone);
+    return gone ? 0 : size;
+}
+
+// In the started process: no file may grow beyond 0 bytes, and a write
+// past that fails with EFBIG instead of ending the process.
+void no_file_may_grow() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit none = {0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+}
+
+struct KilledRun {
+    bool signalled = false;  // ended by the kill, not by itself
+    bool finished = false;   // ended by itself before the kill
+};
+
+// How much of an image the run in `dir` has written so far: what a new file
+// holds, or what `image` holds once it is no longer `old_size` long (a
+// converter that writes over the old image in place).
+std::uintmax_t written_so_far(const TempDir& dir, const std::string& image,
+                              std::uintmax_t old_size) {
+    std::uintmax_t written = 0;
+    for (const std::string& name : new_files(dir)) written = std::max(written, size_of(dir / name));
+    std::uintmax_t in_place = size_of(dir / image);
+    return in_place == old_size ? written : std::max(written, in_place);
+}
+
+// Starts `args` in `dir` and kills the run once it has written `bytes` of
+// the image `image`, which holds `old_size` bytes before; tells how the run
+// ended.
+KilledRun kill_when_written(const TempDir& dir, const std::vector<std::string>& args,
+                            const std::string& image, std::uintmax_t old_size,
+                            std::uintmax_t bytes) {
+    int pid = start_converter(args, dir.path());
+    KilledRun run;
+    int status = 0;
+    for (int waited_ms = 0; waited_ms < 60'000; ++waited_ms) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            run.finished = true;
+            return run;
+        }
+        if (written_so_far(dir, image, old_size) >= bytes) break;
+        ::usleep(1000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    run.signalled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    run.finished = WIFEXITED(status);
+    return run;
+}
+
+// Killed part-way through the largest program, once its new file holds some
+// of the image: whatever was there under the image's name stays as it was,
+// and only the new file may be left beside it. A run that ended before the
+// kill proves nothing, so the kill comes earlier in the next try.
+TEST(WholeImage, KilledRunLeavesTheOldImage) {
+    TempDir dir;
+    dir.write("PROG.BAS", largest_program());
+    const std::string large_old_image(3'000'000, 'Z');
+    KilledRun run;
+    for (std::uintmax_t bytes : {1'000'000u, 100'000u, 1u}) {
+        for (const std::string& name : new_files(dir)) std::remove((dir / name).c_str());
+        dir.write("PROG.IMG", large_old_image);
+        run = kill_when_written(dir, {"prog"}, "PROG.IMG", large_old_image.size(), bytes);
+        if (!run.finished) break;
+    }
+    ASSERT_TRUE(run.signalled) << "the run " << (run.finished ? "ended" : "was not ended")
+                               << " before the kill";
+    EXPECT_TRUE(dir.read("PROG.IMG") == large_old_image) << "the old image was touched";
+    std::vector<std::string> left = new_files(dir);
+    EXPECT_LE(left.size(), 1u);
+    std::vector<std::string> expected = {"PROG.BAS", "PROG.IMG"};
+    expected.insert(expected.end(), left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.entries(), expected);
+}
+
+// Where the image is to go there is no room: the full device, written
+// directly, takes the file but refuses every byte; a file system full to the
+// last byte takes the new file beside the old image but none of its bytes,
+// and the new file goes again; so does a run that may make no file larger
+// than 0 bytes (its writes fail with EFBIG), which needs no mount. Each way
+// the run fails as a write does, no image is reported written, and an image
+// that was there stays. The failure shows at a record's write when the
+// records fill the write buffer, else only when the image is flushed at its
+// close. The image's name always has an extension, so the device is named
+// through a link.
+TEST(WholeImage, FullDiskIsReported) {
+    std::string records;
+    for (unsigned n = 1; n <= 8000; ++n) records += std::to_string(n) + " PRINT N\n";
+    const std::string refused = "ERROR: cannot write OUT.IMG\n";
+    struct Case {
+        const char* name;
+        std::string source;
+        int status;
+        std::string after_opening;  // the messages after "open sucsess" and "file size"
+    } cases[] = {
+        {"failing at a record", records, 5, refused},
+        {"failing at the close", program, 5, refused},
+        // The line error ends the run; the records before it still do not reach the disk.
+        {"failing at the close after a line error", "10 A\n5 B\n", 255, out_of_order + refused},
+    };
+    enum class NoRoom { full_device, full_file_system, no_file_may_grow };
+    const bool has_full_device = !windows_target() && std::filesystem::exists("/dev/full");
+    for (NoRoom room : {NoRoom::full_device, NoRoom::full_file_system, NoRoom::no_file_may_grow}) {
+        const char* where = room == NoRoom::full_device        ? "full device, "
+                            : room == NoRoom::full_file_system ? "full file system, "
+                                                               : "no file may grow, ";
+        if (room == NoRoom::full_device && !has_full_device) {
+            std::printf("skipped here: the full device\n");
+            continue;
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(where + std::string(c.name));
+            TempDir dir;
+            std::optional<Mount> small;
+            if (room == NoRoom::full_file_system) {
+                small.emplace(Mount::tmpfs(dir.path(), 256 * 1024));
+                if (!small->mounted()) {
+                    std::printf("skipped here: a full file system, %s\n", small->refusal().c_str());
+                    break;
+                }
+            }
+            Expected expected{
+                c.status,
+                echo_line("PROG OUT ") + opened_lines(c.source.size()) + c.after_opening,
+                {{"PROG.BAS", c.source}}};
+            dir.write("PROG.BAS", c.source);
+            ChildSetup setup;
+            if (room == NoRoom::full_device) {
+                ASSERT_EQ(::symlink("/dev/full", (dir / "OUT.IMG").c_str()), 0);
+                expected.links["OUT.IMG"] = "/dev/full";
+            } else {
+                dir.write("OUT.IMG", old_image);
+                expected.files["OUT.IMG"] = old_image;
+            }
+            if (room == NoRoom::full_file_system) expected.files["FILLER"] = fill_up(dir, "FILLER");
+            if (room == NoRoom::no_file_may_grow) setup = no_file_may_grow;
+            expect_run(dir, {"prog", "out"}, expected, setup);
+        }
+    }
+}
+
+// The image cannot take the old one's place when that is a mount point: the
+// rename fails, the new file goes, and the status is that of a failed write,
+// except after a line error, which keeps its own.
+TEST(WholeImage, RenameThatFailsKeepsTheOldImage) {
+    struct Case {
+        const char* name;
+        std::string source;
+        int status;
+        std::string after_opening;
+    } cases[] = {
+        {"after the whole program", program, 5, "ERROR: cannot write OUT.IMG\n"},
+        {"after a line error", "10 A\n5 B\n", 255, out_of_order + "ERROR: cannot write OUT.IMG\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir, elsewhere;
+        elsewhere.write("OLD.IMG", old_image);
+        dir.write("PROG.BAS", c.source);
+        dir.write("OUT.IMG", "");
+        Mount over_image = Mount::bind(elsewhere / "OLD.IMG", dir / "OUT.IMG");
+        if (!over_image.mounted()) GTEST_SKIP() << over_image.refusal();
+        expect_run(dir, {"prog", "out"},
+                   {c.status,
+                    echo_line("PROG OUT ") + opened_lines(c.source.size()) + c.after_opening,
+                    {{"PROG.BAS", c.source}, {"OUT.IMG", old_image}}});
+    }
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// An image that is replaced keeps its permission bits, and its owner and
+// group where the user may give them (root may); a new one gets what the
+// user's umask leaves of 0666.
+TEST(WholeImage, PermissionsKept) {
+    if (windows_target()) GTEST_SKIP() << "Unix file modes";
+    struct Case {
+        const char* name;
+        bool image_there;
+        mode_t mode;   // of the image there, or the umask for a new one
+        mode_t after;  // the image's mode afterwards
+    } cases[] = {
+        {"0640 kept", true, 0640, 0640},  {"0604 kept", true, 0604, 0604},
+        {"0750 kept", true, 0750, 0750},  {"new, umask 027", false, 027, 0640},
+        {"new, umask 0", false, 0, 0666},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("PROG.BAS", program);
+        if (c.image_there) {
+            dir.write("PROG.IMG", old_image);
+            ASSERT_EQ(::chmod((dir / "PROG.IMG").c_str(), c.mode), 0);
+            if (root) {
+                ASSERT_EQ(::chown((dir / "PROG.IMG").c_str(), 65534, 65534), 0);
+            }
+        }
+        mode_t mask = c.image_there ? 022 : c.mode;
+        Outcome run = run_converter({"prog", "/q"}, dir.path(), [mask] { ::umask(mask); });
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(to_hex(dir.read("PROG.IMG")), program_image);
+        EXPECT_EQ(mode_of(dir / "PROG.IMG"), c.after);
+        struct stat info;
+        ASSERT_EQ(::stat((dir / "PROG.IMG").c_str(), &info), 0);
+        if (root && c.image_there) {
+            EXPECT_EQ(info.st_uid, 65534u);
+            EXPECT_EQ(info.st_gid, 65534u);
+        }
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"PROG.BAS", "PROG.IMG"}));
+    }
+}
+
+// Every entry below `dir`, links as links: "name -> target" for a link, the
+// name alone for anything else.
+std::vector<std::string> entries_below(const TempDir& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        std::string name = entry.path().lexically_relative(dir.path()).string();
+        if (entry.is_symlink())
+            name += " -> " + std::filesystem::read_symlink(entry.path()).string();
+        found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// A link to the image stays a link: the file at the end of its chain is the
+// one replaced, by a new file made beside it, and keeps its mode.
+TEST(WholeImage, SymbolicLinkStaysALink) {
+    if (windows_target()) GTEST_SKIP() << "a Unix symbolic link is no Windows file";
+    struct Link {
+        const char* name;
+        std::string target;
+    };
+    std::string long_way = "real/T.IMG";
+    while (long_way.size() <= 300) long_way = "./" + long_way;
+    struct Case {
+        const char* name;
+        std::vector<Link> links;  // made in this order
+        bool file_there;          // real/T.IMG exists before the run
+        std::vector<std::string> after;
+    } cases[] = {
+        {"relative link",
+         {{"PROG.IMG", "real/T.IMG"}},
+         true,
+         {"PROG.BAS", "PROG.IMG -> real/T.IMG", "real", "real/T.IMG"}},
+        {"chain of links",
+         {{"real/L.IMG", "T.IMG"}, {"PROG.IMG", "real/L.IMG"}},
+         true,
+         {"PROG.BAS", "PROG.IMG -> real/L.IMG", "real", "real/L.IMG -> T.IMG", "real/T.IMG"}},
+        {"link in another case",
+         {{"prog.img", "real/T.IMG"}},
+         true,
+         {"PROG.BAS", "prog.img -> real/T.IMG", "real", "real/T.IMG"}},
+        {"link of more than 300 characters",
+         {{"PROG.IMG", long_way}},
+         true,
+         {"PROG.BAS", "PROG.IMG -> " + long_way, "real", "real/T.IMG"}},
+        {"link to a file not there yet",
+         {{"PROG.IMG", "real/T.IMG"}},
+         false,
+         {"PROG.BAS", "PROG.IMG -> real/T.IMG", "real", "real/T.IMG"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::filesystem::create_directory(dir / "real");
+        dir.write("PROG.BAS", program);
+        if (c.file_there) {
+            dir.write("real/T.IMG", old_image);
+            ASSERT_EQ(::chmod((dir / "real/T.IMG").c_str(), 0640), 0);
+        }
+        for (const Link& link : c.links)
+            ASSERT_EQ(::symlink(link.target.c_str(), (dir / link.name).c_str()), 0);
+        Outcome run = run_converter({"prog"}, dir.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(to_hex(dir.read("real/T.IMG")), program_image);
+        if (c.file_there) {
+            EXPECT_EQ(mode_of(dir / "real/T.IMG"), 0640u);
+        }
+        EXPECT_EQ(entries_below(dir), c.after);
+    }
+}
+
+// The converter as another user than root, for whom file modes count.
+ChildSetup as_ordinary_user() {
+    return [] {
+        if (::geteuid() != 0) return;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(125);
+    };
+}
+
+// A directory that takes no new file from the user, whose image the user may
+// write all the same: the image is written directly, emptied first, as it
+// always was. An image the user may not write is refused as it always was.
+TEST(WholeImage, DirectoryThatTakesNoNewFile) {
+    if (windows_target()) GTEST_SKIP() << "Unix file modes";
+    struct Case {
+        const char* name;
+        mode_t directory;
+        bool image_there;
+        mode_t image;
+        int status;
+        bool written;
+    } cases[] = {
+        {"image written directly", 0555, true, 0666, 0, true},
+        {"no image yet", 0555, false, 0, 5, false},
+        {"image the user may not write", 0777, true, 0444, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("PROG.BAS", program);
+        Expected expected{c.status,
+                          echo_line("PROG ") + opened_lines(sizeof program - 1),
+                          {{"PROG.BAS", program}}};
+        if (c.image_there) {
+            dir.write("PROG.IMG", old_image);
+            ASSERT_EQ(::chmod((dir / "PROG.IMG").c_str(), c.image), 0);
+            expected.files["PROG.IMG"] = c.written ? hex(program_image) : old_image;
+        }
+        if (c.written) expected.err += written_line("PROG.IMG");
+        ASSERT_EQ(::chmod(dir.path().c_str(), c.directory), 0);
+        Outcome run = run_converter({"prog"}, dir.path(), as_ordinary_user());
+        EXPECT_EQ(run.status, expected.status);
+        EXPECT_EQ(run.err, expected.err);
+        for (const auto& [name, bytes] : expected.files)
+            EXPECT_EQ(to_hex(dir.read(name)), to_hex(bytes)) << name;
+        EXPECT_EQ(dir.entries().size(), expected.files.size());
+    }
+}
+
+}  // namespace
+}  // namespace quillet::e2e
