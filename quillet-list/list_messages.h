@@ -32,8 +32,7 @@ inline constexpr char cannot_write[] = "quillet-list: cannot write the output: %
 inline constexpr char fault[] = "quillet-list: %s: %s\n";
 
 // What is wrong with an image.
-inline constexpr char no_end_marker[] =
-    "no end marker at byte offset %llu: the conversion was broken off";
+inline constexpr char no_end_marker[] = "no end marker at byte offset %llu";
 inline constexpr char after_end_marker[] =
     "the end marker at byte offset %llu is followed by more bytes";
 inline constexpr char header_cut_short[] =

@@ -82,10 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DamageCase{"sound", two_lines + " FF", two_lines_listed, ""},
         DamageCase{"only_the_end_marker", "FF", "", ""},
-        DamageCase{"empty_file", "", "",
-                   "no end marker at byte offset 0: the conversion was broken off"},
-        DamageCase{"no_end_marker", two_lines, two_lines_listed,
-                   "no end marker at byte offset 21: the conversion was broken off"},
+        DamageCase{"empty_file", "", "", "no end marker at byte offset 0"},
+        DamageCase{"no_end_marker", two_lines, two_lines_listed, "no end marker at byte offset 21"},
         DamageCase{"cut_short_in_body", two_lines.substr(0, 17 * 3 - 1), "10 PRINT \"HELLO\"\n",
                    "record at byte offset 13 cut short: length 5 runs past the end of the file "
                    "at byte offset 17"},
@@ -175,9 +173,7 @@ TEST(Dump, WritesTheGoodRecordsBeforeAFault) {
     Outcome run = run_lister({"PROG.IMG", "--dump"}, dir.path());
     std::string golden = read_file(QUILLET_TEST_DATA "/list/two_lines.dump");
     EXPECT_EQ(run.out, golden.substr(0, golden.rfind("    21")));
-    EXPECT_EQ(run.err,
-              "quillet-list: PROG.IMG: no end marker at byte offset 21: the conversion was "
-              "broken off\n");
+    EXPECT_EQ(run.err, "quillet-list: PROG.IMG: no end marker at byte offset 21\n");
     EXPECT_EQ(run.status, 1);
 }
 
@@ -259,8 +255,7 @@ TEST(StandardStreams, FaultOnStandardInputNamesIt) {
     dir.write("PROG.IMG", hex(two_lines));
     Outcome run = run_shell("- < PROG.IMG", dir.path());
     EXPECT_EQ(run.out, two_lines_listed);
-    EXPECT_EQ(run.err,
-              "quillet-list: -: no end marker at byte offset 21: the conversion was broken off\n");
+    EXPECT_EQ(run.err, "quillet-list: -: no end marker at byte offset 21\n");
     EXPECT_EQ(run.status, 1);
 }
 
