@@ -37,6 +37,41 @@ ExitStatus finish_output(ListState& st, ExitStatus status) {
     return ExitStatus::trouble;
 }
 
+using Bytes = std::span<const std::uint8_t>;
+
+// Bytes missing for a read error are no fault of the image.
+bool read_failed(const ListState& st, Bytes ahead) {
+    return st.image.failed() && ahead.size() < check_lookahead;
+}
+
+ExitStatus cannot_read(ListState& st) {
+    std::fprintf(st.err, msg::cannot_read, st.image_name.c_str(), st.image.error_text().c_str());
+    return ExitStatus::trouble;
+}
+
+// The dump goes on past a fault to the image's last byte, in rows of bytes
+// outside any record. False when the image cannot be read to its end.
+bool dump_rest(ListState& st, ImageWindow& window) {
+    for (bool first = true;; first = false) {
+        Bytes ahead = window.ahead();
+        if (read_failed(st, ahead)) return false;
+        if (ahead.empty()) return true;
+        // Whole rows but for the last piece, so that rows stay 16 bytes apart.
+        std::size_t piece = ahead.size() < check_lookahead
+                                ? ahead.size()
+                                : ahead.size() / dump_row_bytes * dump_row_bytes;
+        if (!put(st, dump_outside(window.offset(), ahead.first(piece), first))) return true;
+        window.take(piece);
+    }
+}
+
+ExitStatus report_fault(ListState& st, ImageWindow& window, const Step& step) {
+    bool read = st.mode != Mode::dump || dump_rest(st, window);
+    ExitStatus status = finish_output(st, ExitStatus::damaged);
+    std::fprintf(st.err, msg::fault, st.image_name.c_str(), step.fault.c_str());
+    return read ? status : cannot_read(st);
+}
+
 ExitStatus open_image(ListState& st) {
     if (st.image_name == "-") {
         st.image.open_standard_input();
@@ -53,13 +88,10 @@ ExitStatus list_image(ListState& st) {
     ImageWindow window(st.image);
     if (st.mode == Mode::dump) put(st, dump_heading());
     for (;;) {
-        std::span<const std::uint8_t> ahead = window.ahead();
-        // Bytes missing for a read error are no fault of the image.
-        if (st.image.failed() && ahead.size() < check_lookahead) {
-            ExitStatus status = finish_output(st, ExitStatus::trouble);
-            std::fprintf(st.err, msg::cannot_read, st.image_name.c_str(),
-                         st.image.error_text().c_str());
-            return status;
+        Bytes ahead = window.ahead();
+        if (read_failed(st, ahead)) {
+            finish_output(st, ExitStatus::trouble);
+            return cannot_read(st);
         }
         Step step = check_next(ahead, window.offset(), st.previous_line);
         switch (step.kind) {
@@ -72,11 +104,12 @@ ExitStatus list_image(ListState& st) {
             case StepKind::end_marker:
                 if (st.mode == Mode::dump) put(st, dump_end_marker(window.offset()));
                 return finish_output(st, ExitStatus::sound);
-            case StepKind::fault: {
-                ExitStatus status = finish_output(st, ExitStatus::damaged);
-                std::fprintf(st.err, msg::fault, st.image_name.c_str(), step.fault.c_str());
-                return status;
-            }
+            case StepKind::early_end_marker:
+                if (st.mode == Mode::dump) put(st, dump_end_marker(window.offset()));
+                window.take(step.size);
+                return report_fault(st, window, step);
+            case StepKind::fault:
+                return report_fault(st, window, step);
         }
     }
 }

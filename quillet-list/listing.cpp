@@ -164,7 +164,8 @@ std::string readable_line(unsigned number, Bytes body) {
         if (item.kind == ItemKind::string) {
             w.run_breaker(as_text(bytes));
         } else {
-            write_character(w, bytes[0]);
+            // A code the table does not know is two characters to the converter.
+            for (std::uint8_t c : bytes) write_character(w, c);
         }
     }
     return w.take();

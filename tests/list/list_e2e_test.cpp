@@ -1,6 +1,7 @@
 // quillet-list run as a user runs it: damaged images with the exact message
-// and status each gets, the command line, the dump of the two-line example,
-// and programs that go through quillet, quillet-list and quillet again.
+// and status each gets and their whole dump, the command line, the dump of
+// the two-line example, and programs that go through quillet, quillet-list
+// and quillet again.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -54,7 +55,8 @@ struct DamageCase {
     const char* name;
     std::string image;  // hex
     std::string listed;
-    std::string fault;  // after "quillet-list: PROG.IMG: "
+    std::string fault;           // after "quillet-list: PROG.IMG: "
+    const char* dump = nullptr;  // the golden dump in tests/data/list, for each kind of fault
 
     friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -77,45 +79,73 @@ std::string body_of(std::size_t n) {
     return text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, DamagedImage,
-    testing::Values(
+std::vector<DamageCase> damage_cases() {
+    return {
         DamageCase{"sound", two_lines + " FF", two_lines_listed, ""},
         DamageCase{"only_the_end_marker", "FF", "", ""},
         DamageCase{"empty_file", "", "", "no end marker at byte offset 0"},
-        DamageCase{"no_end_marker", two_lines, two_lines_listed, "no end marker at byte offset 21"},
+        DamageCase{"no_end_marker", two_lines, two_lines_listed, "no end marker at byte offset 21",
+                   "no_end_marker.dump"},
         DamageCase{"cut_short_in_body", two_lines.substr(0, 17 * 3 - 1), "10 PRINT \"HELLO\"\n",
                    "record at byte offset 13 cut short: length 5 runs past the end of the file "
-                   "at byte offset 17"},
+                   "at byte offset 17",
+                   "cut_short_in_body.dump"},
         DamageCase{"cut_short_in_header", two_lines.substr(0, 15 * 3 - 1), "10 PRINT \"HELLO\"\n",
                    "record at byte offset 13 cut short: the file ends after 2 of its 3 header "
-                   "bytes"},
+                   "bytes",
+                   "cut_short_in_header.dump"},
         DamageCase{"length_byte_past_the_end", "00 0A FD 41 0D FF", "",
                    "record at byte offset 0 cut short: length 253 runs past the end of the file "
                    "at byte offset 6"},
-        DamageCase{"missing_terminator", "00 0A 02 41 42 0D FF", "",
-                   "record at byte offset 0: no terminator 0x0D at byte offset 4, where length 2 "
-                   "ends (found 0x42)"},
+        DamageCase{"missing_terminator", two_lines.substr(0, 13 * 3) + "00 14 02 41 42 0D FF",
+                   "10 PRINT \"HELLO\"\n",
+                   "record at byte offset 13: no terminator 0x0D at byte offset 17, where length "
+                   "2 ends (found 0x42)",
+                   "missing_terminator.dump"},
         DamageCase{"length_zero", "00 0A 00 0D FF", "",
-                   "record at byte offset 0: length 0 leaves no room for the terminator"},
+                   "record at byte offset 0: length 0 leaves no room for the terminator",
+                   "length_zero.dump"},
         DamageCase{"length_above_a_record", "00 01 FE " + body_of(253) + "0D FF", "",
-                   "record at byte offset 0: length 254 is more than the 253 a record can hold"},
+                   "record at byte offset 0: length 254 is more than the 253 a record can hold",
+                   "length_above_a_record.dump"},
         DamageCase{"longest_record", "00 01 FD " + body_of(252) + "0D FF",
                    "1 " + std::string(252, 'A') + "\n", ""},
         DamageCase{"falling_line_number", "00 14 01 0D 00 0A 01 0D FF", "20\n",
                    "record at byte offset 4: line number 10 is not above line number 20 before "
-                   "it"},
+                   "it",
+                   "falling_line_number.dump"},
         DamageCase{"repeated_line_number", "00 14 01 0D 00 14 01 0D FF", "20\n",
                    "record at byte offset 4: line number 20 is not above line number 20 before "
                    "it"},
         DamageCase{"line_number_zero", "00 00 01 0D FF", "",
-                   "record at byte offset 0: line number 0 is below 1"},
+                   "record at byte offset 0: line number 0 is below 1", "line_number_zero.dump"},
         DamageCase{"highest_line_number", "FE FF 01 0D FF", "65279\n", ""},
-        DamageCase{"bytes_after_the_end_marker", two_lines + " FF 00", two_lines_listed,
-                   "the end marker at byte offset 21 is followed by more bytes"},
+        DamageCase{"bytes_after_the_end_marker", two_lines + " FF 00 0A 01 0D FF", two_lines_listed,
+                   "the end marker at byte offset 21 is followed by more bytes",
+                   "bytes_after_the_end_marker.dump"},
         DamageCase{"two_end_markers", "FF FF", "",
-                   "the end marker at byte offset 0 is followed by more bytes"}),
-    [](const testing::TestParamInfo<DamageCase>& p) { return std::string(p.param.name); });
+                   "the end marker at byte offset 0 is followed by more bytes"},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DamagedImage, testing::ValuesIn(damage_cases()),
+                         [](const testing::TestParamInfo<DamageCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+// The dump shows every byte of the image: the good records, and from the
+// fault on the rest of the file, outside any record.
+TEST(DamagedImage, DumpShowsEveryByte) {
+    for (const DamageCase& c : damage_cases()) {
+        if (c.dump == nullptr) continue;
+        TempDir dir;
+        dir.write("PROG.IMG", hex(c.image));
+        Outcome run = run_lister({"--dump", "PROG.IMG"}, dir.path());
+        EXPECT_EQ(run.out, read_file(std::string(QUILLET_TEST_DATA "/list/") + c.dump)) << c.name;
+        EXPECT_EQ(run.err, "quillet-list: PROG.IMG: " + c.fault + "\n") << c.name;
+        EXPECT_EQ(run.status, 1) << c.name;
+    }
+}
 
 // The lister reads an image a window of 64 KB at a time: a fault far past
 // the first window is found at its true offset, in the record that crosses
@@ -157,6 +187,38 @@ TEST(DamagedImage, FaultBeyondTheReadWindow) {
         EXPECT_EQ(run.out, sound.out) << c.name;
         EXPECT_EQ(run.err, "quillet-list: PROG.IMG: " + c.fault + "\n") << c.name;
     }
+}
+
+// The bytes of the dump's rows from the one marked as outside any record
+// on; each row must hold 16 bytes, but the last, at the offset where the row
+// before it ends.
+std::string bytes_outside_records(const std::string& dump, std::size_t& first_offset) {
+    std::size_t marked = dump.rfind('\n', dump.find("outside any record")) + 1;
+    std::istringstream rows(dump.substr(marked));
+    std::string bytes, row;
+    for (bool first = true; std::getline(rows, row); first = false) {
+        std::size_t offset = std::stoul(row.substr(0, 6));
+        if (first) first_offset = offset;
+        if (offset != first_offset + bytes.size() || bytes.size() % 16 != 0)
+            return "row at " + std::to_string(offset);
+        bytes += hex(row.substr(8, 47));
+    }
+    return bytes;
+}
+
+// After a fault the dump shows the rest of the file, read a window at a time,
+// in rows of 16: every byte once, at its offset.
+TEST(Dump, TheRestOfALargeImageRowByRow) {
+    std::string image = hex("00 14 01 0D 00 0A 01 0D");  // line 10 after line 20
+    for (std::size_t k = 0; k < 150000; ++k) image += static_cast<char>(k * 7 % 251);
+    TempDir dir;
+    dir.write("PROG.IMG", image);
+    Outcome run = run_lister({"--dump", "PROG.IMG"}, dir.path());
+    std::size_t first_offset = 0;
+    std::string rest = bytes_outside_records(run.out, first_offset);
+    EXPECT_EQ(first_offset, 4u);
+    EXPECT_TRUE(rest == image.substr(4)) << rest.substr(0, 40);
+    EXPECT_EQ(run.status, 1);
 }
 
 TEST(Dump, TheTwoLineExample) {
