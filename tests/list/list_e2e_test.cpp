@@ -1,7 +1,8 @@
-// quillet-list run as a user runs it: damaged images with the exact message
-// and status each gets and their whole dump, the command line, the dump of
-// the two-line example, and programs that go through quillet, quillet-list
-// and quillet again.
+// quillet-list run as a user runs it: the machine's layout, damaged images
+// with the exact message and status each gets and their whole dump, records
+// that do not convert back, the command line, the dump of the two-line
+// example, and programs that go through quillet, quillet-list and quillet
+// again.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -49,7 +50,44 @@ std::string read_file(const std::string& path) {
 }
 
 const std::string two_lines = "00 0A 0A F0 97 22 48 45 4C 4C 4F 22 0D 00 14 05 F1 92 31 30 0D";
-const std::string two_lines_listed = "10 PRINT \"HELLO\"\n20 GOTO 10\n";
+const std::string two_lines_listed = "   10 PRINT \"HELLO\"\n   20 GOTO 10\n";
+
+// Source lines and the lines their records list as, in the machine's layout.
+struct LayoutRow {
+    const char* source;
+    const char* listed;
+};
+
+constexpr LayoutRow layout_rows[] = {
+    {"10 PRINT \"HELLO\"", "   10 PRINT \"HELLO\""},
+    {"20 FOR I=0 TO 9", "   20 FOR I=0TO 9"},
+    {"30 IF (A AND B)>0 GOSUB 500", "   30 IF (AAND B)>0GOSUB 500"},
+    {"40 K$=INKEY$:IF K$=\"\" THEN 40", "   40 K$=INKEY$ :IF K$=\"\"THEN 40"},
+    {"50 CLEAR:N=2:RETURN", "   50 CLEAR :N=2:RETURN"},
+    {"60 REM SHOW IT", "   60 REM SHOW IT"},
+    {"1000 DATA \"0F1F3F\"", " 1000 DATA \"0F1F3F\""},
+    {"10000 \"LBL\" CLS:WAIT 0", " 10000 \"LBL\"CLS :WAIT 0"},
+};
+
+// The program through quillet, its listing through quillet-list, the listing
+// through quillet again: the layout, and the same image back.
+TEST(Layout, TheMachinesOwnLines) {
+    std::string source, listed;
+    for (const LayoutRow& row : layout_rows) {
+        source += std::string(row.source) + "\r\n";
+        listed += std::string(row.listed) + "\n";
+    }
+    TempDir dir;
+    dir.write("PROG.BAS", source);
+    ASSERT_EQ(e2e::run_converter({"PROG", "/Q"}, dir.path()).status, 0);
+    Outcome run = run_lister({"PROG.IMG"}, dir.path());
+    EXPECT_EQ(run.out, listed);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    dir.write("BACK.BAS", run.out);
+    ASSERT_EQ(e2e::run_converter({"BACK", "/Q"}, dir.path()).status, 0);
+    EXPECT_EQ(to_hex(dir.read("BACK.IMG")), to_hex(dir.read("PROG.IMG")));
+}
 
 struct DamageCase {
     const char* name;
@@ -86,11 +124,12 @@ std::vector<DamageCase> damage_cases() {
         DamageCase{"empty_file", "", "", "no end marker at byte offset 0"},
         DamageCase{"no_end_marker", two_lines, two_lines_listed, "no end marker at byte offset 21",
                    "no_end_marker.dump"},
-        DamageCase{"cut_short_in_body", two_lines.substr(0, 17 * 3 - 1), "10 PRINT \"HELLO\"\n",
+        DamageCase{"cut_short_in_body", two_lines.substr(0, 17 * 3 - 1), "   10 PRINT \"HELLO\"\n",
                    "record at byte offset 13 cut short: length 5 runs past the end of the file "
                    "at byte offset 17",
                    "cut_short_in_body.dump"},
-        DamageCase{"cut_short_in_header", two_lines.substr(0, 15 * 3 - 1), "10 PRINT \"HELLO\"\n",
+        DamageCase{"cut_short_in_header", two_lines.substr(0, 15 * 3 - 1),
+                   "   10 PRINT \"HELLO\"\n",
                    "record at byte offset 13 cut short: the file ends after 2 of its 3 header "
                    "bytes",
                    "cut_short_in_header.dump"},
@@ -98,7 +137,7 @@ std::vector<DamageCase> damage_cases() {
                    "record at byte offset 0 cut short: length 253 runs past the end of the file "
                    "at byte offset 6"},
         DamageCase{"missing_terminator", two_lines.substr(0, 13 * 3) + "00 14 02 41 42 0D FF",
-                   "10 PRINT \"HELLO\"\n",
+                   "   10 PRINT \"HELLO\"\n",
                    "record at byte offset 13: no terminator 0x0D at byte offset 17, where length "
                    "2 ends (found 0x42)",
                    "missing_terminator.dump"},
@@ -109,17 +148,17 @@ std::vector<DamageCase> damage_cases() {
                    "record at byte offset 0: length 254 is more than the 253 a record can hold",
                    "length_above_a_record.dump"},
         DamageCase{"longest_record", "00 01 FD " + body_of(252) + "0D FF",
-                   "1 " + std::string(252, 'A') + "\n", ""},
-        DamageCase{"falling_line_number", "00 14 01 0D 00 0A 01 0D FF", "20\n",
+                   "1" + std::string(252, 'A') + "\n", ""},
+        DamageCase{"falling_line_number", "00 14 01 0D 00 0A 01 0D FF", "   20\n",
                    "record at byte offset 4: line number 10 is not above line number 20 before "
                    "it",
                    "falling_line_number.dump"},
-        DamageCase{"repeated_line_number", "00 14 01 0D 00 14 01 0D FF", "20\n",
+        DamageCase{"repeated_line_number", "00 14 01 0D 00 14 01 0D FF", "   20\n",
                    "record at byte offset 4: line number 20 is not above line number 20 before "
                    "it"},
         DamageCase{"line_number_zero", "00 00 01 0D FF", "",
                    "record at byte offset 0: line number 0 is below 1", "line_number_zero.dump"},
-        DamageCase{"highest_line_number", "FE FF 01 0D FF", "65279\n", ""},
+        DamageCase{"highest_line_number", "FE FF 01 0D FF", " 65279\n", ""},
         DamageCase{"bytes_after_the_end_marker", two_lines + " FF 00 0A 01 0D FF", two_lines_listed,
                    "the end marker at byte offset 21 is followed by more bytes",
                    "bytes_after_the_end_marker.dump"},
@@ -293,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "quillet-list: .: cannot read: " + directory_refusal() + "\n",
                      2},
-        ArgumentCase{"name_after_double_dash", {"--", "-dash.img"}, "5\n", "", 0},
+        ArgumentCase{"name_after_double_dash", {"--", "-dash.img"}, "    5\n", "", 0},
         ArgumentCase{"dash_name_is_an_option",
                      {"-dash.img"},
                      "",
@@ -326,12 +365,56 @@ TEST(StandardStreams, FaultOnStandardInputNamesIt) {
 TEST(StandardStreams, EveryBytePassesUnchanged) {
     TempDir dir;
     dir.write("PROG.IMG", hex("0D 0A 02 1A 0D 0D 0B 03 0D 0A 0D FF"));
-    for (const char* args : {"PROG.IMG", "- < PROG.IMG"}) {
-        Outcome run = run_shell(args, dir.path());
-        EXPECT_EQ(to_hex(run.out), to_hex("3338 \x1A\n3339 \r\n\n")) << args;
-        EXPECT_EQ(run.err, "") << args;
-        EXPECT_EQ(run.status, 0) << args;
+    for (std::string name : {"PROG.IMG", "-"}) {
+        Outcome run = run_shell(name == "-" ? "- < PROG.IMG" : name, dir.path());
+        EXPECT_EQ(to_hex(run.out), to_hex(" 3338 \x1A\n 3339 \r\n\n")) << name;
+        EXPECT_EQ(run.err, "quillet-list: " + name +
+                               ": line 3338 does not convert back: a Ctrl-Z in its body\n"
+                               "quillet-list: " +
+                               name +
+                               ": line 3339 does not convert back: a carriage return in its body\n")
+            << name;
+        EXPECT_EQ(run.status, 0) << name;
     }
+}
+
+// A record from elsewhere that no line gives is listed as stored, with one
+// warning that says why; the image is sound all the same.
+TEST(NotConvertingBack, OneWarningForEachRecordWithItsReason) {
+    struct Foreign {
+        const char* body;  // hex
+        std::string listed;
+        const char* reason;
+    } records[] = {
+        {"41 0A 42", "A\nB", "a line feed in its body"},
+        {"22 0D 22", "\"\r\"", "a carriage return in its body"},
+        {"F1 AB 20 00", std::string("REM \0", 5), "a zero byte in its body"},
+        {"1A", "\x1A", "a Ctrl-Z in its body"},
+        {"61", "a", "lower case outside a string"},
+        {"22 61", "\"a", "an unclosed string"},
+        {"41 20 42", "A B", "no text of 255 characters gives it"},
+    };
+    std::string image, listed, warnings;
+    unsigned number = 10;
+    for (const Foreign& r : records) {
+        std::string body = hex(r.body);
+        image += std::string{'\0', static_cast<char>(number), static_cast<char>(body.size() + 1)} +
+                 body + "\r";
+        listed += "   " + std::to_string(number) + " " + r.listed + "\n";
+        warnings += "quillet-list: PROG.IMG: line " + std::to_string(number) +
+                    " does not convert back: " + r.reason + "\n";
+        number += 10;
+    }
+    TempDir dir;
+    dir.write("PROG.IMG", image + "\xFF");
+    Outcome run = run_lister({"PROG.IMG"}, dir.path());
+    EXPECT_EQ(to_hex(run.out), to_hex(listed));
+    EXPECT_EQ(run.err, warnings);
+    EXPECT_EQ(run.status, 0);
+    // The dump has no listing to warn about.
+    run = run_lister({"--dump", "PROG.IMG"}, dir.path());
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
 }
 
 TEST(StandardStreams, FullDeviceIsNoSuccess) {
