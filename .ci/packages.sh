@@ -4,6 +4,10 @@ build_packages=(cmake g++ make libgtest-dev googletest libbenchmark-dev clang-fo
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64)
 install_packages=(mandoc dpkg-dev fakeroot lintian)
 fuzz_packages=(clang libclang-rt-14-dev)
+# The web page: emscripten (which brings Node), the browser its test drives.
+# npm comes with some builds of Node and is a package of its own in Debian,
+# so it is installed only where the command is missing.
+web_packages=(emscripten chromium)
 
 install_missing_packages() {
     local missing=()
@@ -17,4 +21,13 @@ install_missing_packages() {
     "${sudo[@]}" apt-get update -qq
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+install_missing_commands() {
+    local entry command package wanted=()
+    for entry in "$@"; do
+        read -r command package <<<"$entry"
+        command -v "$command" >/dev/null || wanted+=("$package")
+    done
+    [[ ${#wanted[@]} -eq 0 ]] || install_missing_packages "${wanted[@]}"
 }

@@ -77,12 +77,7 @@ ExitStatus convert_source(RunState& st) {
     return finish_image(st);
 }
 
-ExitStatus run(RunState& st) {
-    platform::use_binary_standard_streams();
-    platform::prepare_standard_streams();
-    platform::clear_console();
-    read_command_line(st);
-    derive_file_names(st);
+ExitStatus convert_named_files(RunState& st) {
     if (ExitStatus status = check_target_model(st); status != ExitStatus::done) return status;
     if (ExitStatus status = open_files(st); status != ExitStatus::done) return status;
     ExitStatus status = convert_source(st);
@@ -90,6 +85,15 @@ ExitStatus run(RunState& st) {
     // disk, or the user hears of it.
     if (st.dateiaus.is_open() && !st.dateiaus.close()) report_unwritable(st);
     return status;
+}
+
+ExitStatus run(RunState& st) {
+    platform::use_binary_standard_streams();
+    platform::prepare_standard_streams();
+    platform::clear_console();
+    read_command_line(st);
+    derive_file_names(st);
+    return convert_named_files(st);
 }
 
 }  // namespace quillet

@@ -37,6 +37,11 @@ LoopResult convert_lines(platform::TextReader& source, LineState& line, const Re
 /// the end marker and closes both.
 ExitStatus convert_source(RunState& st);
 
+/// The run once the names are derived: the model checked, the files opened
+/// and the source converted into the image, which is then closed. A caller
+/// without a command line (the web page) sets the names and starts here.
+ExitStatus convert_named_files(RunState& st);
+
 /// One whole run, for main to end the process with.
 ExitStatus run(RunState& st);
 
