@@ -121,7 +121,7 @@ std::vector<DamageCase> damage_cases() {
     return {
         DamageCase{"sound", two_lines + " FF", two_lines_listed, ""},
         DamageCase{"only_the_end_marker", "FF", "", ""},
-        DamageCase{"empty_file", "", "", "no end marker at byte offset 0"},
+        DamageCase{"empty_file", "", "", "no end marker at byte offset 0", "empty_file.dump"},
         DamageCase{"no_end_marker", two_lines, two_lines_listed, "no end marker at byte offset 21",
                    "no_end_marker.dump"},
         DamageCase{"cut_short_in_body", two_lines.substr(0, 17 * 3 - 1), "   10 PRINT \"HELLO\"\n",
@@ -135,7 +135,8 @@ std::vector<DamageCase> damage_cases() {
                    "cut_short_in_header.dump"},
         DamageCase{"length_byte_past_the_end", "00 0A FD 41 0D FF", "",
                    "record at byte offset 0 cut short: length 253 runs past the end of the file "
-                   "at byte offset 6"},
+                   "at byte offset 6",
+                   "length_byte_past_the_end.dump"},
         DamageCase{"missing_terminator", two_lines.substr(0, 13 * 3) + "00 14 02 41 42 0D FF",
                    "   10 PRINT \"HELLO\"\n",
                    "record at byte offset 13: no terminator 0x0D at byte offset 17, where length "
@@ -155,7 +156,8 @@ std::vector<DamageCase> damage_cases() {
                    "falling_line_number.dump"},
         DamageCase{"repeated_line_number", "00 14 01 0D 00 14 01 0D FF", "   20\n",
                    "record at byte offset 4: line number 20 is not above line number 20 before "
-                   "it"},
+                   "it",
+                   "repeated_line_number.dump"},
         DamageCase{"line_number_zero", "00 00 01 0D FF", "",
                    "record at byte offset 0: line number 0 is below 1", "line_number_zero.dump"},
         DamageCase{"highest_line_number", "FE FF 01 0D FF", " 65279\n", ""},
@@ -163,7 +165,8 @@ std::vector<DamageCase> damage_cases() {
                    "the end marker at byte offset 21 is followed by more bytes",
                    "bytes_after_the_end_marker.dump"},
         DamageCase{"two_end_markers", "FF FF", "",
-                   "the end marker at byte offset 0 is followed by more bytes"},
+                   "the end marker at byte offset 0 is followed by more bytes",
+                   "two_end_markers.dump"},
     };
 }
 
@@ -266,6 +269,28 @@ TEST(Dump, TheTwoLineExample) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, read_file(QUILLET_TEST_DATA "/list/two_lines.dump"));
+}
+
+// Pairs that begin like a code but are no keyword of the table: one item in
+// the dump, two characters in the listing, which convert back to them. Not
+// where the second byte opens a string or begins a known code.
+TEST(Dump, CodesWithNoKnownKeyword) {
+    TempDir dir;
+    std::string image = read_file(QUILLET_TEST_DATA "/list/unknown_codes.IMG");
+    dir.write("PROG.IMG", image);
+    Outcome run = run_lister({"--dump", "PROG.IMG"}, dir.path());
+    EXPECT_EQ(run.out, read_file(QUILLET_TEST_DATA "/list/unknown_codes.dump"));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    run = run_lister({"PROG.IMG"}, dir.path());
+    EXPECT_EQ(to_hex(run.out), to_hex("   10 \xF1\xA3\"\xF1\xA3\"\xE8\n"
+                                      "   20 \xE6TO\n"
+                                      "   30 \xF0"
+                                      "A\n"));
+    EXPECT_EQ(run.err, "");
+    dir.write("BACK.BAS", run.out);
+    ASSERT_EQ(e2e::run_converter({"BACK", "/Q"}, dir.path()).status, 0);
+    EXPECT_EQ(to_hex(dir.read("BACK.IMG")), to_hex(image));
 }
 
 TEST(Dump, WritesTheGoodRecordsBeforeAFault) {
