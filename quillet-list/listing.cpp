@@ -234,7 +234,7 @@ void SpacedWriter::write(unsigned number, Bytes body) {
         switch (item.kind) {
             case ItemKind::keyword:
                 if (item.keyword->code == rem_code) {
-                    put_remark(reader.done() ? Bytes{} : bytes_of(reader.next(), body));
+                    put_remark(reader.done() ? body.last(0) : bytes_of(reader.next(), body));
                     return;
                 }
                 put_unit(item.keyword->name, item.keyword->name.size());
