@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "quillet-list/list_messages.h"
@@ -26,10 +27,12 @@ Bytes record_of(std::string_view line) {
 }
 
 Bytes record_with_body(unsigned number, const Bytes& body) {
-    Bytes record = {static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number),
-                    static_cast<std::uint8_t>(body.size() + 1)};
-    record.insert(record.end(), body.begin(), body.end());
-    record.push_back(0x0D);
+    Bytes record(3 + body.size() + 1);
+    record[0] = static_cast<std::uint8_t>(number >> 8);
+    record[1] = static_cast<std::uint8_t>(number);
+    record[2] = static_cast<std::uint8_t>(body.size() + 1);
+    std::copy(body.begin(), body.end(), record.begin() + 3);
+    record.back() = 0x0D;
     return record;
 }
 
