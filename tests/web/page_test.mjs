@@ -7,7 +7,7 @@
 // quillet-list for Linux), QUILLET_MAKE_PROGRAMS (the benchmark's program
 // generator), QUILLET_EXAMPLES, QUILLET_TEST_DATA, QUILLET_TEST_PACKAGES (the
 // folder npm installed puppeteer-core into), QUILLET_CHROMIUM.
-import {after, before, describe, test} from 'node:test';
+import {after, afterEach, before, beforeEach, describe, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -406,20 +406,22 @@ const listings = [
     {title: 'a falling line number', name: 'falls.img', image: fromHex('00 14 01 0D 00 0A 01 0D FF'),
      expect: {status: 1, says: 'line number 10 is not above line number 20'}},
     {title: 'a record no source line gives', name: 'lower.img', image: fromHex('00 0A 03 61 0A 0D FF'),
-     expect: {status: 0, says: ''}},
+     expect: {status: 0, says: 'line 10 does not convert back: lower case outside a string'}},
 ];
 
+// A page of its own for each case: Chromium lets a page save ten files in a
+// row, and holds back the eleventh.
 describe('converting', () => {
     let opened;
-    before(async () => { opened = await openPage(servedUrl); });
-    after(async () => checkPage(opened));
+    beforeEach(async () => { opened = await openPage(servedUrl); });
+    afterEach(async () => checkPage(opened));
     for (const c of conversions) test(c.title, () => checkConversion(opened.page, c));
 });
 
 describe('listing', () => {
     let opened;
-    before(async () => { opened = await openPage(servedUrl); });
-    after(async () => checkPage(opened));
+    beforeEach(async () => { opened = await openPage(servedUrl); });
+    afterEach(async () => checkPage(opened));
     for (const c of listings) test(c.title, () => checkListing(opened.page, c));
     test('an image dropped', () => checkListing(opened.page, listings[1], 'drop'));
 });
@@ -513,7 +515,7 @@ describe('usable', () => {
         const [chooser] = await Promise.all([page.waitForFileChooser(), page.keyboard.press('Space')]);
         await chooser.accept([fileToPick('KEYS.IMG', host.image.bytes)]);
         await awaitWatch(page);
-        assert.equal(await text(page, '#list-listing'), typed + '\n');
+        assert.equal(await text(page, '#list-listing'), '   10 PRINT "KEYS"\n   20 GOTO 10\n');
     });
 
     test('nothing needs sideways scrolling at 640 pixels', async () => {
