@@ -9,10 +9,15 @@
 //   size_1600k.bas
 //   largest.bas      the largest legal program: lines 1 to 65279, each filled
 //                    with statements to 240..255 characters, about 16 MB
+//   hard_name.bas    lines 1 to 65279, each filled to 255 characters (as far
+//   hard_remark.bas  as a body allows) in one of three ways that are hard on a
+//   hard_cls.bas     lister: `N A...A=1`, one long name; `N REM A...A`;
+//                    `N CLS:CLS:...:CLS`
 //
 // Every line keeps to the converter's limits by construction: at most 255
-// characters, and at most 252 after the line number, which bounds the record
-// body (a keyword never gets longer as a token, a blank never longer than
+// characters, and at most 252 after the line number (253 for a remark line,
+// whose REM is three characters for two bytes), which bounds the record body
+// (a keyword never gets longer as a token, a blank never longer than
 // nothing), and every string constant is closed.
 //
 // Usage: quillet_make_programs SEED DIRECTORY
@@ -278,6 +283,25 @@ void write_largest_and_prefixes(Rng& rng, const std::string& dir) {
     }
 }
 
+// The three hard programs: every line is one pattern, filled to the limit.
+void write_hard(const std::string& dir) {
+    Program name(dir + "/hard_name.bas");
+    Program remark(dir + "/hard_remark.bas");
+    Program cls(dir + "/hard_cls.bas");
+    for (unsigned n = 1; n <= largest_line_number; ++n) {
+        std::string head = std::to_string(n) + " ";
+        std::size_t room = max_line_chars - head.size();
+        // A body holds 252 bytes; REM takes three characters for two.
+        std::size_t name_room = std::min(room, max_text_chars);
+        std::size_t remark_room = std::min(room, max_text_chars + 1);
+        name.add(head + std::string(name_room - 2, 'A') + "=1");
+        remark.add(head + "REM " + std::string(remark_room - 4, 'A'));
+        std::string statements = "CLS";
+        while (statements.size() + 4 <= room) statements += ":CLS";
+        cls.add(head + statements);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -291,5 +315,6 @@ int main(int argc, char** argv) {
     write_typical(typical, argv[2]);
     Rng largest(seed + 1);
     write_largest_and_prefixes(largest, argv[2]);
+    write_hard(argv[2]);
     return 0;
 }

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Times quillet against cp on generated programs and prints, for each one,
 # the median time of both, their ratio, the converter's MB/s and its peak
-# resident memory; then the targets and the nanosecond figures of one line.
+# resident memory; then quillet-list against quillet converting the listing
+# back, on the larger and the hard programs; then the targets and the
+# nanosecond figures of one line.
 #
-#   bench/run.sh            optimised build, full timing (a few minutes)
+#   bench/run.sh            optimised build, full timing (several minutes)
 #   bench/run.sh --check    only: build, generate, convert, compare the
-#                           images with the recorded checksums; and a short
-#                           run of the line benchmarks (what CI does)
+#                           images with the recorded checksums, list each
+#                           image and convert the listing back to the same
+#                           image; and a short run of the line benchmarks
+#                           (what CI does)
 #
 # Environment: RUNS (hyperfine's least number of runs, default 40, spread
 # over ROUNDS rounds, default 5),
 # JOBS (build jobs, default 2), WORK (scratch folder, default build/bench-run),
-# QUILLET (a converter binary to time instead of the one built here, for
-# figures before and after a change; the line benchmarks are this tree's).
+# QUILLET and QUILLET_LIST (a converter or lister binary to time instead of
+# the one built here, for figures before and after a change; the line
+# benchmarks are this tree's).
 #
 # The generated programs and their images must match bench/expected.sha256,
 # recorded once from the converter as it was before any optimisation: every
@@ -27,6 +32,9 @@ runs=${RUNS:-40}
 jobs=${JOBS:-2}
 seed=1500
 inputs=(empty typical size_16k size_160k size_1600k largest)
+hard=(hard_name hard_remark hard_cls)
+# The lister is timed on the programs from 160 KB up, and on the hard ones.
+listed=(size_160k size_1600k largest "${hard[@]}")
 
 if [[ $mode == --check ]]; then
     preset=default
@@ -37,29 +45,50 @@ build=$root/build/$preset
 work=${WORK:-$root/build/bench-run}
 
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$jobs" --target quillet quillet_make_programs quillet_benchmarks \
-    >/dev/null
+cmake --build --preset "$preset" -j "$jobs" \
+    --target quillet quillet-list quillet_make_programs quillet_benchmarks >/dev/null
 quillet=${QUILLET:-$build/bin/quillet}
+lister=${QUILLET_LIST:-$build/bin/quillet-list}
 
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 "$build/bench/quillet_make_programs" "$seed" .
 
-# Every program must convert completely, to the recorded bytes.
-for name in "${inputs[@]}"; do
-    status=0
-    "$quillet" "$name" /Q || status=$?
+# Converts $1.bas, which must convert completely.
+convert() {
+    local status=0
+    "$quillet" "$1" /Q || status=$?
     if [[ $status -ne 0 ]]; then
-        echo "quillet $name.bas: exit status $status" >&2
+        echo "quillet $1.bas: exit status $status" >&2
         exit 1
     fi
-done
+}
+
+# Every program must convert to the recorded bytes.
+for name in "${inputs[@]}" "${hard[@]}"; do convert "$name"; done
 if ! sha256sum --quiet -c "$root/bench/expected.sha256"; then
     echo "the programs or their images differ from bench/expected.sha256" >&2
     exit 1
 fi
-echo "images: identical to bench/expected.sha256 (${#inputs[@]} programs)"
+echo "images: identical to bench/expected.sha256 ($((${#inputs[@]} + ${#hard[@]})) programs)"
+
+# Every image is listed without a word on standard error, and its listing
+# converts back to the very same image.
+for name in "${inputs[@]}" "${hard[@]}"; do
+    image=${name^^}.IMG
+    if ! "$lister" "$image" >"listed_$name.bas" 2>list.err || [[ -s list.err ]]; then
+        cat list.err >&2
+        echo "quillet-list $image: not listed cleanly" >&2
+        exit 1
+    fi
+    convert "listed_$name"
+    if ! cmp -s "$image" "LISTED_${name^^}.IMG"; then
+        echo "the listing of $image converts to another image" >&2
+        exit 1
+    fi
+done
+echo "round trip: every listing converts back to its image"
 
 # ---- quillet-renum: the same programs renumbered --------------------------
 # largest.bas is numbered 1 to 65279, so --start 1 --step 1 gives every line
@@ -88,101 +117,147 @@ if ! [[ -x /usr/bin/time ]]; then
     exit 1
 fi
 
-# Median seconds of a command from hyperfine's CSV: row 1 is quillet, row 2 cp.
+# Median seconds of a command from hyperfine's CSV: row 1 is the program
+# timed, row 2 what it is held to.
 median() { awk -F, -v row="$2" 'NR == row + 1 { print $4 }' "$1"; }
 # The median of the numbers on standard input.
 median_of() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# Two comparisons, each a program timed against what it is held to:
+# "convert", quillet against cp copying the source; "list", quillet-list
+# writing the listing of an image to a file against quillet converting that
+# listing back. Sets the array `pair` to the two commands for input $2.
+commands_of() {
+    case $1 in
+        convert) pair=("$quillet $2" "cp $2.bas copy.bas") ;;
+        list) pair=("$lister ${2^^}.IMG" "$quillet listed_$2 /Q") ;;
+    esac
+}
+declare -A inputs_of=([convert]="${inputs[*]}" [list]="${listed[*]}")
+declare -A output_of=([convert]=null [list]=./listing.out)
+
 # This machine's speed drifts by a third within minutes, as other work on
-# the host comes and goes, so quillet and cp are timed side by side in
-# ROUNDS short rounds, every input once in each round, and each figure is
-# the median over the rounds: the ratio of a round compares two timings
-# taken moments apart, and the growth of a round two inputs timed in turn.
+# the host comes and goes, so the two commands of a comparison are timed
+# side by side in ROUNDS short rounds, every input once in each round, and
+# each figure is the median over the rounds: the ratio of a round compares
+# two timings taken moments apart, and the growth of a round two inputs
+# timed in turn.
 rounds=${ROUNDS:-5}
 time_round() {
-    local round=$1 name q c
-    for name in "${inputs[@]}"; do
+    local what=$1 round=$2 name pair csv
+    for name in ${inputs_of[$what]}; do
+        commands_of "$what" "$name"
+        csv=$what.$name.$round.csv
         hyperfine -N --style none --warmup 3 --min-runs $(((runs + rounds - 1) / rounds)) \
-            --export-csv "$name.$round.csv" "$quillet $name" "cp $name.bas copy.bas" \
-            >/dev/null 2>&1
-        q=$(median "$name.$round.csv" 1)
-        c=$(median "$name.$round.csv" 2)
-        round_seconds[$name.$round]=$q
-        round_cp_seconds[$name.$round]=$c
+            --output="${output_of[$what]}" --export-csv "$csv" "${pair[@]}" >/dev/null 2>&1
+        round_seconds[$what.$name.$round]=$(median "$csv" 1)
+        round_held_seconds[$what.$name.$round]=$(median "$csv" 2)
     done
 }
-# The median over the rounds of what the awk program $1 makes of each
-# round's figures, given to it as q_<input> and c_<input>.
+# The median over the rounds of what the awk program $2 makes of each
+# round's figures of comparison $1, given to it as t_<input> (the program
+# timed) and h_<input> (what it is held to).
 over_rounds() {
-    local round name
+    local what=$1 round name
     for ((round = 1; round <= rounds; round++)); do
         local vars=()
-        for name in "${inputs[@]}"; do
-            vars+=(-v "q_$name=${round_seconds[$name.$round]}" -v "c_$name=${round_cp_seconds[$name.$round]}")
+        for name in ${inputs_of[$what]}; do
+            vars+=(-v "t_$name=${round_seconds[$what.$name.$round]}")
+            vars+=(-v "h_$name=${round_held_seconds[$what.$name.$round]}")
         done
-        awk "${vars[@]}" -v b1="${bytes[size_1600k]}" -v b2="${bytes[largest]}" "BEGIN { print $1 }"
+        awk "${vars[@]}" -v b1="${bytes[size_1600k]}" -v b2="${bytes[largest]}" "BEGIN { print $2 }"
     done | median_of
 }
 
 # Peak resident memory in KB, the median of nine runs per input, the inputs
 # taken in turn: it varies by a tenth or more from run to run, with the pages
 # of the system's libraries that happen to be mapped, whatever the input.
+# Sets rss[<comparison>.<input>] for the program timed.
 measure_peak_rss() {
-    local name
+    local what=$1 name
+    shift
     for _ in 1 2 3 4 5 6 7 8 9; do
-        for name in "${inputs[@]}"; do
-            /usr/bin/time -f "$name %M" "$quillet" "$name" /Q 2>&1 >/dev/null
+        for name in "$@"; do
+            case $what in
+                convert) /usr/bin/time -f "$name %M" "$quillet" "$name" /Q 2>&1 >/dev/null ;;
+                list) /usr/bin/time -f "$name %M" "$lister" "${name^^}.IMG" 2>&1 >/dev/null ;;
+            esac
         done
     done >rss.txt
-    for name in "${inputs[@]}"; do
-        rss[$name]=$(awk -v n="$name" '$1 == n { print $2 }' rss.txt | median_of)
+    for name in "$@"; do
+        rss[$what.$name]=$(awk -v n="$name" '$1 == n { print $2 }' rss.txt | median_of)
     done
 }
 
-declare -A seconds cp_seconds ratio_to_cp bytes rss
-measure_peak_rss
-declare -A round_seconds round_cp_seconds
-for name in "${inputs[@]}"; do bytes[$name]=$(stat -c %s "$name.bas"); done
-for ((round = 1; round <= rounds; round++)); do time_round "$round"; done
-printf '\n%-12s %10s %12s %12s %7s %9s %10s\n' input bytes quillet_ms cp_ms ratio MB/s peak_KB
-for name in "${inputs[@]}"; do
-    seconds[$name]=$(over_rounds "q_$name")
-    cp_seconds[$name]=$(over_rounds "c_$name")
-    ratio_to_cp[$name]=$(over_rounds "q_$name / c_$name")
-    awk -v n="$name" -v b="${bytes[$name]}" -v q="${seconds[$name]}" -v c="${cp_seconds[$name]}" \
-        -v r="${ratio_to_cp[$name]}" -v m="${rss[$name]}" 'BEGIN {
-            printf "%-12s %10d %12.3f %12.3f %7.2f %9.1f %10d\n", n, b, q * 1000, c * 1000,
-                   r, b / q / 1e6, m }'
+declare -A seconds held_seconds ratio_to bytes rss round_seconds round_held_seconds
+measure_peak_rss convert "${inputs[@]}"
+measure_peak_rss list typical "${listed[@]}"
+for name in "${inputs[@]}" "${hard[@]}"; do bytes[$name]=$(stat -c %s "$name.bas"); done
+for ((round = 1; round <= rounds; round++)); do
+    time_round convert "$round"
+    time_round list "$round"
 done
+
+# One row per input of comparison $1: its size, the medians, their ratio,
+# MB/s of the program timed over the size given in $2 of the input, and its
+# peak memory.
+table() {
+    local what=$1 size_of=$2 name
+    printf '\n%-12s %10s %12s %12s %7s %9s %10s\n' input bytes "$3" "$4" ratio MB/s peak_KB
+    for name in ${inputs_of[$what]}; do
+        seconds[$what.$name]=$(over_rounds "$what" "t_$name")
+        held_seconds[$what.$name]=$(over_rounds "$what" "h_$name")
+        ratio_to[$what.$name]=$(over_rounds "$what" "t_$name / h_$name")
+        local b
+        b=$("$size_of" "$name")
+        awk -v n="$name" -v b="$b" -v t="${seconds[$what.$name]}" \
+            -v h="${held_seconds[$what.$name]}" -v r="${ratio_to[$what.$name]}" \
+            -v m="${rss[$what.$name]}" 'BEGIN {
+                printf "%-12s %10d %12.3f %12.3f %7.2f %9.1f %10d\n", n, b, t * 1000, h * 1000,
+                       r, b / t / 1e6, m }'
+    done
+}
+source_bytes() { echo "${bytes[$1]}"; }
+image_bytes() { stat -c %s "${1^^}.IMG"; }
+table convert source_bytes quillet_ms cp_ms
+echo "(list: the image listed to a file, against quillet converting that listing back)"
+table list image_bytes list_ms quillet_ms
 
 # Each target as a ratio measured in this run.
 verdict() { awk -v v="$2" -v lo="$3" -v hi="$4" -v what="$1" 'BEGIN {
     printf "%-76s %6.2f  %s\n", what, v, (v >= lo && v <= hi) ? "met" : "MISSED" }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
 # Time ratio over size ratio, from $1 to the ten times larger $2, of the
-# medians; with a third argument, of the times less that of the empty
-# program (start-up, opening and closing the files).
+# medians of the converter; with a third argument, of the times less that of
+# the empty program (start-up, opening and closing the files).
 growth() {
-    awk -v t1="${seconds[$1]}" -v t2="${seconds[$2]}" -v b1="${bytes[$1]}" -v b2="${bytes[$2]}" \
-        -v t0="${3:+${seconds[empty]}}" 'BEGIN { print ((t2 - t0) / (t1 - t0)) / (b2 / b1) }'
+    awk -v t1="${seconds[convert.$1]}" -v t2="${seconds[convert.$2]}" -v b1="${bytes[$1]}" \
+        -v b2="${bytes[$2]}" -v t0="${3:+${seconds[convert.empty]}}" \
+        'BEGIN { print ((t2 - t0) / (t1 - t0)) / (b2 / b1) }'
 }
 
 echo
-verdict "largest program / cp (at most 4)" "${ratio_to_cp[largest]}" 0 4
-verdict "typical program / cp (at most 1.5)" "${ratio_to_cp[typical]}" 0 1.5
+verdict "largest program / cp (at most 4)" "${ratio_to[convert.largest]}" 0 4
+verdict "typical program / cp (at most 1.5)" "${ratio_to[convert.typical]}" 0 1.5
 # Cost grows linearly when the time beyond that of the empty program (the
 # start of a process, opening and closing the files) does; the whole times
 # fall short of it by the share of that fixed cost, which grows as the
 # conversion itself gets faster.
 verdict "growth 1.6 MB -> 16 MB, time less the empty program's / size (0.8 .. 1.2)" \
-    "$(over_rounds "((q_largest - q_empty) / (q_size_1600k - q_empty)) / (b2 / b1)")" 0.8 1.2
-echo "  the whole times, start-up included: $(over_rounds "(q_largest / q_size_1600k) / (b2 / b1)")"
+    "$(over_rounds convert "((t_largest - t_empty) / (t_size_1600k - t_empty)) / (b2 / b1)")" 0.8 1.2
+echo "  the whole times, start-up included: $(over_rounds convert "(t_largest / t_size_1600k) / (b2 / b1)")"
 verdict "peak memory, largest / typical (at most 1.10)" \
-    "$(ratio "${rss[largest]}" "${rss[typical]}")" 0 1.10
+    "$(ratio "${rss[convert.largest]}" "${rss[convert.typical]}")" 0 1.10
 echo "growth where the fixed cost of a run still weighs: 16 KB -> 160 KB $(growth size_16k size_160k)," \
     "160 KB -> 1.6 MB $(growth size_160k size_1600k)"
+for name in "${listed[@]}"; do
+    limit=2
+    [[ " ${hard[*]} " == *" $name "* ]] && limit=3
+    verdict "list $name / quillet on its listing (at most $limit)" "${ratio_to[list.$name]}" 0 "$limit"
+done
+verdict "lister's peak memory, largest / typical (at most 1.10)" \
+    "$(ratio "${rss[list.largest]}" "${rss[list.typical]}")" 0 1.10
 echo "load average while timing: $(cut -d' ' -f1-3 /proc/loadavg)"
-
 echo
 "$build/bench/quillet_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     2>/dev/null | grep -E '^(Benchmark|-|[a-z_/0-9]+_median)'

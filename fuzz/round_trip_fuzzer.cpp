@@ -67,10 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loop.end != quillet::LoopEnd::input_over) return 0;
 
     unsigned previous = 0;
+    auto lister = std::make_unique<quillet::list::Lister>();
     for (const std::vector<std::uint8_t>& record : records) {
-        quillet::list::ListedLine listed = quillet::list::list_record(record);
-        FUZZ_CHECK(listed.converts_back, "the lister gave up on " + hex(record));
-        check_listed(listed.text, record, previous);
+        quillet::list::ListedLine listed = lister->list(record);
+        FUZZ_CHECK(listed.converts_back(), "the lister gave up on " + hex(record));
+        check_listed(std::string(listed.text), record, previous);
         previous = record[0] * 256u + record[1];
     }
     return 0;

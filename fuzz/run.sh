@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every fuzz target (the "fuzz" preset, clang) and runs each for
-# SECONDS seconds, one after another, then prints for each target how many
-# inputs it ran and what it found. Exits 1 when any target found a fault; the
+# SECONDS seconds, all at the same time (each is one process on a core of
+# its own), then prints for each target how many inputs it ran and what it
+# found. Exits 1 when any target found a fault; the
 # input that shows it is kept in build/fuzz/findings/.
 #
 #   fuzz/run.sh SECONDS [TARGET...]     all targets, or only those named
@@ -20,33 +21,54 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz >/dev/null
 
 mkdir -p "$build/corpus" "$build/findings" "$build/logs"
-failed=0
-summary=()
-# targets.txt: name, executable, seed directory, dictionary, longest input.
-while IFS=$'\t' read -r name exe seeds dictionary max_len; do
-    if [[ $# -gt 0 && " $* " != *" $name "* ]]; then continue; fi
-    corpus=$build/corpus/$name
-    log=$build/logs/$name.log
+
+# Runs one target and writes its line of the summary to $build/logs/NAME.result;
+# the status tells whether it found a fault.
+run_target() {
+    local name=$1 exe=$2 seeds=$3 dictionary=$4 max_len=$5
+    local corpus=$build/corpus/$name log=$build/logs/$name.log
     mkdir -p "$corpus"
-    options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048
-             -print_final_stats=1 -artifact_prefix="$build/findings/$name-")
+    local options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048
+                   -print_final_stats=1 -artifact_prefix="$build/findings/$name-")
     [[ -n $dictionary ]] && options+=(-dict="$dictionary")
-    status=0
-    started=$SECONDS
+    local status=0 started=$SECONDS result
     "$exe" "${options[@]}" "$corpus" "$seeds" >"$log" 2>&1 || status=$?
-    took=$((SECONDS - started))
+    local took=$((SECONDS - started))
+    local runs
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     if [[ $status -eq 0 ]]; then
         result="no finding"
     else
-        failed=1
+        local finding
         finding=$(sed -n 's/.*Test unit written to //p' "$log" | tail -n 1)
         result="FOUND A FAULT (status $status): ${finding:-see $log}"
-        echo "---- $name: the end of $log" >&2
-        tail -n 40 "$log" >&2
     fi
-    summary+=("$(printf '%-14s %4ss %12s runs   %s' "$name" "$took" "${runs:-?}" "$result")")
+    printf '%-14s %4ss %12s runs   %s\n' "$name" "$took" "${runs:-?}" "$result" \
+        >"$build/logs/$name.result"
+    return $status
+}
+
+names=()
+pids=()
+# targets.txt: name, executable, seed directory, dictionary, longest input.
+while IFS=$'\t' read -r name exe seeds dictionary max_len; do
+    if [[ $# -gt 0 && " $* " != *" $name "* ]]; then continue; fi
+    run_target "$name" "$exe" "$seeds" "$dictionary" "$max_len" &
+    names+=("$name")
+    pids+=($!)
 done <"$build/fuzz/targets.txt"
+
+failed=0
+summary=()
+for k in "${!names[@]}"; do
+    name=${names[$k]}
+    if ! wait "${pids[$k]}"; then
+        failed=1
+        echo "---- $name: the end of $build/logs/$name.log" >&2
+        tail -n 40 "$build/logs/$name.log" >&2
+    fi
+    summary+=("$(cat "$build/logs/$name.result")")
+done
 
 if [[ ${#summary[@]} -eq 0 ]]; then
     echo "fuzz/run.sh: no target named $*" >&2

@@ -10,31 +10,97 @@
 #include "quillet-list/image_check.h"
 #include "quillet-list/list_messages.h"
 #include "quillet-list/listing.h"
+#include "quillet/line_conversion/line_messages.h"
 
 namespace quillet::list {
 
 namespace {
 
-// False once a write has failed; the first failure's reason is kept.
-bool put(ListState& st, const std::string& text) {
+using Bytes = std::span<const std::uint8_t>;
+
+// Output is gathered and handed on a block at a time, not a line at a time.
+constexpr std::size_t output_block = 1 << 16;
+
+// Hands the gathered output on; false once a write has failed, whose reason
+// is kept.
+bool write_pending(ListState& st) {
     errno = 0;
-    if (st.out_error == 0 && std::fwrite(text.data(), 1, text.size(), st.out) != text.size())
+    if (st.out_error == 0 &&
+        std::fwrite(st.pending.data(), 1, st.pending.size(), st.out) != st.pending.size())
         st.out_error = errno != 0 ? errno : EIO;
+    st.pending.clear();
     return st.out_error == 0;
 }
 
-bool put_record(ListState& st, std::uint64_t offset, std::span<const std::uint8_t> record) {
-    if (st.mode == Mode::dump) return put(st, dump_record(offset, record));
-    return put(st, list_record(record).text + "\n");
+bool put(ListState& st, std::string_view text) {
+    st.pending += text;
+    return st.pending.size() < output_block ? st.out_error == 0 : write_pending(st);
+}
+
+// Everything gathered so far sent to its destination.
+bool flush_output(ListState& st) {
+    write_pending(st);
+    errno = 0;
+    if (std::fflush(st.out) != 0 && st.out_error == 0) st.out_error = errno != 0 ? errno : EIO;
+    return st.out_error == 0;
 }
 
 // What was written must reach its destination; a full disk is no success.
 ExitStatus finish_output(ListState& st, ExitStatus status) {
-    errno = 0;
-    if (std::fflush(st.out) != 0 && st.out_error == 0) st.out_error = errno != 0 ? errno : EIO;
-    if (st.out_error == 0) return status;
+    if (flush_output(st)) return status;
     std::fprintf(st.err, msg::cannot_write, std::strerror(st.out_error));
     return ExitStatus::trouble;
+}
+
+// The line of a record, and a warning after it when it does not convert back.
+bool put_listed(ListState& st, Bytes record) {
+    ListedLine line = st.lister.list(record);
+    put(st, line.text);
+    bool written = put(st, "\n");
+    if (line.converts_back()) return written;
+    // On a terminal the warning follows its line.
+    written = flush_output(st);
+    std::fprintf(st.err, msg::not_back, st.image_name.c_str(), record[0] * 256u + record[1],
+                 line.reason);
+    return written;
+}
+
+bool put_record(ListState& st, std::uint64_t offset, Bytes record) {
+    if (st.mode == Mode::dump) return put(st, dump_record(offset, record));
+    return put_listed(st, record);
+}
+
+// Bytes missing for a read error are no fault of the image.
+bool read_failed(const ListState& st, Bytes ahead) {
+    return st.image.failed() && ahead.size() < check_lookahead;
+}
+
+ExitStatus cannot_read(ListState& st) {
+    std::fprintf(st.err, msg::cannot_read, st.image_name.c_str(), st.image.error_text().c_str());
+    return ExitStatus::trouble;
+}
+
+// The dump goes on past a fault to the image's last byte, in rows of bytes
+// outside any record. False when the image cannot be read to its end.
+bool dump_rest(ListState& st, ImageWindow& window) {
+    for (bool first = true;; first = false) {
+        Bytes ahead = window.ahead();
+        if (read_failed(st, ahead)) return false;
+        if (ahead.empty()) return true;
+        // Whole rows but for the last piece, so that rows stay 16 bytes apart.
+        std::size_t piece = ahead.size() < check_lookahead
+                                ? ahead.size()
+                                : ahead.size() / dump_row_bytes * dump_row_bytes;
+        if (!put(st, dump_outside(window.offset(), ahead.first(piece), first))) return true;
+        window.take(piece);
+    }
+}
+
+ExitStatus report_fault(ListState& st, ImageWindow& window, const Step& step) {
+    bool read = st.mode != Mode::dump || dump_rest(st, window);
+    ExitStatus status = finish_output(st, ExitStatus::damaged);
+    std::fprintf(st.err, msg::fault, st.image_name.c_str(), step.fault.c_str());
+    return read ? status : cannot_read(st);
 }
 
 ExitStatus open_image(ListState& st) {
@@ -53,13 +119,10 @@ ExitStatus list_image(ListState& st) {
     ImageWindow window(st.image);
     if (st.mode == Mode::dump) put(st, dump_heading());
     for (;;) {
-        std::span<const std::uint8_t> ahead = window.ahead();
-        // Bytes missing for a read error are no fault of the image.
-        if (st.image.failed() && ahead.size() < check_lookahead) {
-            ExitStatus status = finish_output(st, ExitStatus::trouble);
-            std::fprintf(st.err, msg::cannot_read, st.image_name.c_str(),
-                         st.image.error_text().c_str());
-            return status;
+        Bytes ahead = window.ahead();
+        if (read_failed(st, ahead)) {
+            finish_output(st, ExitStatus::trouble);
+            return cannot_read(st);
         }
         Step step = check_next(ahead, window.offset(), st.previous_line);
         switch (step.kind) {
@@ -72,11 +135,12 @@ ExitStatus list_image(ListState& st) {
             case StepKind::end_marker:
                 if (st.mode == Mode::dump) put(st, dump_end_marker(window.offset()));
                 return finish_output(st, ExitStatus::sound);
-            case StepKind::fault: {
-                ExitStatus status = finish_output(st, ExitStatus::damaged);
-                std::fprintf(st.err, msg::fault, st.image_name.c_str(), step.fault.c_str());
-                return status;
-            }
+            case StepKind::early_end_marker:
+                if (st.mode == Mode::dump) put(st, dump_end_marker(window.offset()));
+                window.take(step.size);
+                return report_fault(st, window, step);
+            case StepKind::fault:
+                return report_fault(st, window, step);
         }
     }
 }
@@ -87,11 +151,11 @@ ExitStatus run(ListState& st) {
     if (ExitStatus status = read_arguments(st); status != ExitStatus::sound) return status;
     switch (st.mode) {
         case Mode::help:
-            std::fputs(msg::usage, st.out);
-            std::fputs(msg::help, st.out);
+            put(st, msg::usage);
+            put(st, msg::help);
             return finish_output(st, ExitStatus::sound);
         case Mode::version:
-            std::fprintf(st.out, msg::version, QUILLET_VERSION);
+            put(st, format_message(msg::version, QUILLET_VERSION));
             return finish_output(st, ExitStatus::sound);
         case Mode::list:
         case Mode::dump:

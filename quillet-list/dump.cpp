@@ -9,7 +9,7 @@ namespace quillet::list {
 
 namespace {
 
-constexpr std::size_t bytes_per_row = 16;
+constexpr std::size_t bytes_per_row = dump_row_bytes;
 constexpr int hex_width = bytes_per_row * 3 - 1;
 
 using Bytes = std::span<const std::uint8_t>;
@@ -37,7 +37,7 @@ std::string hex_of(Bytes bytes) {
 }
 
 // One field: its first row carries the description, further rows only the
-// rest of its bytes.
+// rest of its bytes. Without a description every row holds only bytes.
 void add_rows(std::string& out, std::uint64_t offset, Bytes bytes, const std::string& what) {
     char row[96];
     for (std::size_t k = 0; k == 0 || k < bytes.size(); k += bytes_per_row) {
@@ -45,7 +45,7 @@ void add_rows(std::string& out, std::uint64_t offset, Bytes bytes, const std::st
         std::string hex = hex_of(part);
         std::snprintf(row, sizeof row, "%6llu  ", static_cast<unsigned long long>(offset + k));
         out += row;
-        if (k == 0) {
+        if (k == 0 && !what.empty()) {
             std::snprintf(row, sizeof row, "%-*s  ", hex_width, hex.c_str());
             out += row + what;
         } else {
@@ -68,6 +68,8 @@ std::string item_text(const Item& item, Bytes body) {
     switch (item.kind) {
         case ItemKind::keyword:
             return "keyword " + std::string(item.keyword->name);
+        case ItemKind::unknown_code:
+            return "code with no known keyword";
         case ItemKind::string:
             return "string " + shown(bytes) + (item.is_open_string(body) ? " (not closed)" : "");
         case ItemKind::remark:
@@ -96,6 +98,12 @@ std::string dump_record(std::uint64_t offset, Bytes record) {
         add_rows(out, offset + record_header_bytes + item.offset,
                  body.subspan(item.offset, item.size), item_text(item, body));
     add_rows(out, offset + record.size() - 1, record.last(1), "terminator");
+    return out;
+}
+
+std::string dump_outside(std::uint64_t offset, Bytes bytes, bool first) {
+    std::string out;
+    if (!bytes.empty()) add_rows(out, offset, bytes, first ? "outside any record" : "");
     return out;
 }
 

@@ -40,10 +40,13 @@ std::string framing_fault(std::span<const std::uint8_t> ahead, std::uint64_t off
 Step check_next(std::span<const std::uint8_t> ahead, std::uint64_t offset, unsigned previous_line) {
     if (ahead.empty()) return fault(format_message(msg::no_end_marker, ull{offset}));
     if (ahead[0] == end_marker) {
-        if (ahead.size() > 1) return fault(format_message(msg::after_end_marker, ull{offset}));
         Step step;
         step.kind = StepKind::end_marker;
         step.size = 1;
+        if (ahead.size() > 1) {
+            step.kind = StepKind::early_end_marker;
+            step.fault = format_message(msg::after_end_marker, ull{offset});
+        }
         return step;
     }
     if (std::string text = framing_fault(ahead, offset); !text.empty()) return fault(text);

@@ -22,11 +22,16 @@ inline constexpr std::size_t longest_claimed_record = record_header_bytes + 255;
 inline constexpr std::size_t check_lookahead = longest_claimed_record + 1;
 inline constexpr std::uint8_t max_length_byte = max_body_bytes + 1;  // 253
 
-enum class StepKind { record, end_marker, fault };
+enum class StepKind {
+    record,
+    end_marker,
+    early_end_marker,  // an end marker with more bytes after it: the fault lies past it
+    fault,
+};
 
 struct Step {
     StepKind kind = StepKind::fault;
-    std::size_t size = 0;  // bytes taken: the whole record, or 1 for the end marker
+    std::size_t size = 0;  // bytes taken: the whole record, or 1 for an end marker
     unsigned line = 0;     // the record's line number
     std::string fault;     // what is wrong, with its byte offset
 };

@@ -9,11 +9,13 @@ inline constexpr char usage[] = "usage: quillet-list [--dump] IMAGE\n";
 inline constexpr char help[] =
     "\n"
     "Writes the PC-1500 BASIC program held in a tokenized image as text, one\n"
-    "line per record, and checks the image on the way. For an image quillet\n"
-    "made, converting the listing with quillet gives the same image back.\n"
+    "line per record in the machine's own layout, and checks the image on the\n"
+    "way. For an image quillet made, converting the listing with quillet gives\n"
+    "the same image back.\n"
     "\n"
     "  --dump     show the image as a table instead: each record's offset, line\n"
-    "             number, length byte and bytes, and what the bytes decode to\n"
+    "             number, length byte and bytes, and what the bytes decode to;\n"
+    "             after a fault, the rest of the file as bytes\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
@@ -30,10 +32,19 @@ inline constexpr char second_image[] = "quillet-list: one image at a time, not a
 inline constexpr char cannot_read[] = "quillet-list: %s: cannot read: %s\n";
 inline constexpr char cannot_write[] = "quillet-list: cannot write the output: %s\n";
 inline constexpr char fault[] = "quillet-list: %s: %s\n";
+inline constexpr char not_back[] = "quillet-list: %s: line %u does not convert back: %s\n";
+
+// Why no source line gives a record's body.
+inline constexpr char line_feed_in_body[] = "a line feed in its body";
+inline constexpr char carriage_return_in_body[] = "a carriage return in its body";
+inline constexpr char zero_byte_in_body[] = "a zero byte in its body";
+inline constexpr char ctrl_z_in_body[] = "a Ctrl-Z in its body";
+inline constexpr char lower_case[] = "lower case outside a string";
+inline constexpr char unclosed_string[] = "an unclosed string";
+inline constexpr char no_line_fits[] = "no text of 255 characters gives it";
 
 // What is wrong with an image.
-inline constexpr char no_end_marker[] =
-    "no end marker at byte offset %llu: the conversion was broken off";
+inline constexpr char no_end_marker[] = "no end marker at byte offset %llu";
 inline constexpr char after_end_marker[] =
     "the end marker at byte offset %llu is followed by more bytes";
 inline constexpr char header_cut_short[] =

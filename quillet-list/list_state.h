@@ -7,6 +7,7 @@
 
 #include "platform/binary_reader.h"
 #include "quillet-list/exit_status.h"
+#include "quillet-list/listing.h"
 
 namespace quillet::list {
 
@@ -20,11 +21,13 @@ struct ListState {
     std::FILE* out = stdout;  // the listing or the table
     std::FILE* err = stderr;  // what went wrong
     int out_error = 0;        // errno of the first write to `out` that failed
+    std::string pending;      // output not yet handed to `out`, written a block at a time
 
     Mode mode = Mode::list;
     std::string image_name;  // as given; "-" is standard input
     platform::BinaryReader image;
     unsigned previous_line = 0;  // the last good record's number; 0 before the first
+    Lister lister;               // lists each record and converts its line back
 };
 
 }  // namespace quillet::list

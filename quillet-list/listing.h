@@ -1,35 +1,101 @@
-// Listing a record as a line of BASIC text: the line number, a blank, then
-// the body with each keyword code written as its keyword and string constants
-// and remarks exactly as stored. Each line is checked by converting it again;
-// when the readable form would not give back the very same record, or would
-// be longer than the converter reads, the shortest form that does is used.
+// Listing a record as a line of BASIC text in the machine's own layout: a
+// blank, the line number right-aligned in four columns, a blank, then the
+// body, with each keyword as its name followed by a blank (but at the line's
+// end), REM directly followed by its remark, and strings and every other
+// character as stored. Each line is checked by converting it again; where
+// the layout would not give back the very same record, a blank is added
+// where letters would otherwise run together into another keyword, and where
+// that does not do or the line would be longer than the converter reads, the
+// shortest text that gives the record is written instead.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "quillet-list/body_reader.h"
+#include "quillet/line_conversion/line_state.h"
+#include "tools/keyword_table.h"
+
 namespace quillet::list {
 
-struct ListedLine {
-    std::string text;    // without a line end
-    bool converts_back;  // quillet turns `text` into the very same record
+enum class LineForm {
+    layout,     // the machine's layout
+    spaced,     // the layout with a blank where letters would run together
+    shortest,   // the shortest text that gives the record
+    as_stored,  // no text gives the record: the spaced layout, bytes as stored
 };
 
-/// The listing line of a checked record (header, body and terminator). A
-/// record no source line gives (a lower-case letter or a blank outside a
-/// string, an unclosed string, a byte that ends a source line) is listed in
-/// the readable form all the same, its bytes as stored.
-ListedLine list_record(std::span<const std::uint8_t> record);
+struct ListedLine {
+    std::string_view text;  // without a line end; valid until the next record is listed
+    LineForm form = LineForm::layout;
+    const char* reason = nullptr;  // as_stored: why no line converts back to the record
 
-/// The readable form: keywords set apart by blanks as the machine lists
-/// them, and a blank wherever text would otherwise run together into a
-/// different keyword.
-std::string readable_line(unsigned number, std::span<const std::uint8_t> body);
+    bool converts_back() const { return form != LineForm::as_stored; }
+};
 
-/// True when the converter, reading `line` from a source file, turns it into
-/// exactly `record`.
-bool converts_to(std::string_view line, std::span<const std::uint8_t> record);
+/// Room for the longest line the writers make: a blank, five digits and a
+/// blank, then at worst a body of keywords of the longest name, each with a
+/// blank after it and one before it.
+inline constexpr std::size_t max_listed_chars =
+    7 + max_body_bytes / shortest_keyword * (longest_keyword + 2);
+
+/// A line being written, in a buffer of fixed size.
+class LineText {
+  public:
+    void clear() { size_ = 0; }
+    void put(char c) { chars_[size_++] = c; }
+    void put(std::string_view text);
+    void put(std::span<const std::uint8_t> bytes);
+    /// A keyword's name, copied in one step.
+    void put_name(const Keyword& keyword);
+    /// The run of characters at the reader's place, taken from it.
+    void take_characters(BodyReader& reader) { size_ += reader.copy_characters(end()); }
+    void cut_to(std::size_t size) { size_ = size; }
+    std::size_t size() const { return size_; }
+    std::string_view view() const { return {chars_.data(), size_}; }
+
+  private:
+    char* end() { return chars_.data() + size_; }
+
+    // A name and a run of characters are copied eight bytes at a time, and
+    // may write up to that many past the line.
+    static constexpr std::size_t slack = std::max(longest_keyword, BodyReader::copy_slack);
+    std::array<char, max_listed_chars + slack> chars_;
+    std::size_t size_ = 0;
+};
+
+/// A line written without one blank: the bare number and the body. It is
+/// the shortest text of the body when it gives the body; and the layout is
+/// the same text with the number aligned and a blank after each keyword.
+struct TightLine {
+    LineText text;
+    std::size_t body_start = 0;                              // where the body begins in `text`
+    bool quote_left_out = false;                             // the closing quote that ends the body
+    std::array<std::uint16_t, max_body_bytes / 2> blanks{};  // where in `text` the layout has one
+    std::size_t blank_count = 0;
+};
+
+/// Lists checked records one after another; its buffers and the line state
+/// it converts each line back with are made once.
+class Lister {
+  public:
+    /// The line of a checked record (header, body and terminator).
+    ListedLine list(std::span<const std::uint8_t> record);
+
+  private:
+    bool gives(std::string_view line, std::span<const std::uint8_t> record);
+    bool shortest_converts(unsigned number, std::span<const std::uint8_t> body,
+                           std::span<const std::uint8_t> record);
+
+    LineState check_;
+    TightLine tight_;
+    LineText layout_;
+    LineText spaced_;
+    LineText shortest_;
+};
 
 }  // namespace quillet::list

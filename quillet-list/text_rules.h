@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "quillet/line_conversion/tokenizer.h"
@@ -33,10 +34,13 @@ inline bool is_ascii_word_char(std::uint8_t c) {
     return !is_high(c) && !is_stop(c) && !is_lower(c) && !ends_source_line(c);
 }
 
-/// True when every byte could stand in a source line.
+/// True when every byte could stand in a source line. Asked of every body
+/// listed, so each of the four bytes is looked for by memchr, which looks at
+/// many bytes a step.
 inline bool fits_a_source_line(std::span<const std::uint8_t> bytes) {
-    for (std::uint8_t c : bytes) {
-        if (ends_source_line(c)) return false;
+    if (bytes.empty()) return true;
+    for (int c : {'\n', '\r', '\0', '\x1A'}) {
+        if (std::memchr(bytes.data(), c, bytes.size()) != nullptr) return false;
     }
     return true;
 }

@@ -77,14 +77,19 @@ constexpr bool is_keyword_character(char c, bool last) {
     return (c >= 'A' && c <= 'Z') || (last && (c == '$' || c == '#'));
 }
 
+/// The five bytes a code begins with. A pair that begins with one and that
+/// the table does not hold may be a keyword of a module the table lacks.
+constexpr bool is_code_high_byte(unsigned high) {
+    return high == 0xE6 || high == 0xE7 || high == 0xE8 || high == 0xF0 || high == 0xF1;
+}
+
 constexpr bool keyword_is_well_formed(const Keyword& k) {
     if (k.name.size() < shortest_keyword || k.name.size() > longest_keyword) return false;
     for (std::size_t i = 0; i < k.name.size(); ++i) {
         if (!is_keyword_character(k.name[i], i + 1 == k.name.size() && i >= shortest_keyword))
             return false;
     }
-    unsigned high = k.code >> 8;
-    return high == 0xE6 || high == 0xE7 || high == 0xE8 || high == 0xF0 || high == 0xF1;
+    return is_code_high_byte(k.code >> 8u);
 }
 
 constexpr bool table_is_well_formed() {

@@ -29,10 +29,6 @@ bool remove_files(const std::string& path) {
 }  // namespace
 
 bool enter_empty_folder(const std::string& path) {
-    // The in-memory system's umask starts as 0777, which would leave a file
-    // made with the bits a new file gets (an image written beside the old
-    // one) unreadable; a user's usual one leaves it readable.
-    ::umask(022);
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
     return remove_files(path) && ::chdir(path.c_str()) == 0;
 }

@@ -261,9 +261,9 @@ std::vector<std::string> TempDir::entries() const {
     return names;
 }
 
-void expect_run(const TempDir& dir, const std::vector<std::string>& args,
-                const Expected& expected) {
-    Outcome run = run_converter(args, dir.path());
+void expect_run(const TempDir& dir, const std::vector<std::string>& args, const Expected& expected,
+                const ChildSetup& setup) {
+    Outcome run = run_converter(args, dir.path(), setup);
     EXPECT_EQ(run.status, expected.status);
     EXPECT_EQ(run.err, expected.err);
     EXPECT_EQ(run.out, "");

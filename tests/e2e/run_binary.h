@@ -138,8 +138,10 @@ struct Expected {
     std::map<std::string, std::string> links = {};
 };
 
-/// Runs the converter with `args` in `dir` and checks all that `expected` says.
-void expect_run(const TempDir& dir, const std::vector<std::string>& args, const Expected& expected);
+/// Runs the converter with `args` in `dir`, after `setup` in the started
+/// process, and checks all that `expected` says.
+void expect_run(const TempDir& dir, const std::vector<std::string>& args, const Expected& expected,
+                const ChildSetup& setup = {});
 
 /// The messages of a run, as the converter writes them.
 std::string echo_line(const std::string& command_line_left);

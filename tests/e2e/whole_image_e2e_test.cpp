@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,34 +60,74 @@ std::uintmax_t size_of(const std::string& path) {
     return gone ? 0 : size;
 }
 
-// Killed once its new file holds a megabyte of the image, some way into it:
-// whatever was there under the image's name stays as it was, and only the
-// new file may be left beside it.
+// In the started process: no file may grow beyond 0 bytes, and a write
+// past that fails with EFBIG instead of ending the process.
+void no_file_may_grow() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit none = {0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+}
+
+struct KilledRun {
+    bool signalled = false;  // ended by the kill, not by itself
+    bool finished = false;   // ended by itself before the kill
+};
+
+// How much of an image the run in `dir` has written so far: what a new file
+// holds, or what `image` holds once it is no longer `old_size` long (a
+// converter that writes over the old image in place).
+std::uintmax_t written_so_far(const TempDir& dir, const std::string& image,
+                              std::uintmax_t old_size) {
+    std::uintmax_t written = 0;
+    for (const std::string& name : new_files(dir)) written = std::max(written, size_of(dir / name));
+    std::uintmax_t in_place = size_of(dir / image);
+    return in_place == old_size ? written : std::max(written, in_place);
+}
+
+// Starts `args` in `dir` and kills the run once it has written `bytes` of
+// the image `image`, which holds `old_size` bytes before; tells how the run
+// ended.
+KilledRun kill_when_written(const TempDir& dir, const std::vector<std::string>& args,
+                            const std::string& image, std::uintmax_t old_size,
+                            std::uintmax_t bytes) {
+    int pid = start_converter(args, dir.path());
+    KilledRun run;
+    int status = 0;
+    for (int waited_ms = 0; waited_ms < 60'000; ++waited_ms) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            run.finished = true;
+            return run;
+        }
+        if (written_so_far(dir, image, old_size) >= bytes) break;
+        ::usleep(1000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    run.signalled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    run.finished = WIFEXITED(status);
+    return run;
+}
+
+// Killed part-way through the largest program, once its new file holds some
+// of the image: whatever was there under the image's name stays as it was,
+// and only the new file may be left beside it. A run that ended before the
+// kill proves nothing, so the kill comes earlier in the next try.
 TEST(WholeImage, KilledRunLeavesTheOldImage) {
     TempDir dir;
     dir.write("PROG.BAS", largest_program());
     const std::string large_old_image(3'000'000, 'Z');
-    dir.write("PROG.IMG", large_old_image);
-    int pid = start_converter({"prog"}, dir.path());
-    bool killed = false, ended = false;
-    for (int waited_ms = 0; waited_ms < 60'000 && !killed && !ended; ++waited_ms) {
-        int status = 0;
-        ended = ::waitpid(pid, &status, WNOHANG) == pid;
-        for (const std::string& name : new_files(dir)) {
-            if (!ended && size_of(dir / name) >= 1'000'000) killed = ::kill(pid, SIGKILL) == 0;
-        }
-        ::usleep(1000);
+    KilledRun run;
+    for (std::uintmax_t bytes : {1'000'000u, 100'000u, 1u}) {
+        for (const std::string& name : new_files(dir)) std::remove((dir / name).c_str());
+        dir.write("PROG.IMG", large_old_image);
+        run = kill_when_written(dir, {"prog"}, "PROG.IMG", large_old_image.size(), bytes);
+        if (!run.finished) break;
     }
-    if (!ended) {
-        if (!killed) ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
-    ASSERT_TRUE(killed) << "the run " << (ended ? "ended" : "wrote nothing")
-                        << " before it could be killed";
+    ASSERT_TRUE(run.signalled) << "the run " << (run.finished ? "ended" : "was not ended")
+                               << " before the kill";
     EXPECT_TRUE(dir.read("PROG.IMG") == large_old_image) << "the old image was touched";
     std::vector<std::string> left = new_files(dir);
-    EXPECT_EQ(left.size(), 1u);
+    EXPECT_LE(left.size(), 1u);
     std::vector<std::string> expected = {"PROG.BAS", "PROG.IMG"};
     expected.insert(expected.end(), left.begin(), left.end());
     std::sort(expected.begin(), expected.end());
@@ -96,11 +137,13 @@ TEST(WholeImage, KilledRunLeavesTheOldImage) {
 // Where the image is to go there is no room: the full device, written
 // directly, takes the file but refuses every byte; a file system full to the
 // last byte takes the new file beside the old image but none of its bytes,
-// and the new file goes again. Either way the run fails as a write does, no
-// image is reported written, and an image that was there stays. The failure
-// shows at a record's write when the records fill the write buffer, else only
-// when the image is flushed at its close. The image's name always has an
-// extension, so the device is named through a link.
+// and the new file goes again; so does a run that may make no file larger
+// than 0 bytes (its writes fail with EFBIG), which needs no mount. Each way
+// the run fails as a write does, no image is reported written, and an image
+// that was there stays. The failure shows at a record's write when the
+// records fill the write buffer, else only when the image is flushed at its
+// close. The image's name always has an extension, so the device is named
+// through a link.
 TEST(WholeImage, FullDiskIsReported) {
     std::string records;
     for (unsigned n = 1; n <= 8000; ++n) records += std::to_string(n) + " PRINT N\n";
@@ -116,34 +159,43 @@ TEST(WholeImage, FullDiskIsReported) {
         // The line error ends the run; the records before it still do not reach the disk.
         {"failing at the close after a line error", "10 A\n5 B\n", 255, out_of_order + refused},
     };
+    enum class NoRoom { full_device, full_file_system, no_file_may_grow };
     const bool has_full_device = !windows_target() && std::filesystem::exists("/dev/full");
-    for (bool device : {true, false}) {
-        if (device && !has_full_device) {
+    for (NoRoom room : {NoRoom::full_device, NoRoom::full_file_system, NoRoom::no_file_may_grow}) {
+        const char* where = room == NoRoom::full_device        ? "full device, "
+                            : room == NoRoom::full_file_system ? "full file system, "
+                                                               : "no file may grow, ";
+        if (room == NoRoom::full_device && !has_full_device) {
             std::printf("skipped here: the full device\n");
             continue;
         }
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(device ? "full device, " : "full file system, ") + c.name);
+            SCOPED_TRACE(where + std::string(c.name));
             TempDir dir;
             std::optional<Mount> small;
-            if (!device) {
+            if (room == NoRoom::full_file_system) {
                 small.emplace(Mount::tmpfs(dir.path(), 256 * 1024));
-                if (!small->mounted()) GTEST_SKIP() << small->refusal();
+                if (!small->mounted()) {
+                    std::printf("skipped here: a full file system, %s\n", small->refusal().c_str());
+                    break;
+                }
             }
             Expected expected{
                 c.status,
                 echo_line("PROG OUT ") + opened_lines(c.source.size()) + c.after_opening,
                 {{"PROG.BAS", c.source}}};
             dir.write("PROG.BAS", c.source);
-            if (device) {
+            ChildSetup setup;
+            if (room == NoRoom::full_device) {
                 ASSERT_EQ(::symlink("/dev/full", (dir / "OUT.IMG").c_str()), 0);
                 expected.links["OUT.IMG"] = "/dev/full";
             } else {
                 dir.write("OUT.IMG", old_image);
                 expected.files["OUT.IMG"] = old_image;
-                expected.files["FILLER"] = fill_up(dir, "FILLER");
             }
-            expect_run(dir, {"prog", "out"}, expected);
+            if (room == NoRoom::full_file_system) expected.files["FILLER"] = fill_up(dir, "FILLER");
+            if (room == NoRoom::no_file_may_grow) setup = no_file_may_grow;
+            expect_run(dir, {"prog", "out"}, expected, setup);
         }
     }
 }

@@ -1,5 +1,6 @@
 // The rows of the dump for what the two-line example does not show: long
-// items over several rows, and bytes a terminal cannot show.
+// items over several rows, bytes a terminal cannot show, a code the table
+// does not know, and the bytes after a fault.
 #include "quillet-list/dump.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,27 @@ TEST(Dump, CharactersAndAnOpenString) {
               "     5  E9                                               character 0xE9\n"
               "     6  22 61                                            string \"a (not closed)\n"
               "     8  0D                                               terminator\n");
+}
+
+TEST(Dump, CodeWithNoKnownKeywordIsOneItem) {
+    EXPECT_EQ(
+        dump_record(0, hex("00 0A 05 F1 A3 F1 B1 0D")),
+        "     0  00 0A                                            line 10\n"
+        "     2  05                                               length 5\n"
+        "     3  F1 A3                                            code with no known keyword\n"
+        "     5  F1 B1                                            keyword TO\n"
+        "     7  0D                                               terminator\n");
+}
+
+// Only the first piece of the bytes after a fault is marked; each row holds
+// 16 bytes from where the fault is.
+TEST(Dump, BytesOutsideAnyRecord) {
+    quillet::test::Bytes bytes = hex("00 0A 00 0D 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E");
+    EXPECT_EQ(dump_outside(21, bytes, true),
+              "    21  00 0A 00 0D 41 42 43 44 45 46 47 48 49 4A 4B 4C  outside any record\n"
+              "    37  4D 4E\n");
+    EXPECT_EQ(dump_outside(277, hex("FF"), false), "   277  FF\n");
+    EXPECT_EQ(dump_outside(277, {}, true), "");
 }
 
 }  // namespace

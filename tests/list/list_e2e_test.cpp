@@ -1,6 +1,8 @@
-// quillet-list run as a user runs it: damaged images with the exact message
-// and status each gets, the command line, the dump of the two-line example,
-// and programs that go through quillet, quillet-list and quillet again.
+// quillet-list run as a user runs it: the machine's layout, damaged images
+// with the exact message and status each gets and their whole dump, records
+// that do not convert back, the command line, the dump of the two-line
+// example, and programs that go through quillet, quillet-list and quillet
+// again.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -46,13 +48,51 @@ std::string read_file(const std::string& path) {
 }
 
 const std::string two_lines = "00 0A 0A F0 97 22 48 45 4C 4C 4F 22 0D 00 14 05 F1 92 31 30 0D";
-const std::string two_lines_listed = "10 PRINT \"HELLO\"\n20 GOTO 10\n";
+const std::string two_lines_listed = "   10 PRINT \"HELLO\"\n   20 GOTO 10\n";
+
+// Source lines and the lines their records list as, in the machine's layout.
+struct LayoutRow {
+    const char* source;
+    const char* listed;
+};
+
+constexpr LayoutRow layout_rows[] = {
+    {"10 PRINT \"HELLO\"", "   10 PRINT \"HELLO\""},
+    {"20 FOR I=0 TO 9", "   20 FOR I=0TO 9"},
+    {"30 IF (A AND B)>0 GOSUB 500", "   30 IF (AAND B)>0GOSUB 500"},
+    {"40 K$=INKEY$:IF K$=\"\" THEN 40", "   40 K$=INKEY$ :IF K$=\"\"THEN 40"},
+    {"50 CLEAR:N=2:RETURN", "   50 CLEAR :N=2:RETURN"},
+    {"60 REM SHOW IT", "   60 REM SHOW IT"},
+    {"1000 DATA \"0F1F3F\"", " 1000 DATA \"0F1F3F\""},
+    {"10000 \"LBL\" CLS:WAIT 0", " 10000 \"LBL\"CLS :WAIT 0"},
+};
+
+// The program through quillet, its listing through quillet-list, the listing
+// through quillet again: the layout, and the same image back.
+TEST(Layout, TheMachinesOwnLines) {
+    std::string source, listed;
+    for (const LayoutRow& row : layout_rows) {
+        source += std::string(row.source) + "\r\n";
+        listed += std::string(row.listed) + "\n";
+    }
+    TempDir dir;
+    dir.write("PROG.BAS", source);
+    ASSERT_EQ(e2e::run_converter({"PROG", "/Q"}, dir.path()).status, 0);
+    Outcome run = run_lister({"PROG.IMG"}, dir.path());
+    EXPECT_EQ(run.out, listed);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    dir.write("BACK.BAS", run.out);
+    ASSERT_EQ(e2e::run_converter({"BACK", "/Q"}, dir.path()).status, 0);
+    EXPECT_EQ(to_hex(dir.read("BACK.IMG")), to_hex(dir.read("PROG.IMG")));
+}
 
 struct DamageCase {
     const char* name;
     std::string image;  // hex
     std::string listed;
-    std::string fault;  // after "quillet-list: PROG.IMG: "
+    std::string fault;           // after "quillet-list: PROG.IMG: "
+    const char* dump = nullptr;  // the golden dump in tests/data/list, for each kind of fault
 
     friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -75,47 +115,77 @@ std::string body_of(std::size_t n) {
     return text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, DamagedImage,
-    testing::Values(
+std::vector<DamageCase> damage_cases() {
+    return {
         DamageCase{"sound", two_lines + " FF", two_lines_listed, ""},
         DamageCase{"only_the_end_marker", "FF", "", ""},
-        DamageCase{"empty_file", "", "",
-                   "no end marker at byte offset 0: the conversion was broken off"},
-        DamageCase{"no_end_marker", two_lines, two_lines_listed,
-                   "no end marker at byte offset 21: the conversion was broken off"},
-        DamageCase{"cut_short_in_body", two_lines.substr(0, 17 * 3 - 1), "10 PRINT \"HELLO\"\n",
+        DamageCase{"empty_file", "", "", "no end marker at byte offset 0", "empty_file.dump"},
+        DamageCase{"no_end_marker", two_lines, two_lines_listed, "no end marker at byte offset 21",
+                   "no_end_marker.dump"},
+        DamageCase{"cut_short_in_body", two_lines.substr(0, 17 * 3 - 1), "   10 PRINT \"HELLO\"\n",
                    "record at byte offset 13 cut short: length 5 runs past the end of the file "
-                   "at byte offset 17"},
-        DamageCase{"cut_short_in_header", two_lines.substr(0, 15 * 3 - 1), "10 PRINT \"HELLO\"\n",
+                   "at byte offset 17",
+                   "cut_short_in_body.dump"},
+        DamageCase{"cut_short_in_header", two_lines.substr(0, 15 * 3 - 1),
+                   "   10 PRINT \"HELLO\"\n",
                    "record at byte offset 13 cut short: the file ends after 2 of its 3 header "
-                   "bytes"},
+                   "bytes",
+                   "cut_short_in_header.dump"},
         DamageCase{"length_byte_past_the_end", "00 0A FD 41 0D FF", "",
                    "record at byte offset 0 cut short: length 253 runs past the end of the file "
-                   "at byte offset 6"},
-        DamageCase{"missing_terminator", "00 0A 02 41 42 0D FF", "",
-                   "record at byte offset 0: no terminator 0x0D at byte offset 4, where length 2 "
-                   "ends (found 0x42)"},
+                   "at byte offset 6",
+                   "length_byte_past_the_end.dump"},
+        DamageCase{"missing_terminator", two_lines.substr(0, 13 * 3) + "00 14 02 41 42 0D FF",
+                   "   10 PRINT \"HELLO\"\n",
+                   "record at byte offset 13: no terminator 0x0D at byte offset 17, where length "
+                   "2 ends (found 0x42)",
+                   "missing_terminator.dump"},
         DamageCase{"length_zero", "00 0A 00 0D FF", "",
-                   "record at byte offset 0: length 0 leaves no room for the terminator"},
+                   "record at byte offset 0: length 0 leaves no room for the terminator",
+                   "length_zero.dump"},
         DamageCase{"length_above_a_record", "00 01 FE " + body_of(253) + "0D FF", "",
-                   "record at byte offset 0: length 254 is more than the 253 a record can hold"},
+                   "record at byte offset 0: length 254 is more than the 253 a record can hold",
+                   "length_above_a_record.dump"},
         DamageCase{"longest_record", "00 01 FD " + body_of(252) + "0D FF",
-                   "1 " + std::string(252, 'A') + "\n", ""},
-        DamageCase{"falling_line_number", "00 14 01 0D 00 0A 01 0D FF", "20\n",
+                   "1" + std::string(252, 'A') + "\n", ""},
+        DamageCase{"falling_line_number", "00 14 01 0D 00 0A 01 0D FF", "   20\n",
                    "record at byte offset 4: line number 10 is not above line number 20 before "
-                   "it"},
-        DamageCase{"repeated_line_number", "00 14 01 0D 00 14 01 0D FF", "20\n",
+                   "it",
+                   "falling_line_number.dump"},
+        DamageCase{"repeated_line_number", "00 14 01 0D 00 14 01 0D FF", "   20\n",
                    "record at byte offset 4: line number 20 is not above line number 20 before "
-                   "it"},
+                   "it",
+                   "repeated_line_number.dump"},
         DamageCase{"line_number_zero", "00 00 01 0D FF", "",
-                   "record at byte offset 0: line number 0 is below 1"},
-        DamageCase{"highest_line_number", "FE FF 01 0D FF", "65279\n", ""},
-        DamageCase{"bytes_after_the_end_marker", two_lines + " FF 00", two_lines_listed,
-                   "the end marker at byte offset 21 is followed by more bytes"},
+                   "record at byte offset 0: line number 0 is below 1", "line_number_zero.dump"},
+        DamageCase{"highest_line_number", "FE FF 01 0D FF", " 65279\n", ""},
+        DamageCase{"bytes_after_the_end_marker", two_lines + " FF 00 0A 01 0D FF", two_lines_listed,
+                   "the end marker at byte offset 21 is followed by more bytes",
+                   "bytes_after_the_end_marker.dump"},
         DamageCase{"two_end_markers", "FF FF", "",
-                   "the end marker at byte offset 0 is followed by more bytes"}),
-    [](const testing::TestParamInfo<DamageCase>& p) { return std::string(p.param.name); });
+                   "the end marker at byte offset 0 is followed by more bytes",
+                   "two_end_markers.dump"},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DamagedImage, testing::ValuesIn(damage_cases()),
+                         [](const testing::TestParamInfo<DamageCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+// The dump shows every byte of the image: the good records, and from the
+// fault on the rest of the file, outside any record.
+TEST(DamagedImage, DumpShowsEveryByte) {
+    for (const DamageCase& c : damage_cases()) {
+        if (c.dump == nullptr) continue;
+        TempDir dir;
+        dir.write("PROG.IMG", hex(c.image));
+        Outcome run = run_lister({"--dump", "PROG.IMG"}, dir.path());
+        EXPECT_EQ(run.out, read_file(std::string(QUILLET_TEST_DATA "/list/") + c.dump)) << c.name;
+        EXPECT_EQ(run.err, "quillet-list: PROG.IMG: " + c.fault + "\n") << c.name;
+        EXPECT_EQ(run.status, 1) << c.name;
+    }
+}
 
 // The lister reads an image a window of 64 KB at a time: a fault far past
 // the first window is found at its true offset, in the record that crosses
@@ -159,6 +229,38 @@ TEST(DamagedImage, FaultBeyondTheReadWindow) {
     }
 }
 
+// The bytes of the dump's rows from the one marked as outside any record
+// on; each row must hold 16 bytes, but the last, at the offset where the row
+// before it ends.
+std::string bytes_outside_records(const std::string& dump, std::size_t& first_offset) {
+    std::size_t marked = dump.rfind('\n', dump.find("outside any record")) + 1;
+    std::istringstream rows(dump.substr(marked));
+    std::string bytes, row;
+    for (bool first = true; std::getline(rows, row); first = false) {
+        std::size_t offset = std::stoul(row.substr(0, 6));
+        if (first) first_offset = offset;
+        if (offset != first_offset + bytes.size() || bytes.size() % 16 != 0)
+            return "row at " + std::to_string(offset);
+        bytes += hex(row.substr(8, 47));
+    }
+    return bytes;
+}
+
+// After a fault the dump shows the rest of the file, read a window at a time,
+// in rows of 16: every byte once, at its offset.
+TEST(Dump, TheRestOfALargeImageRowByRow) {
+    std::string image = hex("00 14 01 0D 00 0A 01 0D");  // line 10 after line 20
+    for (std::size_t k = 0; k < 150000; ++k) image += static_cast<char>(k * 7 % 251);
+    TempDir dir;
+    dir.write("PROG.IMG", image);
+    Outcome run = run_lister({"--dump", "PROG.IMG"}, dir.path());
+    std::size_t first_offset = 0;
+    std::string rest = bytes_outside_records(run.out, first_offset);
+    EXPECT_EQ(first_offset, 4u);
+    EXPECT_TRUE(rest == image.substr(4)) << rest.substr(0, 40);
+    EXPECT_EQ(run.status, 1);
+}
+
 TEST(Dump, TheTwoLineExample) {
     TempDir dir;
     Outcome run = run_lister({"--dump", QUILLET_TEST_DATA "/list/two_lines.IMG"}, dir.path());
@@ -167,15 +269,35 @@ TEST(Dump, TheTwoLineExample) {
     EXPECT_EQ(run.out, read_file(QUILLET_TEST_DATA "/list/two_lines.dump"));
 }
 
+// Pairs that begin like a code but are no keyword of the table: one item in
+// the dump, two characters in the listing, which convert back to them. Not
+// where the second byte opens a string or begins a known code.
+TEST(Dump, CodesWithNoKnownKeyword) {
+    TempDir dir;
+    std::string image = read_file(QUILLET_TEST_DATA "/list/unknown_codes.IMG");
+    dir.write("PROG.IMG", image);
+    Outcome run = run_lister({"--dump", "PROG.IMG"}, dir.path());
+    EXPECT_EQ(run.out, read_file(QUILLET_TEST_DATA "/list/unknown_codes.dump"));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    run = run_lister({"PROG.IMG"}, dir.path());
+    EXPECT_EQ(to_hex(run.out), to_hex("   10 \xF1\xA3\"\xF1\xA3\"\xE8\n"
+                                      "   20 \xE6TO\n"
+                                      "   30 \xF0"
+                                      "A\n"));
+    EXPECT_EQ(run.err, "");
+    dir.write("BACK.BAS", run.out);
+    ASSERT_EQ(e2e::run_converter({"BACK", "/Q"}, dir.path()).status, 0);
+    EXPECT_EQ(to_hex(dir.read("BACK.IMG")), to_hex(image));
+}
+
 TEST(Dump, WritesTheGoodRecordsBeforeAFault) {
     TempDir dir;
     dir.write("PROG.IMG", hex(two_lines));
     Outcome run = run_lister({"PROG.IMG", "--dump"}, dir.path());
     std::string golden = read_file(QUILLET_TEST_DATA "/list/two_lines.dump");
     EXPECT_EQ(run.out, golden.substr(0, golden.rfind("    21")));
-    EXPECT_EQ(run.err,
-              "quillet-list: PROG.IMG: no end marker at byte offset 21: the conversion was "
-              "broken off\n");
+    EXPECT_EQ(run.err, "quillet-list: PROG.IMG: no end marker at byte offset 21\n");
     EXPECT_EQ(run.status, 1);
 }
 
@@ -233,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "quillet-list: .: cannot read: " + directory_refusal() + "\n",
                      2},
-        ArgumentCase{"name_after_double_dash", {"--", "-dash.img"}, "5\n", "", 0},
+        ArgumentCase{"name_after_double_dash", {"--", "-dash.img"}, "    5\n", "", 0},
         ArgumentCase{"dash_name_is_an_option",
                      {"-dash.img"},
                      "",
@@ -257,8 +379,7 @@ TEST(StandardStreams, FaultOnStandardInputNamesIt) {
     dir.write("PROG.IMG", hex(two_lines));
     Outcome run = run_shell("- < PROG.IMG", dir.path());
     EXPECT_EQ(run.out, two_lines_listed);
-    EXPECT_EQ(run.err,
-              "quillet-list: -: no end marker at byte offset 21: the conversion was broken off\n");
+    EXPECT_EQ(run.err, "quillet-list: -: no end marker at byte offset 21\n");
     EXPECT_EQ(run.status, 1);
 }
 
@@ -267,12 +388,56 @@ TEST(StandardStreams, FaultOnStandardInputNamesIt) {
 TEST(StandardStreams, EveryBytePassesUnchanged) {
     TempDir dir;
     dir.write("PROG.IMG", hex("0D 0A 02 1A 0D 0D 0B 03 0D 0A 0D FF"));
-    for (const char* args : {"PROG.IMG", "- < PROG.IMG"}) {
-        Outcome run = run_shell(args, dir.path());
-        EXPECT_EQ(to_hex(run.out), to_hex("3338 \x1A\n3339 \r\n\n")) << args;
-        EXPECT_EQ(run.err, "") << args;
-        EXPECT_EQ(run.status, 0) << args;
+    for (std::string name : {"PROG.IMG", "-"}) {
+        Outcome run = run_shell(name == "-" ? "- < PROG.IMG" : name, dir.path());
+        EXPECT_EQ(to_hex(run.out), to_hex(" 3338 \x1A\n 3339 \r\n\n")) << name;
+        EXPECT_EQ(run.err, "quillet-list: " + name +
+                               ": line 3338 does not convert back: a Ctrl-Z in its body\n"
+                               "quillet-list: " +
+                               name +
+                               ": line 3339 does not convert back: a carriage return in its body\n")
+            << name;
+        EXPECT_EQ(run.status, 0) << name;
     }
+}
+
+// A record from elsewhere that no line gives is listed as stored, with one
+// warning that says why; the image is sound all the same.
+TEST(NotConvertingBack, OneWarningForEachRecordWithItsReason) {
+    struct Foreign {
+        const char* body;  // hex
+        std::string listed;
+        const char* reason;
+    } records[] = {
+        {"41 0A 42", "A\nB", "a line feed in its body"},
+        {"22 0D 22", "\"\r\"", "a carriage return in its body"},
+        {"F1 AB 20 00", std::string("REM \0", 5), "a zero byte in its body"},
+        {"1A", "\x1A", "a Ctrl-Z in its body"},
+        {"61", "a", "lower case outside a string"},
+        {"22 61", "\"a", "an unclosed string"},
+        {"41 20 42", "A B", "no text of 255 characters gives it"},
+    };
+    std::string image, listed, warnings;
+    unsigned number = 10;
+    for (const Foreign& r : records) {
+        std::string body = hex(r.body);
+        image += std::string{'\0', static_cast<char>(number), static_cast<char>(body.size() + 1)} +
+                 body + "\r";
+        listed += "   " + std::to_string(number) + " " + r.listed + "\n";
+        warnings += "quillet-list: PROG.IMG: line " + std::to_string(number) +
+                    " does not convert back: " + r.reason + "\n";
+        number += 10;
+    }
+    TempDir dir;
+    dir.write("PROG.IMG", image + "\xFF");
+    Outcome run = run_lister({"PROG.IMG"}, dir.path());
+    EXPECT_EQ(to_hex(run.out), to_hex(listed));
+    EXPECT_EQ(run.err, warnings);
+    EXPECT_EQ(run.status, 0);
+    // The dump has no listing to warn about.
+    run = run_lister({"--dump", "PROG.IMG"}, dir.path());
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
 }
 
 TEST(StandardStreams, FullDeviceIsNoSuccess) {

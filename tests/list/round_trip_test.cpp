@@ -48,8 +48,9 @@ Bytes record_of(std::string_view line) {
 void expect_round_trip(std::string_view source) {
     Bytes record = record_of(source);
     ASSERT_FALSE(record.empty()) << printable(source);
-    ListedLine listed = list_record(record);
-    EXPECT_TRUE(listed.converts_back) << printable(source);
+    Lister lister;
+    ListedLine listed = lister.list(record);
+    EXPECT_TRUE(listed.converts_back()) << printable(source);
     EXPECT_LE(listed.text.size(), max_line_chars) << printable(source);
     EXPECT_EQ(record_of(listed.text), record)
         << "source:  " << printable(source) << "\nlisting: " << printable(listed.text);

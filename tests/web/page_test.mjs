@@ -7,7 +7,7 @@
 // quillet-list and quillet-renum for Linux), QUILLET_MAKE_PROGRAMS (the benchmark's program
 // generator), QUILLET_EXAMPLES, QUILLET_TEST_DATA, QUILLET_TEST_PACKAGES (the
 // folder npm installed puppeteer-core into), QUILLET_CHROMIUM.
-import {after, before, describe, test} from 'node:test';
+import {after, afterEach, before, beforeEach, describe, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -191,9 +191,22 @@ async function awaitWatch(page) {
     return page.evaluate(() => window.quilletWatch);
 }
 
+// Chromium drops a download that follows many others within a moment, as a
+// guard against pages that flood the user with files: the saves of the test
+// are spaced out as a user's would be.
+const saveSpacingMs = 1000;
+let lastSave = -Infinity;
+
+async function spaceSaves() {
+    const wait = lastSave + saveSpacingMs - performance.now();
+    if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
+    lastSave = performance.now();
+}
+
 // Activates a save button (by a click, or by `press` with the keyboard) and
 // returns the file the browser saved: its name and bytes.
 async function saveFile(page, selector, press) {
+    await spaceSaves();
     const dir = fs.mkdtempSync(path.join(scratch, 'saved-'));
     await downloads.send('Browser.setDownloadBehavior',
                          {behavior: 'allow', downloadPath: dir, eventsEnabled: true});
@@ -293,6 +306,7 @@ async function checkConversion(page, c) {
     if (host.image.bytes.length <= 1 << 16)
         assert.ok(bytesOfHex(await text(page, '#convert-hex')).equals(host.image.bytes), 'the hex view');
     const listed = hostList(host.image.name, host.image.bytes, false);
+    if (c.expect?.lists) assert.equal(utf8.decode(listed.out), c.expect.lists, 'the lines of the image');
     const shown = await text(page, '#convert-listing');
     if (listed.out.length <= 1 << 18) assert.equal(shown, utf8.decode(listed.out), 'the listing');
     else assert.ok(shown.startsWith(utf8.decode(listed.out.subarray(0, 1 << 16))), 'the listing\'s start');
@@ -399,6 +413,15 @@ const conversions = [
      source: latin1('10 A\n'), expect: {status: 0, says: 'Datei: NOEXT.IMG'}},
     {title: 'a source named like its image', name: 'same.img', source: latin1('10 A\n'),
      expect: {status: 5, says: 'ERROR: destination SAME.IMG is the source file'}},
+    {title: 'a name with a blank is one name', name: 'my prog.bas', source: latin1('10 A\n'),
+     expect: {status: 0, says: 'Datei: MY PROG.IMG'}},
+    {title: 'a UTF-8 byte-order mark keeps the first line, the size the whole file', name: 'marked.bas',
+     source: Buffer.concat([fromHex('EF BB BF'), latin1('10 A\n20 B\n')]),
+     expect: {status: 0, says: 'file size 13 ', lists: '10 A\n20 B\n'}},
+    {title: 'UTF-16 text, little-endian, is refused', name: 'wide.bas', source: Buffer.from('\uFEFF10 A\n', 'utf16le'),
+     expect: {status: 5, says: 'ERROR: WIDE.BAS is UTF-16 text, not ASCII'}},
+    {title: 'UTF-16 text, big-endian, is refused', name: 'wide.bas',
+     source: Buffer.from('\uFEFF10 A\n', 'utf16le').swap16(), expect: {status: 5, says: 'is UTF-16 text, not ASCII'}},
 ];
 
 // The records of `10 PRINT "HELLO"` and `20 GOTO 10`, as quillet writes them.
@@ -426,20 +449,22 @@ const listings = [
     {title: 'a falling line number', name: 'falls.img', image: fromHex('00 14 01 0D 00 0A 01 0D FF'),
      expect: {status: 1, says: 'line number 10 is not above line number 20'}},
     {title: 'a record no source line gives', name: 'lower.img', image: fromHex('00 0A 03 61 0A 0D FF'),
-     expect: {status: 0, says: ''}},
+     expect: {status: 0, says: 'line 10 does not convert back: lower case outside a string'}},
 ];
 
+// A page of its own for each case: Chromium lets a page save ten files in a
+// row, and holds back the eleventh.
 describe('converting', () => {
     let opened;
-    before(async () => { opened = await openPage(servedUrl); });
-    after(async () => checkPage(opened));
+    beforeEach(async () => { opened = await openPage(servedUrl); });
+    afterEach(async () => checkPage(opened));
     for (const c of conversions) test(c.title, () => checkConversion(opened.page, c));
 });
 
 describe('listing', () => {
     let opened;
-    before(async () => { opened = await openPage(servedUrl); });
-    after(async () => checkPage(opened));
+    beforeEach(async () => { opened = await openPage(servedUrl); });
+    afterEach(async () => checkPage(opened));
     for (const c of listings) test(c.title, () => checkListing(opened.page, c));
     test('an image dropped', () => checkListing(opened.page, listings[1], 'drop'));
 });
@@ -591,7 +616,7 @@ describe('usable', () => {
         const [chooser] = await Promise.all([page.waitForFileChooser(), page.keyboard.press('Space')]);
         await chooser.accept([fileToPick('KEYS.IMG', host.image.bytes)]);
         await awaitWatch(page);
-        assert.equal(await text(page, '#list-listing'), typed + '\n');
+        assert.equal(await text(page, '#list-listing'), '   10 PRINT "KEYS"\n   20 GOTO 10\n');
     });
 
     test('nothing needs sideways scrolling at 640 pixels', async () => {
