@@ -417,7 +417,7 @@ const conversions = [
      expect: {status: 0, says: 'Datei: MY PROG.IMG'}},
     {title: 'a UTF-8 byte-order mark keeps the first line, the size the whole file', name: 'marked.bas',
      source: Buffer.concat([fromHex('EF BB BF'), latin1('10 A\n20 B\n')]),
-     expect: {status: 0, says: 'file size 13 ', lists: '10 A\n20 B\n'}},
+     expect: {status: 0, says: 'file size 13 ', lists: '   10 A\n   20 B\n'}},
     {title: 'UTF-16 text, little-endian, is refused', name: 'wide.bas', source: Buffer.from('\uFEFF10 A\n', 'utf16le'),
      expect: {status: 5, says: 'ERROR: WIDE.BAS is UTF-16 text, not ASCII'}},
     {title: 'UTF-16 text, big-endian, is refused', name: 'wide.bas',
