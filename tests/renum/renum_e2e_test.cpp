@@ -357,12 +357,26 @@ TEST(Files, OutputFileInsteadOfStandardOutput) {
     }
 }
 
-TEST(Files, OutputIntoMissingDirectory) {
-    TempDir dir;
-    dir.write("PROG.BAS", "10 GOTO 10\n");
-    Outcome run = run_renum({"-o", "NONE/NEW.BAS", "PROG.BAS"}, dir.path());
-    EXPECT_EQ(run.err, "quillet-renum: NONE/NEW.BAS: cannot write: No such file or directory\n");
-    EXPECT_EQ(run.status, 2);
+// An output that cannot be made is a file error, and the source stays.
+TEST(Files, OutputThatCannotBeMade) {
+    struct Output {
+        const char* name;
+        std::string err;
+    };
+    std::string directory_refusal =
+        renumberer.is_windows() ? "Permission denied" : "Is a directory";
+    for (const Output& o :
+         {Output{"NONE/NEW.BAS", "No such file or directory"}, Output{"DIR", directory_refusal}}) {
+        TempDir dir;
+        dir.write("PROG.BAS", "10 GOTO 10\n");
+        ASSERT_EQ(::mkdir((dir / "DIR").c_str(), 0755), 0);
+        Outcome run = run_renum({"-o", o.name, "PROG.BAS"}, dir.path());
+        EXPECT_EQ(run.err,
+                  "quillet-renum: " + std::string(o.name) + ": cannot write: " + o.err + "\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(dir.read("PROG.BAS"), "10 GOTO 10\n");
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"DIR", "PROG.BAS"}));
+    }
 }
 
 TEST(Files, InPlaceReplacesTheSource) {
