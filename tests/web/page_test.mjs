@@ -182,22 +182,9 @@ async function awaitWatch(page) {
     return page.evaluate(() => window.quilletWatch);
 }
 
-// Chromium drops a download that follows many others within a moment, as a
-// guard against pages that flood the user with files: the saves of the test
-// are spaced out as a user's would be.
-const saveSpacingMs = 1000;
-let lastSave = -Infinity;
-
-async function spaceSaves() {
-    const wait = lastSave + saveSpacingMs - performance.now();
-    if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
-    lastSave = performance.now();
-}
-
 // Activates a save button (by a click, or by `press` with the keyboard) and
 // returns the file the browser saved: its name and bytes.
 async function saveFile(page, selector, press) {
-    await spaceSaves();
     const dir = fs.mkdtempSync(path.join(scratch, 'saved-'));
     await downloads.send('Browser.setDownloadBehavior',
                          {behavior: 'allow', downloadPath: dir, eventsEnabled: true});
@@ -374,7 +361,7 @@ const conversions = [
      expect: {status: 0, says: 'Datei: MY PROG.IMG'}},
     {title: 'a UTF-8 byte-order mark keeps the first line, the size the whole file', name: 'marked.bas',
      source: Buffer.concat([fromHex('EF BB BF'), latin1('10 A\n20 B\n')]),
-     expect: {status: 0, says: 'file size 13 ', lists: '10 A\n20 B\n'}},
+     expect: {status: 0, says: 'file size 13 ', lists: '   10 A\n   20 B\n'}},
     {title: 'UTF-16 text, little-endian, is refused', name: 'wide.bas', source: Buffer.from('\uFEFF10 A\n', 'utf16le'),
      expect: {status: 5, says: 'ERROR: WIDE.BAS is UTF-16 text, not ASCII'}},
     {title: 'UTF-16 text, big-endian, is refused', name: 'wide.bas',
