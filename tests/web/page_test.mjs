@@ -191,22 +191,9 @@ async function awaitWatch(page) {
     return page.evaluate(() => window.quilletWatch);
 }
 
-// Chromium drops a download that follows many others within a moment, as a
-// guard against pages that flood the user with files: the saves of the test
-// are spaced out as a user's would be.
-const saveSpacingMs = 1000;
-let lastSave = -Infinity;
-
-async function spaceSaves() {
-    const wait = lastSave + saveSpacingMs - performance.now();
-    if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
-    lastSave = performance.now();
-}
-
 // Activates a save button (by a click, or by `press` with the keyboard) and
 // returns the file the browser saved: its name and bytes.
 async function saveFile(page, selector, press) {
-    await spaceSaves();
     const dir = fs.mkdtempSync(path.join(scratch, 'saved-'));
     await downloads.send('Browser.setDownloadBehavior',
                          {behavior: 'allow', downloadPath: dir, eventsEnabled: true});
