@@ -90,6 +90,22 @@ for name in "${inputs[@]}" "${hard[@]}"; do
 done
 echo "round trip: every listing converts back to its image"
 
+# ---- quillet-renum: the same programs renumbered --------------------------
+# largest.bas is numbered 1 to 65279, so --start 1 --step 1 gives every line
+# and every reference the number it had: all the work of a renumbering, and
+# quillet must make the very image of the original from the result.
+cmake --build "$build" -j "$jobs" --target quillet-renum >/dev/null
+renum=${QUILLET_RENUM:-$build/bin/quillet-renum}
+"$renum" --start 1 --step 1 -o renumbered.bas largest.bas 2>/dev/null
+"$quillet" renumbered /Q
+if ! cmp -s RENUMBERED.IMG LARGEST.IMG; then
+    echo "quillet-renum --start 1 --step 1 largest.bas: the image differs" >&2
+    exit 1
+fi
+rm renumbered.bas RENUMBERED.IMG
+echo "quillet-renum: largest.bas renumbered 1 by 1 converts to the same image"
+# ---- end of quillet-renum ----------------------------------------------------
+
 if [[ $mode == --check ]]; then
     "$build/bench/quillet_benchmarks" --benchmark_min_time=0.001 >/dev/null 2>&1
     echo "line benchmarks: ran"
@@ -245,3 +261,34 @@ echo "load average while timing: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 "$build/bench/quillet_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     2>/dev/null | grep -E '^(Benchmark|-|[a-z_/0-9]+_median)'
+
+# ---- quillet-renum: its time against the converter's, and its memory ------
+# Both on largest.bas in the same rounds, side by side, as above; the
+# renumberer writes the program to standard output (hyperfine discards it)
+# and its reports of computed targets to standard error.
+renum_cmd="$renum --start 1 --step 1 largest.bas"
+for ((round = 1; round <= rounds; round++)); do
+    hyperfine -N --style none --warmup 3 --min-runs $(((runs + rounds - 1) / rounds)) \
+        --export-csv "renum.$round.csv" "$quillet largest" "$renum_cmd" >/dev/null 2>&1
+done
+renum_rounds() {
+    local round
+    for ((round = 1; round <= rounds; round++)); do
+        awk -F, -v what="$1" 'NR == 2 { q = $4 } NR == 3 { r = $4 }
+            END { print what == "ratio" ? r / q : (what == "renum" ? r : q) * 1000 }' \
+            "renum.$round.csv"
+    done | median_of
+}
+for _ in 1 2 3 4 5 6 7 8 9; do
+    for name in typical largest; do
+        /usr/bin/time -f "$name %M" "$renum" --start 1 --step 1 "$name.bas" 2>&1 >/dev/null | tail -n 1
+    done
+done >renum_rss.txt
+renum_rss() { awk -v n="$1" '$1 == n { print $2 }' renum_rss.txt | median_of; }
+echo
+printf 'quillet-renum on largest.bas: %.1f ms, quillet %.1f ms; peak memory %d KB (typical.bas %d KB)\n' \
+    "$(renum_rounds renum)" "$(renum_rounds quillet)" "$(renum_rss largest)" "$(renum_rss typical)"
+verdict "quillet-renum --start 1 --step 1 largest / quillet largest (at most 2)" \
+    "$(renum_rounds ratio)" 0 2
+verdict "quillet-renum peak memory, largest / typical (at most 1.10)" \
+    "$(ratio "$(renum_rss largest)" "$(renum_rss typical)")" 0 1.10

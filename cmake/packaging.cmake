@@ -17,6 +17,10 @@ It checks each line on the way: line numbers must rise and stay at or below
 quillet-list reads such an image back as BASIC text, checking every record,
 or dumps every byte of it. Converting the listing with quillet gives the
 same image back, byte for byte.
+
+quillet-renum renumbers a program text and every GOTO, GOSUB, THEN and other
+line reference in it, changing nothing else of the text, or checks that
+every reference leads to a line.
 ]] CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_amd64")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "/usr")

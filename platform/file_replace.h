@@ -1,6 +1,7 @@
 // Replacing a file in one step: the new contents go to a new file beside the
 // old one, which takes the old one's place with a single rename, so that
 // anyone who looks, at any moment, finds the old file or the new one whole.
+// Scratch files are made the same way, so that nobody can name one first.
 #pragma once
 
 #include <cstdio>
@@ -34,8 +35,17 @@ struct NewFile {
 /// file there gets.
 NewFile create_file_beside(const std::string& beside);
 
+/// The directory for scratch files: the one the user's environment names,
+/// or the system's.
+std::string scratch_directory();
+
+/// Makes a new, empty scratch file in `directory`, created exclusively under
+/// a name of its own as create_file_beside does, that only its owner may
+/// read, open for reading and writing.
+NewFile create_scratch_file(const std::string& directory);
+
 /// Puts the file `from` in the place of `to` with one rename, replacing what
-/// is there; false when that cannot be done.
+/// is there; false when that cannot be done, errno saying why.
 bool replace_file(const std::string& from, const std::string& to);
 
 }  // namespace quillet::platform

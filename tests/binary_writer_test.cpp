@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "fresh_directory.h"
+
 namespace quillet::platform {
 namespace {
 
@@ -26,28 +28,7 @@ void write_file(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-// A directory of the test's own, so that every file in it is the writer's
-// or the test's.
-class FreshDirectory {
-  public:
-    FreshDirectory() {
-        std::random_device seed;
-        path_ = fs::temp_directory_path() / ("quillet-writer-" + std::to_string(seed()));
-        fs::create_directory(path_);
-    }
-    ~FreshDirectory() { fs::remove_all(path_); }
-    fs::path operator/(const char* name) const { return path_ / name; }
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(path_))
-            found.push_back(entry.path().filename().string());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-  private:
-    fs::path path_;
-};
+using test::FreshDirectory;
 
 // Blocks of every size, a few larger than the writer's buffer among them,
 // reach the file whole and in order.

@@ -1,5 +1,6 @@
 // The page's script: hands each picked, dropped or pasted file to the worker,
-// which holds the converter and the lister, and draws what comes back. What
+// which holds the converter, the lister and the renumberer, and draws what
+// comes back. What
 // a source or an image becomes is decided in the worker, by the programs'
 // own code; this script only moves bytes and draws.
 'use strict';
@@ -16,7 +17,7 @@ const byId = (id) => document.getElementById(id);
 const textDecoder = new TextDecoder();
 const worker = startWorker();
 let lastJob = 0;
-const latest = {convert: 0, list: 0};  // the job whose result each section waits for
+const latest = {convert: 0, list: 0, renum: 0};  // the job whose result each section waits for
 const started = new Map();             // job -> the time the user asked for it
 
 function startWorker() {
@@ -30,7 +31,7 @@ function startWorker() {
 
 function showFailure(text) {
     byId('page-state').textContent = 'Something went wrong inside the page: ' + text;
-    for (const section of ['convert', 'list']) setWorking(section, false);
+    for (const section of ['convert', 'list', 'renum']) setWorking(section, false);
 }
 
 function setWorking(section, working) {
@@ -54,6 +55,13 @@ function listFile(name, bytes) {
     send('list', {kind: 'list', name, dump: bytes.length <= largestDumpedImage}, bytes);
 }
 
+// The options as typed, blanks around them dropped: the renumberer judges them.
+function renumberFile(name, bytes) {
+    const typed = (id) => byId(id).value.trim();
+    send('renum', {kind: 'renum', name, start: typed('renum-start'), step: typed('renum-step'),
+                   from: typed('renum-from'), check: byId('renum-check').checked}, bytes);
+}
+
 function receive(message) {
     if (message.kind === 'ready') {
         byId('page-state').textContent = 'Ready: pick, drop or paste a file.';
@@ -69,6 +77,8 @@ function receive(message) {
         else drawConvertedListing(message);
     } else if (message.job === latest.list) {
         drawListing(message);
+    } else if (message.job === latest.renum) {
+        drawRenumbered(message);
     }
 }
 
@@ -105,6 +115,18 @@ function hexOf(bytes) {
 
 let savedImage = null;   // {name, bytes} of the last conversion
 let savedListing = null; // {name, bytes} of the last listing
+let savedRenumbered = null; // {name, bytes} of the last program renumbered
+
+// A run that writes a file or none: its status, and the button that saves
+// the file, which names it, or is disabled when there is none.
+function drawOutcome(section, program, message, ms, saveId, noun) {
+    const file = message.bytes;
+    const save = byId(saveId);
+    save.disabled = file === null;
+    save.textContent = file ? 'Save ' + message.name : 'Save the ' + noun;
+    byId(section + '-status').textContent = 'Exit status ' + message.status + ' (' + program + '), in ' + ms +
+        ' ms. ' + (file ? message.name + ': ' + file.length + ' bytes.' : 'No ' + noun + ' was written.');
+}
 
 function drawConversion(message) {
     const ms = elapsed(message.job);
@@ -113,11 +135,7 @@ function drawConversion(message) {
     byId('convert-messages').textContent = message.messages;
     const image = message.bytes;
     savedImage = image && {name: message.name, bytes: image};
-    const save = byId('save-image');
-    save.disabled = image === null;
-    save.textContent = image ? 'Save ' + message.name : 'Save the image';
-    byId('convert-status').textContent = 'Exit status ' + message.status + ' (quillet), in ' + ms + ' ms. ' +
-        (image ? message.name + ': ' + image.length + ' bytes.' : 'No image was written.');
+    drawOutcome('convert', 'quillet', message, ms, 'save-image', 'image');
     byId('convert-hex').textContent = image ? hexOf(image) : '';
     byId('convert-list-messages').textContent = '';
     byId('convert-listing').textContent = '';
@@ -150,6 +168,19 @@ function drawListing(message) {
             'quillet-list --dump makes it.';
     }
     byId('list').dataset.state = 'done';
+}
+
+function drawRenumbered(message) {
+    const ms = elapsed(message.job);
+    setWorking('renum', false);
+    byId('renum-result').hidden = false;
+    byId('renum-messages').textContent = message.messages;
+    const program = message.bytes;
+    savedRenumbered = program && {name: message.name, bytes: program};
+    drawOutcome('renum', 'quillet-renum', message, ms, 'save-renumbered', 'renumbered program');
+    byId('renum-program').textContent = '';
+    if (program) drawText(byId('renum-program'), decoded(program, shownCharacters + 1), message.name);
+    byId('renum').dataset.state = 'done';
 }
 
 function save(file) {
@@ -201,3 +232,9 @@ byId('convert-text').addEventListener('click', () => {
 });
 byId('save-image').addEventListener('click', () => savedImage && save(savedImage));
 byId('save-listing').addEventListener('click', () => savedListing && save(savedListing));
+byId('renum-file').addEventListener('change', (event) => takePicked(event.target, renumberFile));
+acceptDrops(byId('renum-drop'), renumberFile);
+byId('renum-go').addEventListener('click', () => {
+    renumberFile(pastedName, new TextEncoder().encode(byId('renum-text').value));
+});
+byId('save-renumbered').addEventListener('click', () => savedRenumbered && save(savedRenumbered));

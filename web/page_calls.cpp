@@ -1,6 +1,7 @@
-// What the web page calls. The converter and the lister run on the bytes the
-// page hands over, each through the program's own phases, in a folder of the
-// file system in memory; what they write is gathered for the page to draw.
+// What the web page calls. The converter, the lister and the renumberer run
+// on the bytes the page hands over, each through the program's own phases,
+// in a folder of the file system in memory; what they write is gathered for
+// the page to draw.
 // One call at a time: its result stays until the next call.
 #include <emscripten/emscripten.h>
 
@@ -11,11 +12,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_search.h"
 #include "platform/memory/memory_folder.h"
 #include "quillet-list/driver.h"
+#include "quillet-renum/driver.h"
 #include "quillet/command_line.h"
 #include "quillet/driver.h"
 #include "quillet/file_names.h"
@@ -136,6 +139,43 @@ EMSCRIPTEN_KEEPALIVE int quillet_list(const char* name, const std::uint8_t* imag
     result.bytes = out.take();
     result.messages = err.take();
     result.name = listing_name(name);
+    return static_cast<int>(status);
+}
+
+/// Renumbers `size` bytes of source text, picked under the file name `name`,
+/// as `quillet-renum [--start START] [--step STEP] [--from FROM] name`
+/// would, or with `check` as `quillet-renum --check name`. An empty START,
+/// STEP or FROM is not given; any other is checked as the command line
+/// checks it. The result holds the messages, the name and, for a program
+/// renumbered, its text. Returns quillet-renum's exit status.
+EMSCRIPTEN_KEEPALIVE int quillet_renum(const char* name, const std::uint8_t* source,
+                                       std::size_t size, const char* start, const char* step,
+                                       const char* from, int check) {
+    result = {};
+    result.name = name;
+    std::vector<std::string> words = {"quillet-renum"};
+    if (check != 0) words.push_back("--check");
+    for (auto [option, value] : {std::pair{"--start", start}, {"--step", step}, {"--from", from}}) {
+        if (*value == '\0') continue;
+        words.push_back(option);
+        words.push_back(value);
+    }
+    words.insert(words.end(), {"--", name});  // a name may begin with a dash
+    std::vector<const char*> argv;
+    for (const std::string& word : words) argv.push_back(word.c_str());
+    if (!quillet::platform::memory::enter_empty_folder(work_folder) ||
+        !quillet::platform::memory::put_file(name, {source, size}))
+        return static_cast<int>(quillet::renum::ExitStatus::trouble);
+    // The run state holds the table of new numbers: too large for the stack.
+    auto st =
+        std::make_unique<quillet::renum::RenumState>(static_cast<int>(argv.size()), argv.data());
+    Gathered out, err;
+    st->out = out.stream();
+    st->err = err.stream();
+    quillet::renum::ExitStatus status = quillet::renum::run(*st);
+    st.reset();  // its scratch files go, and its messages reach their stream
+    result.messages = err.take();
+    if (status == quillet::renum::ExitStatus::done && check == 0) result.bytes = out.take();
     return static_cast<int>(status);
 }
 

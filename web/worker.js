@@ -1,6 +1,6 @@
-// The page's worker: the converter and the lister, compiled to WebAssembly
-// (createQuilletModule, just before this script), run here, off the page's
-// thread. It moves bytes in and out of the module and posts what came out.
+// The page's worker: the converter, the lister and the renumberer, compiled
+// to WebAssembly (createQuilletModule, just before this script), run here,
+// off the page's thread. It moves bytes in and out of the module and posts what came out.
 'use strict';
 
 const quilletModule = createQuilletModule();
@@ -66,6 +66,18 @@ function listImage(quillet, job) {
     post({kind: 'listed', job: job.job, ...listed, dump: dumped}, [listed.bytes, dumped && dumped.bytes]);
 }
 
+// A source renumbered, or only checked: the options go in as the text typed,
+// and the renumberer's own command line judges them.
+function renumber(quillet, job) {
+    const words = [job.start, job.step, job.from].map((w) => copyIn(quillet, textEncoder.encode(w + '\0')));
+    try {
+        const renumbered = run(quillet, quillet._quillet_renum, job.name, job.bytes, ...words, job.check ? 1 : 0);
+        post({kind: 'renumbered', job: job.job, ...renumbered}, [renumbered.bytes]);
+    } finally {
+        for (const at of words) quillet._free(at);
+    }
+}
+
 // A first run over a small program and its image makes the browser compile
 // the module's code, so the user's first file goes as fast as the next.
 function warmUp(quillet) {
@@ -85,6 +97,7 @@ onmessage = async (event) => {
     try {
         const quillet = await quilletModule;
         if (job.kind === 'convert') convert(quillet, job);
+        else if (job.kind === 'renum') renumber(quillet, job);
         else listImage(quillet, job);
     } catch (error) {
         postMessage({kind: 'failed', job: job.job, error: String(error)});

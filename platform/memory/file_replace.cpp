@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace quillet::platform {
 
@@ -23,6 +24,25 @@ NewFile create_file_beside(const std::string& beside) {
     std::string name = beside + ".new";
     made.file = std::fopen(name.c_str(), "wxb");  // exclusively: never a file already there
     if (made.file != nullptr) made.path = name;
+    return made;
+}
+
+std::string scratch_directory() {
+    return "/tmp";
+}
+
+// Numbered in turn; a name already there is passed over.
+NewFile create_scratch_file(const std::string& directory) {
+    static unsigned made_so_far = 0;
+    NewFile made;
+    for (int tried = 0; tried < 100 && made.file == nullptr; ++tried) {
+        std::string name = directory + "/quillet-" + std::to_string(++made_so_far) + ".tmp";
+        made.file = std::fopen(name.c_str(), "w+xb");
+        if (made.file != nullptr)
+            made.path = name;
+        else if (errno != EEXIST)
+            break;
+    }
     return made;
 }
 

@@ -79,6 +79,28 @@ bool take_permissions_of_new_file(int fd) {
     return ::fchmod(fd, 0666 & ~mask) == 0;
 }
 
+// A new, empty file in `directory` ("" or ending in a slash) under a name of
+// its own, created only where nothing of that name exists; its descriptor,
+// or -1 with errno saying why.
+int create_exclusively(const std::string& directory, std::string* name) {
+    *name = directory + "quillet-XXXXXX.tmp";
+    return ::mkstemps(name->data(), 4);
+}
+
+// A file just made that cannot be used goes again; errno still says why.
+std::FILE* drop(int fd, const std::string& name) {
+    int error = errno;
+    ::close(fd);
+    ::unlink(name.c_str());
+    errno = error;
+    return nullptr;
+}
+
+std::FILE* open_stream(int fd, const std::string& name, const char* mode) {
+    std::FILE* file = ::fdopen(fd, mode);
+    return file != nullptr ? file : drop(fd, name);
+}
+
 }  // namespace
 
 FileBehind look_up_file(const std::string& path) {
@@ -99,8 +121,8 @@ FileBehind look_up_file(const std::string& path) {
 
 NewFile create_file_beside(const std::string& beside) {
     NewFile made;
-    std::string name = directory_of(beside) + "quillet-XXXXXX.tmp";
-    int fd = ::mkstemps(name.data(), 4);
+    std::string name;
+    int fd = create_exclusively(directory_of(beside), &name);
     if (fd < 0) {
         made.refused = errno == EACCES || errno == EPERM;
         return made;
@@ -108,13 +130,28 @@ NewFile create_file_beside(const std::string& beside) {
     struct stat old;
     bool replacing = ::stat(beside.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     bool permitted = replacing ? take_permissions_of(fd, old) : take_permissions_of_new_file(fd);
-    made.file = permitted ? ::fdopen(fd, "wb") : nullptr;
-    if (made.file == nullptr) {
-        ::close(fd);
-        ::unlink(name.c_str());
+    made.file = permitted ? open_stream(fd, name, "wb") : drop(fd, name);
+    if (made.file != nullptr) made.path = name;
+    return made;
+}
+
+std::string scratch_directory() {
+    const char* named = std::getenv("TMPDIR");
+    return named != nullptr && *named != '\0' ? named : "/tmp";
+}
+
+// A scratch file keeps the bits mkstemps gives it: only its owner may read it.
+NewFile create_scratch_file(const std::string& directory) {
+    NewFile made;
+    std::string name;
+    bool ends_in_slash = !directory.empty() && directory.back() == '/';
+    int fd = create_exclusively(ends_in_slash ? directory : directory + "/", &name);
+    if (fd < 0) {
+        made.refused = errno == EACCES || errno == EPERM;
         return made;
     }
-    made.path = name;
+    made.file = open_stream(fd, name, "w+b");
+    if (made.file != nullptr) made.path = name;
     return made;
 }
 

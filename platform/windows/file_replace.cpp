@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/file_search.h"
 
@@ -54,6 +55,53 @@ std::string file_behind_link(const std::string& path) {
     return std::string(final_path, length);
 }
 
+// A new, empty file in `directory` ("" or ending in a separator), made only
+// where nothing of that name exists, opened with `access` (_O_WRONLY or
+// _O_RDWR) as a stream of `mode`.
+NewFile create_exclusively(const std::string& directory, int access, const char* mode) {
+    NewFile made;
+    for (int tried = 0; tried < most_names_tried; ++tried) {
+        std::string name = directory + "quillet-" + random_letters() + ".tmp";
+        int fd =
+            ::_open(name.c_str(), _O_CREAT | _O_EXCL | access | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            made.refused = errno == EACCES;
+            return made;
+        }
+        made.file = ::_fdopen(fd, mode);
+        if (made.file == nullptr) {
+            ::_close(fd);
+            ::_unlink(name.c_str());
+            errno = EIO;
+            return made;
+        }
+        made.path = name;
+        return made;
+    }
+    errno = EEXIST;
+    return made;
+}
+
+// errno for what the system said went wrong, for the C library's words.
+int errno_of(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        default:
+            return EIO;
+    }
+}
+
 }  // namespace
 
 FileBehind look_up_file(const std::string& path) {
@@ -71,31 +119,28 @@ FileBehind look_up_file(const std::string& path) {
 }
 
 NewFile create_file_beside(const std::string& beside) {
-    NewFile made;
-    std::string directory = directory_of(beside);
-    for (int tried = 0; tried < most_names_tried; ++tried) {
-        std::string name = directory + "quillet-" + random_letters() + ".tmp";
-        int fd =
-            ::_open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) {
-            made.refused = errno == EACCES;
-            return made;
-        }
-        made.file = ::_fdopen(fd, "wb");
-        if (made.file == nullptr) {
-            ::_close(fd);
-            ::_unlink(name.c_str());
-            return made;
-        }
-        made.path = name;
-        return made;
-    }
-    return made;
+    return create_exclusively(directory_of(beside), _O_WRONLY, "wb");
+}
+
+std::string scratch_directory() {
+    char path[MAX_PATH + 1];
+    DWORD length = ::GetTempPathA(sizeof path, path);
+    if (length == 0 || length > MAX_PATH) return ".";
+    std::string directory(path, length);
+    while (directory.size() > 1 && (directory.back() == '\\' || directory.back() == '/'))
+        directory.pop_back();
+    return directory;
+}
+
+NewFile create_scratch_file(const std::string& directory) {
+    bool ends_in_separator = !directory.empty() && std::strchr("\\/:", directory.back());
+    return create_exclusively(ends_in_separator ? directory : directory + "\\", _O_RDWR, "w+b");
 }
 
 bool replace_file(const std::string& from, const std::string& to) {
-    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    errno = errno_of(::GetLastError());
+    return false;
 }
 
 }  // namespace quillet::platform

@@ -147,6 +147,13 @@ LineResult convert_line(LineState& st, std::string_view text, LineRead read) {
     return frame_line(st, text, read, tokenize_statement);
 }
 
+LineResult convert_line_marked(LineState& st, std::string_view text, LineRead read,
+                               StatementItems& items) {
+    items.clear();
+    return frame_line(st, text, read,
+                      [&items](LineState& line) { return tokenize_statement_marked(line, items); });
+}
+
 LineResult convert_line_with(StatementTokenizer tokenizer, LineState& st, std::string_view text) {
     return frame_line(st, text, LineRead::whole, tokenizer);
 }

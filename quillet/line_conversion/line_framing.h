@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "quillet/line_conversion/line_state.h"
+#include "quillet/line_conversion/statement_items.h"
 
 namespace quillet {
 
@@ -51,6 +52,12 @@ bool read_may_go_on(std::string_view text);
 /// itself. A line longer than max_line_chars characters is refused, also
 /// when only its first max_line_chars were read and it goes on.
 LineResult convert_line(LineState& st, std::string_view text, LineRead read = LineRead::whole);
+
+/// convert_line, writing down in `items` where in `text` each keyword, string
+/// constant and remark of the statement stands; `items` is left empty when
+/// the line has no statement to scan.
+LineResult convert_line_marked(LineState& st, std::string_view text, LineRead read,
+                               StatementItems& items);
 
 /// Fills out_line with the body of the statement text from the cursor up to
 /// text_end, from i_out_line on; false when the body does not fit.

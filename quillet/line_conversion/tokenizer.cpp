@@ -247,6 +247,30 @@ std::uint8_t pass_plain_places(BodyEnd& body, const char* line, std::size_t& at,
     return look;
 }
 
+// What the scan says about the places of the items it finds. The
+// converter's own scan is told nothing, and the calls compile to nothing.
+struct NoMarks {
+    void keyword(std::size_t, std::size_t, TokenCode) {}
+    void string(std::size_t, std::size_t) {}
+    void remark(std::size_t, std::size_t) {}
+};
+
+// Writes them down, for tokenize_statement_marked.
+class ItemMarks {
+  public:
+    explicit ItemMarks(StatementItems& items) : items_(items) {}
+    void keyword(std::size_t begin, std::size_t end, TokenCode code) {
+        items_.add(ItemKind::keyword, code, begin, end);
+    }
+    void string(std::size_t begin, std::size_t end) { items_.add(ItemKind::string, 0, begin, end); }
+    void remark(std::size_t begin, std::size_t end) {
+        items_.add(ItemKind::remark, rem_code, begin, end);
+    }
+
+  private:
+    StatementItems& items_;
+};
+
 // The statement text in one scan from the left: a blank is dropped, a double
 // quote begins a string, and at every other character the longest keyword
 // that begins there is put, or else the character. No keyword begins at a
@@ -257,7 +281,8 @@ std::uint8_t pass_plain_places(BodyEnd& body, const char* line, std::size_t& at,
 // Most places need one look and no branch but the one on whether anything
 // is to be done there: which kind of character stands at a place is as good
 // as random, and a wrong guess costs more than the work it saves.
-bool scan_statement(LineState& st) {
+template <typename Marks>
+bool scan_statement(LineState& st, Marks& marks) {
     const char* line = st.line_buffer.data();
     const std::size_t statement_start = st.cursor;
     const std::size_t end = st.text_end;
@@ -276,7 +301,9 @@ bool scan_statement(LineState& st) {
             }
             if (hit.code == rem_code) break;
             body.put_code(hit.code);
-            at = std::min(at + hit.length, end);
+            std::size_t after = std::min(at + hit.length, end);
+            marks.keyword(at, after, hit.code);
+            at = after;
         }
         body.store();
         st.cursor = at;
@@ -284,6 +311,7 @@ bool scan_statement(LineState& st) {
             // A word begins after a stop character (the closing quote of a
             // string among them), or where the statement does.
             bool begins_word = at == statement_start || is_stop_char(line[at - 1]);
+            marks.remark(at, end);
             std::size_t rest = std::min(at + hit.length, end);
             st.cursor = run_end(st, rest, ends_word);
             put_remark(st, {line + rest, st.cursor - rest}, begins_word);
@@ -291,6 +319,7 @@ bool scan_statement(LineState& st) {
         }
         if (at == end || line[at] != '"') return !st.record_full;
         copy_string(st);
+        marks.string(at, st.cursor);
     }
 }
 
@@ -314,7 +343,14 @@ bool put_body_byte(LineState& st, std::uint8_t byte) {
 }
 
 bool tokenize_statement(LineState& st) {
-    return scan_statement(st);
+    NoMarks none;
+    return scan_statement(st, none);
+}
+
+bool tokenize_statement_marked(LineState& st, StatementItems& items) {
+    items.clear();
+    ItemMarks marks(items);
+    return scan_statement(st, marks);
 }
 
 }  // namespace quillet

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "quillet/line_conversion/line_state.h"
+#include "quillet/line_conversion/statement_items.h"
 #include "tools/keywords.h"
 
 namespace quillet {
@@ -31,5 +32,9 @@ bool put_body_byte(LineState& st, std::uint8_t byte);
 /// out_line from i_out_line on. Leaves string_auf set when the line ended
 /// inside a string. False when the body would not fit the record.
 bool tokenize_statement(LineState& st);
+
+/// tokenize_statement, the same scan, writing down in `items` where each
+/// keyword, string and remark it finds stands in the line.
+bool tokenize_statement_marked(LineState& st, StatementItems& items);
 
 }  // namespace quillet

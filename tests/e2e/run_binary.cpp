@@ -109,6 +109,12 @@ Outcome Program::run(const std::vector<std::string>& args, const std::string& di
     return run_program(command(args), dir);
 }
 
+Outcome Program::run_in_shell(const std::string& args, const std::string& dir) const {
+    std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" " + args, "sh"};
+    for (const std::string& word : command({})) argv.push_back(word);
+    return run_program(argv, dir);
+}
+
 const Program& converter() {
     static const Program quillet{"QUILLET_EXE", QUILLET_BINARY};
     return quillet;
@@ -227,7 +233,11 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
 }
 
 std::string TempDir::read(const std::string& name) const {
-    std::ifstream file(*this / name, std::ios::binary);
+    return read_file(*this / name);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();

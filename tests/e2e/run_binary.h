@@ -34,6 +34,9 @@ class Program {
     std::vector<std::string> command(const std::vector<std::string>& args) const;
     /// Runs it with `args` in `dir`.
     Outcome run(const std::vector<std::string>& args, const std::string& dir) const;
+    /// Runs it from a shell in `dir`, its arguments and redirections written
+    /// as shell words: run_in_shell("- < PROG.BAS", dir).
+    Outcome run_in_shell(const std::string& args, const std::string& dir) const;
 
   private:
     const char* variable_;  // the environment variable that names another program
@@ -149,6 +152,9 @@ std::string written_line(const std::string& image_name);
 std::string hex(const std::string& text);
 /// The bytes as "00 0A 01 0D FF", for readable failures.
 std::string to_hex(const std::string& bytes);
+
+/// The bytes of a file anywhere.
+std::string read_file(const std::string& path);
 
 }  // namespace quillet::e2e
 

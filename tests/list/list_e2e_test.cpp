@@ -31,9 +31,7 @@ Outcome run_lister(const std::vector<std::string>& args, const std::string& dir)
 // Runs the lister from a shell, its arguments and redirections written as
 // shell words: run_shell("- < PROG.IMG", dir).
 Outcome run_shell(const std::string& args, const std::string& dir) {
-    std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" " + args, "sh"};
-    for (const std::string& word : lister.command({})) argv.push_back(word);
-    return e2e::run_program(argv, dir);
+    return lister.run_in_shell(args, dir);
 }
 
 // What the C library says of a directory opened as a file: Linux has a word

@@ -3,8 +3,8 @@
 // text it shows is held to what the Linux programs, built from the same tree,
 // write for the same input. The page must ask no server for anything.
 //
-// Environment (set by CTest): QUILLET_PAGE, QUILLET_HOST_BIN (quillet and
-// quillet-list for Linux), QUILLET_MAKE_PROGRAMS (the benchmark's program
+// Environment (set by CTest): QUILLET_PAGE, QUILLET_HOST_BIN (quillet,
+// quillet-list and quillet-renum for Linux), QUILLET_MAKE_PROGRAMS (the benchmark's program
 // generator), QUILLET_EXAMPLES, QUILLET_TEST_DATA, QUILLET_TEST_PACKAGES (the
 // folder npm installed puppeteer-core into), QUILLET_CHROMIUM.
 import {after, afterEach, before, beforeEach, describe, test} from 'node:test';
@@ -65,6 +65,15 @@ function hostList(name, bytes, dump) {
     const dir = freshDir('list');
     fs.writeFileSync(path.join(dir, name), bytes);
     const run = spawnSync(path.join(hostBin, 'quillet-list'), dump ? ['--dump', name] : [name],
+                          {cwd: dir, maxBuffer: 1 << 30});
+    return {status: run.status, out: run.stdout, err: run.stderr.toString('latin1')};
+}
+
+// What `quillet-renum ARGS... -- NAME` writes for a source of that name.
+function hostRenum(name, bytes, args) {
+    const dir = freshDir('renum');
+    fs.writeFileSync(path.join(dir, name), bytes);
+    const run = spawnSync(path.join(hostBin, 'quillet-renum'), [...args, '--', name],
                           {cwd: dir, maxBuffer: 1 << 30});
     return {status: run.status, out: run.stdout, err: run.stderr.toString('latin1')};
 }
@@ -314,6 +323,40 @@ async function checkListing(page, c, how = 'pick') {
     assert.ok(saved.bytes.equals(listed.out), `the saved ${saved.name} differs from quillet-list's`);
 }
 
+// Renumbers a source on the page, its options typed into their boxes, and
+// holds the status, the messages and the program shown and saved to what
+// quillet-renum does with the same options.
+async function checkRenumbering(page, c) {
+    const args = [];
+    if (c.check) args.push('--check');
+    for (const [option, value] of [['--start', c.start], ['--step', c.step], ['--from', c.from]])
+        if (value) args.push(option, value);
+    const host = hostRenum(c.name, c.source, args);
+    assert.equal(host.status, c.expect.status, 'the case no longer tests what it says');
+    assert.ok(host.err.includes(c.expect.says), `no "${c.expect.says}" in ${host.err}`);
+    for (const [id, value] of [['renum-start', c.start], ['renum-step', c.step], ['renum-from', c.from]])
+        await page.$eval('#' + id, (element, typed) => { element.value = typed; }, value ?? '');
+    await page.$eval('#renum-check', (element, checked) => { element.checked = checked; }, !!c.check);
+    await armWatch(page, 'renum');
+    if (c.how === 'paste') {
+        await page.$eval('#renum-text', (element, value) => { element.value = value; }, utf8.decode(c.source));
+        await page.click('#renum-go');
+    } else {
+        await pick(page, '#renum-file', c.name, c.source);
+    }
+    await awaitWatch(page);
+    assert.equal(await statusShown(page, '#renum-status'), host.status, 'exit status');
+    assert.equal(await text(page, '#renum-messages'), host.err, 'messages');
+    const written = host.status === 0 && !c.check;
+    assert.equal(await page.$eval('#save-renumbered', (button) => button.disabled), !written,
+                 'the save button');
+    if (!written) return;
+    assert.equal(await text(page, '#renum-program'), utf8.decode(host.out), 'the program shown');
+    const saved = await saveFile(page, '#save-renumbered');
+    assert.equal(saved.name, c.name, 'the program\'s name');
+    assert.ok(saved.bytes.equals(host.out), `the saved ${saved.name} differs from quillet-renum's`);
+}
+
 // ---- the cases ----------------------------------------------------------
 
 const example = fs.readFileSync(path.join(examples, 'biorhythm.bas'));
@@ -413,6 +456,31 @@ describe('listing', () => {
     test('an image dropped', () => checkListing(opened.page, listings[1], 'drop'));
 });
 
+// Sources and options for each way a renumbering ends: done (with warnings
+// or none), refused, a wrong option, and --check with and without findings.
+const renumberings = [
+    {title: 'the example, renumbered', name: 'biorhythm.bas', source: example, start: '1000', step: '5',
+     expect: {status: 0, says: ''}},
+    {title: 'kept lines, line ends and warnings', name: 'ends.bas',
+     source: Buffer.from('10 GOTO 30\r\n20 ON X GOSUB 10,A,30\n30 IF ERL=20 THEN 10:GOTO 99', 'utf8'),
+     start: '100', from: '20', expect: {status: 0, says: 'ends.bas:3: line 30: GOTO 99: there is no line 99'}},
+    {title: 'numbers that would pass 65279', name: 'high.bas', source: Buffer.from('10 END\n20 END\n'),
+     start: '65279', expect: {status: 1, says: 'high.bas:2: '}},
+    {title: 'pasted, and a step of 0', name: 'PROGRAM.BAS', how: 'paste', source: Buffer.from('10 END\n'), step: '0',
+     expect: {status: 2, says: 'quillet-renum: '}},
+    {title: 'a check that finds a missing line', name: 'check.bas', check: true,
+     source: Buffer.from('10 GOSUB 20\n20 RESTORE 5\n'), expect: {status: 1, says: 'there is no line 5'}},
+    {title: 'a check that finds nothing', name: 'clean.bas', check: true,
+     source: Buffer.from('10 GOTO 10\n'), expect: {status: 0, says: ''}},
+];
+
+describe('renumbering', () => {
+    let opened;
+    before(async () => { opened = await openPage(servedUrl); });
+    after(async () => checkPage(opened));
+    for (const c of renumberings) test(c.title, () => checkRenumbering(opened.page, c));
+});
+
 describe('the benchmark\'s programs, timed', () => {
     let opened;
     let programs;
@@ -450,6 +518,15 @@ describe('the benchmark\'s programs, timed', () => {
     });
 });
 
+// Presses Tab until the element `id` has the focus.
+async function tabTo(page, id) {
+    for (let presses = 0; presses < 40; presses++) {
+        await page.keyboard.press('Tab');
+        if (await page.evaluate(() => document.activeElement?.id) === id) return;
+    }
+    assert.fail(`Tab never reaches #${id}`);
+}
+
 describe('usable', () => {
     let opened;
     before(async () => { opened = await openPage(servedUrl, {width: 640, height: 800}); });
@@ -461,6 +538,7 @@ describe('usable', () => {
         const {page} = opened;
         await checkConversion(page, conversions[0]);
         await checkListing(page, listings[0]);
+        await checkRenumbering(page, renumberings[0]);
         const controls = await page.$$('input, button, textarea, select, progress');
         assert.ok(controls.length >= 8);
         for (const control of controls) {
@@ -471,34 +549,57 @@ describe('usable', () => {
         }
     });
 
+    // The options typed into their boxes, found by Tab, over what was there;
+    // the program typed;
+    // the check box ticked and cleared with Space; the renumbered program
+    // saved with Space.
+    test('renumbers with the keyboard alone', async () => {
+        const {page} = opened;
+        const typed = '10 GOSUB 20\n20 RETURN';
+        for (const [id, value] of [['renum-start', '5'], ['renum-step', '3'], ['renum-text', typed]]) {
+            await tabTo(page, id);
+            await page.keyboard.down('Control');
+            await page.keyboard.press('KeyA');  // what an earlier test left goes
+            await page.keyboard.up('Control');
+            await page.keyboard.type(value);
+        }
+        await tabTo(page, 'renum-check');
+        await page.keyboard.press('Space');
+        await page.keyboard.press('Space');
+        await armWatch(page, 'renum');
+        await tabTo(page, 'renum-go');
+        await page.keyboard.press('Enter');
+        await awaitWatch(page);
+        const host = hostRenum('PROGRAM.BAS', Buffer.from(typed), ['--start', '5', '--step', '3']);
+        assert.equal(utf8.decode(host.out), '5 GOSUB 8\n8 RETURN');
+        assert.equal(await text(page, '#renum-program'), utf8.decode(host.out));
+        await tabTo(page, 'save-renumbered');
+        const saved = await saveFile(page, '#save-renumbered', () => page.keyboard.press('Space'));
+        assert.equal(saved.name, 'PROGRAM.BAS');
+        assert.ok(saved.bytes.equals(host.out), 'the program saved by keyboard');
+    });
+
     // Tab to the text box, type, Tab to the button, Enter; then Tab to the
     // save button and Space, and list an image through the keyboard's file
     // chooser.
     test('works with the keyboard alone', async () => {
         const {page} = opened;
-        async function tabTo(id) {
-            for (let presses = 0; presses < 30; presses++) {
-                await page.keyboard.press('Tab');
-                if (await page.evaluate(() => document.activeElement?.id) === id) return;
-            }
-            assert.fail(`Tab never reaches #${id}`);
-        }
         const typed = '10 PRINT "KEYS"\n20 GOTO 10';
-        await tabTo('source-text');
+        await tabTo(page, 'source-text');
         await page.keyboard.type(typed);
         await armWatch(page, 'convert');
-        await tabTo('convert-text');
+        await tabTo(page, 'convert-text');
         await page.keyboard.press('Enter');
         await awaitWatch(page);
         const host = hostConvert('PROGRAM.BAS', Buffer.from(typed), 'PROGRAM.BAS');
         assert.equal(await text(page, '#convert-messages'), host.messages);
-        await tabTo('save-image');
+        await tabTo(page, 'save-image');
         const saved = await saveFile(page, '#save-image', () => page.keyboard.press('Space'));
         assert.equal(saved.name, 'PROGRAM.IMG');
         assert.ok(saved.bytes.equals(host.image.bytes), 'the image saved by keyboard');
 
         await armWatch(page, 'list');
-        await tabTo('image-file');
+        await tabTo(page, 'image-file');
         const [chooser] = await Promise.all([page.waitForFileChooser(), page.keyboard.press('Space')]);
         await chooser.accept([fileToPick('KEYS.IMG', host.image.bytes)]);
         await awaitWatch(page);

@@ -1,0 +1,84 @@
+// What the survey of the source finds and the later phases act on, kept in a
+// scratch file rather than in memory, so that a run takes the same memory
+// whatever the size of the program: for each program line its number, and
+// for each target in it where it stands and what it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "quillet-renum/scratch_file.h"
+#include "tools/keyword_table.h"
+
+namespace quillet::renum {
+
+enum class MarkKind : std::uint8_t {
+    line,       // a program line: its number's digits
+    reference,  // a plain number after a keyword: its digits, with the blanks between
+    computed,   // a target no renumbering can follow
+    label,      // a string as a target
+};
+
+struct Mark {
+    std::uint64_t offset = 0;     // in the source file: the first digit that may be replaced
+    std::uint64_t text_line = 0;  // the line of the text file, from 1
+    std::uint16_t line = 0;       // the program line it is in
+    std::uint16_t number = 0;     // reference: the line it names; 0 when it is above 65279
+    TokenCode keyword = 0;        // what a target follows
+    MarkKind kind = MarkKind::line;
+    std::uint8_t length = 0;  // characters that may be replaced
+    std::uint8_t digits = 0;  // reference: the digits among them
+    std::uint8_t chars = 0;   // line: its characters, its line end not counted
+    std::uint8_t body = 0;    // line: the bytes of its record's body
+};
+
+/// A mark with its texts: a target as written from its keyword on, and a
+/// label's name.
+struct ReadMark {
+    Mark mark;
+    std::string quote;
+    std::string name;
+};
+
+/// The marks in a scratch file, written and read a block at a time: there
+/// are about as many as there are keywords that lead to lines, and a call
+/// of the C library for each would cost more than finding them.
+class MarkFile {
+  public:
+    /// Makes the scratch file; false when that fails, errno saying why.
+    bool create(const std::string& directory) { return file_.create(directory); }
+    void put(const Mark& mark, std::string_view quote = {}, std::string_view name = {});
+    /// Goes back to the first mark; false when the marks were not all stored.
+    bool rewind();
+    /// The next mark; false after the last.
+    bool next(ReadMark& read);
+
+  private:
+    void put_bytes(const void* bytes, std::size_t n);
+    bool take_bytes(void* into, std::size_t n);
+
+    // A line is stored whole, a target by what differs from its line.
+    struct StoredLine {
+        std::uint64_t offset;
+        std::uint64_t text_line;
+        std::uint16_t line;
+        std::uint8_t length, chars, body;
+    };
+    struct StoredTarget {
+        std::uint16_t number;
+        TokenCode keyword;
+        std::uint8_t past_line;  // bytes from the line's number to the target
+        std::uint8_t length, digits, quote_length, name_length;
+    };
+    Mark line_;  // the last line put or read
+
+    ScratchFile file_;
+    bool writing_ = true;
+    std::uint8_t block_[1 << 16] = {};
+    std::size_t used_ = 0;    // writing: bytes in block_; reading: bytes read from it
+    std::size_t filled_ = 0;  // reading: bytes in block_
+};
+
+}  // namespace quillet::renum

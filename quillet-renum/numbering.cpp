@@ -1,0 +1,128 @@
+#include "quillet-renum/numbering.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "quillet-renum/renum_messages.h"
+#include "quillet-renum/survey.h"
+
+namespace quillet::renum {
+
+namespace {
+
+// What a line comes to once renumbered, summed up over its marks.
+struct LineAfter {
+    bool open = false;
+    Mark line;                      // its mark
+    long long chars = 0;            // its characters
+    long long body = 0;             // its record's body bytes
+    unsigned long long number = 0;  // its new number
+};
+
+ExitStatus check_line(const RenumState& st, const LineAfter& after) {
+    if (!after.open) return ExitStatus::done;
+    const Mark& m = after.line;
+    unsigned number = static_cast<unsigned>(after.number);
+    if (after.chars > static_cast<long long>(max_line_chars)) {
+        say_at(st, m.text_line, msg::grows_too_long, m.line, static_cast<unsigned>(after.chars),
+               number);
+        return ExitStatus::refused;
+    }
+    if (after.body > static_cast<long long>(max_body_bytes)) {
+        say_at(st, m.text_line, msg::grows_too_large, m.line, static_cast<unsigned>(after.body),
+               number);
+        return ExitStatus::refused;
+    }
+    return ExitStatus::done;
+}
+
+// The start of a renumbered line: its own number checked, and, for the first
+// one, that it comes above the last line kept before it.
+ExitStatus open_line(const RenumState& st, const Mark& m, const Mark* last_kept, LineAfter& after) {
+    after = {true, m, m.chars, m.body, st.new_number[m.line]};
+    if (keeps_number(st, m.line)) return ExitStatus::done;
+    if (after.number > max_line_number) {
+        say_at(st, m.text_line, msg::passes_top, m.line, after.number);
+        return ExitStatus::refused;
+    }
+    if (last_kept != nullptr && st.start <= last_kept->line) {
+        say_at(st, last_kept->text_line, msg::start_not_above_kept, last_kept->line, st.start);
+        return ExitStatus::refused;
+    }
+    after.chars += static_cast<long long>(decimal_digits(after.number)) - m.length;
+    return ExitStatus::done;
+}
+
+}  // namespace
+
+unsigned decimal_digits(std::uint64_t number) {
+    unsigned digits = 1;
+    for (; number >= 10; number /= 10) ++digits;
+    return digits;
+}
+
+bool keeps_number(const RenumState& st, unsigned line) {
+    return line < st.from;
+}
+
+void number_lines(RenumState& st) {
+    std::uint64_t next = st.start;
+    unsigned last_kept = 0;
+    for (unsigned line = 1; line <= max_line_number; ++line) {
+        if (!st.present[line]) continue;
+        if (keeps_number(st, line)) {
+            st.new_number[line] = line;
+            last_kept = line;
+            continue;
+        }
+        if (next > max_line_number || (last_kept != 0 && st.start <= last_kept))
+            st.numbers_fit = false;
+        // Past 65279 the numbers only need to stay past it, for the check.
+        st.new_number[line] = static_cast<std::uint32_t>(std::min<std::uint64_t>(next, UINT32_MAX));
+        next += st.step;
+    }
+}
+
+// Walks the marks of `lines` and refuses the first line that would not
+// convert.
+ExitStatus check_lines(RenumState& st, MarkFile& lines) {
+    LineAfter after;
+    Mark kept;
+    bool have_kept = false;
+    bool renumbered_yet = false;
+    ReadMark read;
+    while (lines.next(read)) {
+        const Mark& m = read.mark;
+        if (m.kind == MarkKind::line) {
+            if (ExitStatus s = check_line(st, after); s != ExitStatus::done) return s;
+            bool first_renumbered = !renumbered_yet && !keeps_number(st, m.line);
+            if (ExitStatus s =
+                    open_line(st, m, first_renumbered && have_kept ? &kept : nullptr, after);
+                s != ExitStatus::done)
+                return s;
+            if (keeps_number(st, m.line)) {
+                kept = m;
+                have_kept = true;
+            } else {
+                renumbered_yet = true;
+            }
+        } else if (m.kind == MarkKind::reference && m.number != 0 && st.present[m.number] &&
+                   st.new_number[m.number] <= max_line_number) {
+            // A line that would pass 65279 is refused where it stands.
+            unsigned digits = decimal_digits(st.new_number[m.number]);
+            after.chars += static_cast<long long>(digits) - m.length;
+            after.body += static_cast<long long>(digits) - m.digits;
+        }
+    }
+    return check_line(st, after);
+}
+
+// Only a line that could grow too long needs to be looked at again, unless
+// the numbers themselves do not fit: then every line, to find where.
+ExitStatus check_new_numbers(RenumState& st) {
+    if (!st.numbers_fit) return check_lines(st, st.marks);
+    if (!st.risky.rewind()) return ExitStatus::trouble;
+    return check_lines(st, st.risky);
+}
+
+}  // namespace quillet::renum

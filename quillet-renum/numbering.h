@@ -1,0 +1,26 @@
+// The new numbers: lines below --from keep theirs, the others get START,
+// START + STEP and so on; and the checks that the renumbered program still
+// converts: no number above 65279, numbers rising past the kept lines, and
+// no line grown past what quillet reads or what a record holds.
+#pragma once
+
+#include "quillet-renum/renum_state.h"
+
+namespace quillet::renum {
+
+/// Fills st.new_number for every line in st.present.
+void number_lines(RenumState& st);
+
+/// True when the line numbered `line` keeps its number.
+bool keeps_number(const RenumState& st, unsigned line);
+
+/// Refuses, at the first line where it shows, a program that would not
+/// convert once renumbered; st.marks is read through when the numbers do
+/// not fit. Trouble when the marks of the lines that could grow too long
+/// cannot be read.
+ExitStatus check_new_numbers(RenumState& st);
+
+/// How many digits `number` is written with.
+unsigned decimal_digits(std::uint64_t number);
+
+}  // namespace quillet::renum

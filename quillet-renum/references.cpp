@@ -1,0 +1,319 @@
+#include "quillet-renum/references.h"
+
+#include <algorithm>
+#include <array>
+
+#include "tools/keyword_index.h"
+
+namespace quillet::renum {
+
+namespace {
+
+// The code of a keyword of the one table, found when this is compiled.
+constexpr TokenCode code_of(std::string_view name) {
+    for (const Keyword& k : keyword_table) {
+        if (k.name == name) return k.code;
+    }
+    return 0;
+}
+
+constexpr TokenCode goto_code = code_of("GOTO");
+constexpr TokenCode gosub_code = code_of("GOSUB");
+constexpr TokenCode llist_code = code_of("LLIST");
+constexpr TokenCode restore_code = code_of("RESTORE");
+constexpr TokenCode run_code = code_of("RUN");
+constexpr TokenCode list_code = code_of("LIST");
+constexpr TokenCode then_code = code_of("THEN");
+constexpr TokenCode erl_code = code_of("ERL");
+constexpr TokenCode data_code = code_of("DATA");
+constexpr bool all_in_table() {
+    for (TokenCode code : {goto_code, gosub_code, llist_code, restore_code, run_code, list_code,
+                           then_code, erl_code, data_code}) {
+        if (code == 0) return false;
+    }
+    return true;
+}
+static_assert(all_in_table(), "every keyword that leads to a line is in the table");
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// What a keyword has after it, as far as line numbers go.
+enum class Follows { nothing, one_target, target_list, number_after_then, comparison, data };
+
+// By code, looked up once for every keyword of the program.
+constexpr std::array<Follows, keyword_index::code_slots> follows_of = [] {
+    std::array<Follows, keyword_index::code_slots> table{};
+    for (TokenCode code : {goto_code, gosub_code, llist_code})
+        table[keyword_index::code_slot(code)] = Follows::target_list;
+    for (TokenCode code : {restore_code, run_code, list_code})
+        table[keyword_index::code_slot(code)] = Follows::one_target;
+    table[keyword_index::code_slot(then_code)] = Follows::number_after_then;
+    table[keyword_index::code_slot(erl_code)] = Follows::comparison;
+    table[keyword_index::code_slot(data_code)] = Follows::data;
+    return table;
+}();
+
+Follows what_follows(TokenCode code) {
+    return follows_of[keyword_index::code_slot(code)];
+}
+
+// The text of one line with its items, walked from the left. The items are
+// in the order of the text and never overlap, so a walk that only goes
+// forward finds each one with a single index.
+class LineWalk {
+  public:
+    LineWalk(const LineState& st, std::span<const StatementItem> items)
+        : text_(st.line_buffer.data()), end_(st.text_end), items_(items) {}
+
+    std::size_t end() const { return end_; }
+    char at(std::size_t place) const { return text_[place]; }
+
+    /// The item that begins at `place`, or null; `place` never goes back.
+    const StatementItem* item_at(std::size_t place) {
+        while (next_ < items_.size() && items_[next_].begin < place) ++next_;
+        return next_ < items_.size() && items_[next_].begin == place ? &items_[next_] : nullptr;
+    }
+
+    /// The place of the first blank-free character from `place` on.
+    std::size_t skip_blanks(std::size_t place) const {
+        while (place < end_ && text_[place] == ' ') ++place;
+        return place;
+    }
+
+    /// Where the first item from `place` on begins, or the line end.
+    std::size_t next_item_begin(std::size_t place) {
+        item_at(place);
+        return next_ < items_.size() ? items_[next_].begin : end_;
+    }
+
+    /// Looks for items only after the one numbered `k` from now on.
+    void go_past(std::size_t k) { next_ = std::max(next_, k + 1); }
+
+    /// Items from `place` on, for the walk over the keywords to go on with.
+    std::size_t first_item_from(std::size_t place) {
+        item_at(place);
+        return next_;
+    }
+
+  private:
+    const char* text_;
+    std::size_t end_;
+    std::span<const StatementItem> items_;
+    std::size_t next_ = 0;
+};
+
+// What one target holds, read from its first place up to what ends it.
+struct TargetText {
+    std::size_t begin = 0;  // its first and one past its last character that is not a blank
+    std::size_t end = 0;
+    std::size_t stop = 0;  // the comma, colon, remark or line end that ended it
+    std::size_t items = 0;
+    const StatementItem* first_item = nullptr;
+    bool only_digits = true;  // nothing but digits, and no item
+    bool empty() const { return begin == end; }
+};
+
+struct TargetEnds {
+    // A keyword after the first character ends it too, and so does a closing
+    // parenthesis of the level it began on.
+    bool at_keyword = false;
+};
+
+void take_in(TargetText& t, std::size_t from, std::size_t to) {
+    if (t.empty()) t.begin = from;
+    t.end = to;
+}
+
+// A target runs to a comma outside parentheses, a colon, a remark or the
+// line end; strings and keywords inside it are taken whole.
+TargetText read_target(LineWalk& walk, std::size_t from, TargetEnds ends) {
+    TargetText t;
+    t.begin = t.end = from;
+    int depth = 0;
+    std::size_t place = from;
+    std::size_t item_begins = walk.next_item_begin(place);
+    while (place < walk.end()) {
+        if (place == item_begins) {
+            const StatementItem* item = walk.item_at(place);
+            if (item->kind == ItemKind::remark) break;
+            if (item->kind == ItemKind::keyword && ends.at_keyword && !t.empty()) break;
+            if (t.items++ == 0) t.first_item = item;
+            t.only_digits = false;
+            take_in(t, place, item->end);
+            place = item->end;
+            item_begins = walk.next_item_begin(place);
+            continue;
+        }
+        char c = walk.at(place);
+        if (c == ':' || (c == ',' && depth == 0)) break;
+        if (c == ')' && depth == 0 && ends.at_keyword) break;
+        if (c == '(') ++depth;
+        if (c == ')' && depth > 0) --depth;
+        if (c != ' ') {
+            take_in(t, place, place + 1);
+            if (!is_digit(c)) t.only_digits = false;
+        }
+        ++place;
+    }
+    t.stop = place;
+    return t;
+}
+
+// The line number that the digits of a reference make; 0 when it is above
+// every line number, whatever its size.
+unsigned number_of(LineWalk& walk, const TargetText& t, std::size_t* digits) {
+    unsigned long value = 0;
+    std::size_t significant = 0;
+    *digits = 0;
+    for (std::size_t k = t.begin; k < t.end; ++k) {
+        char c = walk.at(k);
+        if (!is_digit(c)) continue;
+        ++*digits;
+        if (significant == 0 && c == '0') continue;
+        if (++significant <= 5) value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return significant > 5 || value > max_line_number ? 0 : static_cast<unsigned>(value);
+}
+
+// The target in `t` as it is judged on its own; nothing for an empty one.
+void add_target(LineWalk& walk, const TargetText& t, const StatementItem& keyword,
+                std::vector<Target>& targets) {
+    if (t.empty()) return;
+    Target target;
+    target.keyword = keyword.code;
+    target.quote = keyword.begin;
+    target.begin = t.begin;
+    target.end = t.end;
+    if (t.only_digits) {
+        target.kind = TargetKind::reference;
+        target.number = number_of(walk, t, &target.digits);
+    } else if (t.items == 1 && t.first_item->kind == ItemKind::string &&
+               t.first_item->begin == t.begin && t.first_item->end == t.end) {
+        target.kind = TargetKind::label;
+    } else {
+        target.kind = TargetKind::computed;
+    }
+    targets.push_back(target);
+}
+
+// The targets after GOTO, GOSUB, RESTORE, RUN, LIST or LLIST; where they end.
+std::size_t read_targets(LineWalk& walk, const StatementItem& keyword, bool list,
+                         std::vector<Target>& targets) {
+    std::size_t place = keyword.end;
+    for (;;) {
+        TargetText t = read_target(walk, place, {});
+        add_target(walk, t, keyword, targets);
+        if (!list || t.stop == walk.end() || walk.at(t.stop) != ',') return t.stop;
+        place = t.stop + 1;
+    }
+}
+
+// THEN leads to a line only when a digit follows it.
+std::size_t read_then(LineWalk& walk, const StatementItem& keyword, std::vector<Target>& targets) {
+    std::size_t place = walk.skip_blanks(keyword.end);
+    if (place == walk.end() || !is_digit(walk.at(place)) || walk.item_at(place) != nullptr)
+        return keyword.end;
+    TargetText t = read_target(walk, place, {});
+    add_target(walk, t, keyword, targets);
+    return t.stop;
+}
+
+// The comparison after ERL: = <> < > <= >=, or 0 characters when none.
+std::size_t comparison_length(LineWalk& walk, std::size_t place) {
+    if (place == walk.end()) return 0;
+    char first = walk.at(place);
+    char second = place + 1 < walk.end() ? walk.at(place + 1) : '\0';
+    if (first == '<' && (second == '>' || second == '=')) return 2;
+    if (first == '>' && second == '=') return 2;
+    return first == '=' || first == '<' || first == '>' ? 1 : 0;
+}
+
+// ERL compared with a number: a reference when the number ends the
+// statement or is followed by a comma, a closing parenthesis or a keyword.
+std::size_t read_erl(LineWalk& walk, const StatementItem& keyword, std::vector<Target>& targets) {
+    std::size_t place = walk.skip_blanks(keyword.end);
+    if (walk.item_at(place) != nullptr) return keyword.end;
+    std::size_t op = comparison_length(walk, place);
+    if (op == 0) return keyword.end;
+    TargetText t = read_target(walk, walk.skip_blanks(place + op), {.at_keyword = true});
+    add_target(walk, t, keyword, targets);
+    return t.stop;
+}
+
+// A DATA statement runs to a colon outside its strings, or to the line end.
+std::size_t end_of_data(LineWalk& walk, const StatementItem& keyword) {
+    std::size_t place = keyword.end;
+    while (place < walk.end()) {
+        if (const StatementItem* item = walk.item_at(place)) {
+            if (item->kind == ItemKind::remark) break;
+            place = item->end;
+            continue;
+        }
+        if (walk.at(place) == ':') break;
+        ++place;
+    }
+    return place;
+}
+
+std::size_t read_after(LineWalk& walk, const StatementItem& keyword, std::vector<Target>& targets) {
+    switch (what_follows(keyword.code)) {
+        case Follows::target_list:
+            return read_targets(walk, keyword, true, targets);
+        case Follows::one_target:
+            return read_targets(walk, keyword, false, targets);
+        case Follows::number_after_then:
+            return read_then(walk, keyword, targets);
+        case Follows::comparison:
+            return read_erl(walk, keyword, targets);
+        case Follows::data:
+            return end_of_data(walk, keyword);
+        case Follows::nothing:
+            break;
+    }
+    return keyword.end;
+}
+
+}  // namespace
+
+void find_targets(const LineState& st, std::size_t start, std::span<const StatementItem> items,
+                  std::vector<Target>& targets) {
+    targets.clear();
+    LineWalk walk(st, items);
+    std::size_t k = walk.first_item_from(start);
+    while (k < items.size()) {
+        const StatementItem& item = items[k];
+        // Most keywords lead nowhere, and cost no more than this look.
+        if (item.kind != ItemKind::keyword || what_follows(item.code) == Follows::nothing) {
+            ++k;
+            continue;
+        }
+        walk.go_past(k);
+        std::size_t after = read_after(walk, item, targets);
+        k = std::max(k + 1, walk.first_item_from(after));
+    }
+}
+
+std::string_view defined_label(const LineState& st, std::size_t start,
+                               std::span<const StatementItem> items, bool* defines) {
+    LineWalk walk(st, items);
+    std::size_t first = walk.skip_blanks(start);
+    const StatementItem* item = walk.item_at(first);
+    *defines = item != nullptr && item->kind == ItemKind::string;
+    if (!*defines) return {};
+    Target string;
+    string.begin = item->begin;
+    string.end = item->end;
+    return label_name(st, string);
+}
+
+std::string_view label_name(const LineState& st, const Target& target) {
+    const char* text = st.line_buffer2.data();
+    std::size_t end = target.end;
+    bool closed = end - target.begin >= 2 && text[end - 1] == '"';
+    if (closed) --end;
+    return std::string_view(text + target.begin + 1, end - target.begin - 1);
+}
+
+}  // namespace quillet::renum

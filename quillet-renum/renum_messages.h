@@ -1,0 +1,77 @@
+// Every text quillet-renum writes. A message about the program names the
+// file, the line of the text file (from 1) and the program line.
+#pragma once
+
+namespace quillet::renum::msg {
+
+inline constexpr char usage[] =
+    "usage: quillet-renum [--start N] [--step N] [--from LINE] [-o FILE | --in-place] SOURCE\n"
+    "       quillet-renum --check SOURCE\n";
+inline constexpr char help[] =
+    "\n"
+    "Renumbers a PC-1500 BASIC program text and every line reference in it:\n"
+    "the targets of GOTO, GOSUB, RESTORE, RUN, LIST and LLIST, a number after\n"
+    "THEN, and a number compared with ERL. Everything else of the text stays\n"
+    "as it is, byte for byte. Converting the result with quillet gives the\n"
+    "image of the original, with the new numbers.\n"
+    "\n"
+    "  --start N     the first new number (default 10, or LINE with --from)\n"
+    "  --step N      how much each line's number is above the one before (10)\n"
+    "  --from LINE   lines numbered below LINE keep their numbers\n"
+    "  -o FILE       write the program to FILE instead of standard output\n"
+    "  --in-place    write the program back into SOURCE\n"
+    "  --check       renumber nothing: report every reference to a missing\n"
+    "                line, every computed target and every undefined label\n"
+    "  --help        show this text\n"
+    "  --version     show the version\n"
+    "\n"
+    "N and LINE are whole numbers from 1 to 65279. SOURCE is a file name, or -\n"
+    "for standard input.\n"
+    "\n"
+    "Exit status: 0 renumbered (references to missing lines and computed\n"
+    "targets are reported and left as written), or --check found nothing; 1 the\n"
+    "program cannot be renumbered, or --check found something; 2 the command\n"
+    "line is wrong, or a file cannot be read or written.\n";
+inline constexpr char version[] = "quillet-renum %s\n";
+
+// The command line.
+inline constexpr char unknown_option[] = "quillet-renum: unknown option %s\n";
+inline constexpr char needs_value[] = "quillet-renum: %s needs a value\n";
+inline constexpr char bad_number[] =
+    "quillet-renum: %s takes a whole number from 1 to 65279, not %s\n";
+inline constexpr char no_source[] = "quillet-renum: no source given\n";
+inline constexpr char second_source[] = "quillet-renum: one source at a time, not also %s\n";
+inline constexpr char output_twice[] =
+    "quillet-renum: -o and --in-place name two places for one program\n";
+inline constexpr char in_place_stdin[] =
+    "quillet-renum: --in-place cannot write back to standard input\n";
+inline constexpr char check_alone[] = "quillet-renum: --check takes only the source, not %s\n";
+
+// Files.
+inline constexpr char cannot_read[] = "quillet-renum: %s: cannot read: %s\n";
+inline constexpr char cannot_write[] = "quillet-renum: %s: cannot write: %s\n";
+inline constexpr char cannot_write_output[] = "quillet-renum: cannot write the output: %s\n";
+inline constexpr char no_scratch[] = "quillet-renum: cannot make a scratch file in %s: %s\n";
+
+// Why a program cannot be renumbered: "quillet-renum: FILE:N: " and one of these.
+inline constexpr char where[] = "quillet-renum: %s:%llu: ";
+inline constexpr char not_rising[] = "line %u is not above line %u before it\n";
+inline constexpr char above_range[] = "line number %.*s is above 65279\n";
+inline constexpr char line_too_long[] = "the line after line %u is longer than 255 characters\n";
+inline constexpr char first_line_too_long[] = "the first line is longer than 255 characters\n";
+inline constexpr char record_too_long[] = "line %u takes more than 252 bytes once converted\n";
+inline constexpr char passes_top[] = "line %u would become line %llu, above 65279\n";
+inline constexpr char grows_too_long[] =
+    "line %u would be %u characters long as line %u, more than 255\n";
+inline constexpr char grows_too_large[] =
+    "line %u would take %u bytes converted as line %u, more than 252\n";
+inline constexpr char start_not_above_kept[] =
+    "line %u keeps its number, and --start %u is not above it\n";
+
+// What is reported about a reference, after "quillet-renum: FILE:N: line L: QUOTE: ".
+inline constexpr char line_missing[] = "there is no line %.*s";
+inline constexpr char computed[] = "a computed target";
+inline constexpr char label_missing[] = "no line defines this label";
+inline constexpr char left_as_written[] = ", left as written";
+
+}  // namespace quillet::renum::msg

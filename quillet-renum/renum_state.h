@@ -1,0 +1,65 @@
+// The state of one run of quillet-renum, from the command line to the last
+// byte written. main owns it and hands it to each phase in turn.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "quillet-renum/exit_status.h"
+#include "quillet-renum/marks.h"
+#include "quillet-renum/references.h"
+#include "quillet-renum/scratch_file.h"
+#include "quillet/line_conversion/line_state.h"
+#include "quillet/line_conversion/statement_items.h"
+
+namespace quillet::renum {
+
+enum class Mode { renumber, check, help, version };
+
+inline constexpr unsigned default_start = 10;
+inline constexpr unsigned default_step = 10;
+
+struct RenumState {
+    RenumState(int argc_, const char* const* argv_) : argc(argc_), argv(argv_) {}
+
+    int argc;
+    const char* const* argv;
+    std::FILE* out = stdout;  // the program, unless -o or --in-place
+    std::FILE* err = stderr;  // what is found and what went wrong
+
+    // The command line.
+    Mode mode = Mode::renumber;
+    unsigned start = default_start;
+    bool start_given = false;
+    unsigned step = default_step;
+    unsigned from = 0;        // lines below it keep their numbers; 0: none does
+    std::string output_name;  // -o FILE, or empty
+    bool in_place = false;
+    std::string source_name;  // as given; "-" is standard input
+
+    // The source.
+    std::string source_path;  // the file read: the source, or standard input copied
+    ScratchFile input_copy;
+    LineState line;
+    StatementItems items;
+    std::vector<Target> targets;
+
+    // What the survey finds: the marks of every line, and again those of the
+    // lines that could grow past a limit with new numbers of five digits.
+    MarkFile marks;
+    MarkFile risky;
+    std::array<bool, max_line_number + 1> present{};  // the program's line numbers
+    std::unordered_set<std::string> labels;           // the labels its lines define
+
+    // The new numbers, by the old.
+    std::array<std::uint32_t, max_line_number + 1> new_number{};
+    bool numbers_fit = true;          // none above 65279, none of them below the kept lines
+    unsigned long long findings = 0;  // references to missing lines, computed targets, labels
+};
+
+}  // namespace quillet::renum

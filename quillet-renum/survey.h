@@ -1,0 +1,22 @@
+// The first reading of the source: every line converted as quillet converts
+// it, so that a program quillet would refuse is refused here too; each
+// program line's number and targets written down as marks, with where they
+// stand in the file.
+#pragma once
+
+#include "quillet-renum/renum_state.h"
+
+namespace quillet::renum {
+
+/// Surveys the source at st.source_path into st.marks, st.present and
+/// st.labels. Refused at the first line quillet would not convert, with
+/// what is wrong with it.
+ExitStatus survey_source(RenumState& st);
+
+/// Writes "quillet-renum: FILE:N: " and the rest, as a printf format makes it.
+#if defined(__GNUC__)
+__attribute__((format(printf, 3, 4)))
+#endif
+void say_at(const RenumState& st, unsigned long long text_line, const char* format, ...);
+
+}  // namespace quillet::renum

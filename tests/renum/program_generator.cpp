@@ -1,0 +1,136 @@
+#include "renum/program_generator.h"
+
+namespace quillet::renum::test {
+
+unsigned ProgramGenerator::below(unsigned n) {
+    // xorshift64*: the same numbers on every platform.
+    state_ ^= state_ >> 12;
+    state_ ^= state_ << 25;
+    state_ ^= state_ >> 27;
+    return static_cast<unsigned>((state_ * 2685821657736338717ull) >> 33) % n;
+}
+
+// A line number as a reference writes it: mostly plain, sometimes with
+// leading zeros or blanks between the digits.
+std::string ProgramGenerator::digits(unsigned number) {
+    std::string text = std::to_string(number);
+    if (below(8) == 0) text = "0" + text;
+    if (below(8) == 0 && text.size() > 1)
+        text.insert(1 + below(static_cast<unsigned>(text.size() - 1)), " ");
+    return text;
+}
+
+std::string ProgramGenerator::keyword(const char* name) {
+    std::string text = name;
+    if (below(6) == 0) {
+        for (char& c : text) c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text + (below(3) == 0 ? "" : " ");
+}
+
+// A line of the program, or one that is not there, or one far above all.
+std::string ProgramGenerator::reference() {
+    unsigned choice = below(10);
+    if (choice == 0 || numbers_.empty()) return digits(1 + below(65279));
+    if (choice == 1) return "99999";
+    return digits(numbers_[below(static_cast<unsigned>(numbers_.size()))]);
+}
+
+std::string ProgramGenerator::computed() {
+    static const char* const forms[] = {"A", "N*100", "999+RND 16", "X1", "(100)", "1.5", "&64"};
+    return forms[below(7)];
+}
+
+// Text that holds a line number where no reference is.
+std::string ProgramGenerator::lookalike() {
+    switch (below(5)) {
+        case 0:
+            return "PRINT \"GOTO " + reference() + "\"";
+        case 1:
+            return "DATA 1,GOTO " + reference() + ",\"A:B\"";
+        case 2:
+            return "A=" + reference() + "+GOSUB";
+        case 3:
+            return "IF A THEN PRINT " + reference();
+        default:
+            return "PRINT ERL;" + reference();
+    }
+}
+
+std::string ProgramGenerator::statement() {
+    switch (below(14)) {
+        case 0:
+            return keyword("GOTO") + reference();
+        case 1:
+            return keyword("GOSUB") + reference();
+        case 2: {
+            std::string list = "ON X " + keyword(below(2) ? "GOTO" : "GOSUB") + reference();
+            for (unsigned n = 1 + below(3); n > 0; --n)
+                list += "," + (below(4) == 0 ? computed() : reference());
+            return list;
+        }
+        case 3:
+            return "IF A>B " + keyword("THEN") + reference();
+        case 4:
+            return "IF A " + keyword("GOTO") + reference();
+        case 5:
+            return keyword(below(2) ? "RESTORE" : below(2) ? "RUN" : "LIST") + reference();
+        case 6:
+            return keyword("LLIST") + reference() + "," + reference();
+        case 7:
+            return "IF " + keyword("ERL") + (below(2) ? "=" : "<>") + reference() + " THEN " +
+                   reference();
+        case 8:
+            return "A=(ERL=" + reference() + ")*2";
+        case 9:
+            return keyword(below(2) ? "GOTO" : "GOSUB") + computed();
+        case 10:
+            return keyword("GOTO") + "\"L" + std::to_string(below(4)) + "\"";
+        case 11:
+            return "ON ERROR GOTO " + reference();
+        case 12:
+            return lookalike();
+        default:
+            return "PRINT \"Hi\";A$";
+    }
+}
+
+std::string ProgramGenerator::line_end() {
+    static const char* const ends[] = {"\n", "\r\n", "\r"};
+    return ends[below(3)];
+}
+
+std::string ProgramGenerator::program() {
+    numbers_.clear();
+    unsigned lines = 1 + below(40);
+    unsigned number = 0;
+    for (unsigned k = 0; k < lines; ++k) {
+        number += 1 + below(below(4) == 0 ? 300 : 20);
+        if (number > 65279) break;
+        numbers_.push_back(number);
+    }
+    std::string text;
+    for (unsigned line_number : numbers_) {
+        if (below(10) == 0) text += (below(2) ? "  " : "0 ") + statement() + line_end();
+        std::string line = below(10) == 0 ? " " : "";
+        line += below(10) == 0 ? "0" + std::to_string(line_number) : std::to_string(line_number);
+        if (below(4) == 0)
+            line += below(2) ? "\"L" + std::to_string(below(4)) + "\" " : " ";
+        else
+            line += " ";
+        for (unsigned n = 1 + below(3); n > 0; --n) {
+            line += statement();
+            if (n > 1) line += below(2) ? ":" : " : ";
+        }
+        if (below(6) == 0) line += ":REM GOTO " + reference();
+        text += line + line_end();
+    }
+    if (below(4) == 0 && !text.empty()) text.pop_back();
+    if (below(8) == 0)
+        text +=
+            "\x1A"
+            "10 GOTO 10\n";
+    return text;
+}
+
+}  // namespace quillet::renum::test

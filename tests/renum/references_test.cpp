@@ -1,0 +1,117 @@
+// The reference finder on single lines, through the converter's own scan:
+// which targets each kind of statement has, what each is judged to be, and
+// where its digits stand.
+#include "quillet-renum/references.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "quillet/line_conversion/line_framing.h"
+#include "tools/keywords.h"
+
+namespace quillet::renum {
+namespace {
+
+// Each target as "GOTO ref 100 [8,11)", "GOSUB computed N*100", "GOTO label "A"".
+std::vector<std::string> targets_of(const std::string& statement) {
+    std::string line = "10 " + statement + "\n";
+    LineState st;
+    StatementItems items;
+    LineResult r = convert_line_marked(st, line, LineRead::whole, items);
+    EXPECT_EQ(r.outcome, LineOutcome::record) << statement;
+    std::vector<Target> targets;
+    find_targets(st, 2, items.items(), targets);
+    std::vector<std::string> text;
+    for (const Target& t : targets) {
+        std::string d(keyword_name(t.keyword));
+        std::string written = line.substr(t.begin, t.end - t.begin);
+        switch (t.kind) {
+            case TargetKind::reference:
+                d += " ref " + std::to_string(t.number) + " '" + written + "' " +
+                     std::to_string(t.digits);
+                break;
+            case TargetKind::computed:
+                d += " computed " + written;
+                break;
+            case TargetKind::label:
+                d += " label " + std::string(label_name(st, t));
+                break;
+        }
+        text.push_back(d);
+    }
+    return text;
+}
+
+struct Case {
+    const char* statement;
+    std::vector<std::string> targets;
+};
+
+TEST(References, EveryKindOfTarget) {
+    const Case cases[] = {
+        {"GOTO 100", {"GOTO ref 100 '100' 3"}},
+        {"GOTO100:GOSUB 2 00", {"GOTO ref 100 '100' 3", "GOSUB ref 200 '2 00' 3"}},
+        {"gosub 0050", {"GOSUB ref 50 '0050' 4"}},
+        {"ON X GOTO 100,A,300",
+         {"GOTO ref 100 '100' 3", "GOTO computed A", "GOTO ref 300 '300' 3"}},
+        {"ON X GOSUB A(1,2),5", {"GOSUB computed A(1,2)", "GOSUB ref 5 '5' 1"}},
+        {"LLIST 100,200", {"LLIST ref 100 '100' 3", "LLIST ref 200 '200' 3"}},
+        {"RESTORE 10,20", {"RESTORE ref 10 '10' 2"}},
+        {"RUN 30:LIST 40", {"RUN ref 30 '30' 2", "LIST ref 40 '40' 2"}},
+        {"RUN:LIST", {}},
+        {"IF A THEN 100", {"THEN ref 100 '100' 3"}},
+        {"IF A THEN PRINT 100", {}},
+        {"IF A THEN GOTO 100", {"GOTO ref 100 '100' 3"}},
+        {"IF A THEN 100+B", {"THEN computed 100+B"}},
+        {"IF ERL=100 THEN 200", {"ERL ref 100 '100' 3", "THEN ref 200 '200' 3"}},
+        {"IF ERL <> 100 GOTO 9", {"ERL ref 100 '100' 3", "GOTO ref 9 '9' 1"}},
+        {"A=(ERL>=10)+(ERL<20),ERL>3",
+         {"ERL ref 10 '10' 2", "ERL ref 20 '20' 2", "ERL ref 3 '3' 1"}},
+        {"IF ERL=100+X THEN 1", {"ERL computed 100+X", "THEN ref 1 '1' 1"}},
+        {"IF ERL=RND 5 THEN 1", {"ERL computed RND 5", "THEN ref 1 '1' 1"}},
+        {"PRINT ERL;100", {}},
+        {"GOTO \"START\"", {"GOTO label START"}},
+        {"GOTO \"A\"+B$", {"GOTO computed \"A\"+B$"}},
+        {"GOSUB N*100", {"GOSUB computed N*100"}},
+        {"RESTORE 999+RND 16", {"RESTORE computed 999+RND 16"}},
+        {"GOTO 100 REM x", {"GOTO ref 100 '100' 3"}},
+        {"GOTO 99999", {"GOTO ref 0 '99999' 5"}},
+        {"GOTO 1234567", {"GOTO ref 0 '1234567' 7"}},
+        {"GOTO 65279", {"GOTO ref 65279 '65279' 5"}},
+        {"GOTO\t100", {"GOTO computed \t100"}},
+        {"PRINT \"GOTO 10\";A", {}},
+        {"REM GOTO 10", {}},
+        {"DATA 1,GOTO 10,\"A:B\":GOTO 20", {"GOTO ref 20 '20' 2"}},
+        {"DATA GOTO 5 REM x", {}},
+        {"GOTO", {}},
+        {"ON X GOTO 10,,20", {"GOTO ref 10 '10' 2", "GOTO ref 20 '20' 2"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(targets_of(c.statement), c.targets) << c.statement;
+}
+
+TEST(References, DefinedLabel) {
+    struct LabelCase {
+        const char* line;
+        bool defines;
+        const char* name;
+    } cases[] = {
+        {"10 \"START\" PRINT\n", true, "START"},
+        {"10   \"Open\n", true, "Open"},
+        {"10\"\":END\n", true, ""},
+        {"10 PRINT \"A\"\n", false, ""},
+    };
+    for (const LabelCase& c : cases) {
+        LineState st;
+        StatementItems items;
+        convert_line_marked(st, c.line, LineRead::whole, items);
+        bool defines = false;
+        std::string_view name = defined_label(st, 2, items.items(), &defines);
+        EXPECT_EQ(defines, c.defines) << c.line;
+        EXPECT_EQ(name, c.name) << c.line;
+    }
+}
+
+}  // namespace
+}  // namespace quillet::renum

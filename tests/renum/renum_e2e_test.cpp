@@ -1,0 +1,548 @@
+// quillet-renum run as a user runs it: a table of programs with what each
+// must become, every message and exit status; the files it writes, reads
+// and replaces; and over the bundled example, the benchmark's programs and
+// generated ones, that quillet converts the renumbered text to the image of
+// the original with every line number and reference mapped, which the
+// tests' own reference finder works out from the image.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/run_binary.h"
+#include "reference/image_references.h"
+#include "renum/program_generator.h"
+
+namespace quillet::renum {
+namespace {
+
+using e2e::Outcome;
+using e2e::read_file;
+using e2e::TempDir;
+using e2e::to_hex;
+
+// The renumberer under test: QUILLET_RENUM_EXE, or the build's own.
+constexpr e2e::Program renumberer{"QUILLET_RENUM_EXE", QUILLET_RENUM_BINARY};
+
+Outcome run_renum(const std::vector<std::string>& args, const std::string& dir) {
+    return renumberer.run(args, dir);
+}
+
+Outcome run_shell(const std::string& args, const std::string& dir) {
+    return renumberer.run_in_shell(args, dir);
+}
+
+const std::string usage =
+    "usage: quillet-renum [--start N] [--step N] [--from LINE] [-o FILE | --in-place] SOURCE\n"
+    "       quillet-renum --check SOURCE\n";
+
+// "quillet-renum: PROG.BAS:N: " and the rest.
+std::string at(int text_line, const std::string& rest) {
+    return "quillet-renum: PROG.BAS:" + std::to_string(text_line) + ": " + rest + "\n";
+}
+
+struct Case {
+    const char* name;
+    std::string source;
+    std::vector<std::string> options;  // PROG.BAS follows them
+    std::string out;
+    std::string err = "";
+    int status = 0;
+
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+};
+
+class Renumbering : public testing::TestWithParam<Case> {};
+
+// Whatever the outcome, the source stays as it was and no other file is
+// left behind.
+TEST_P(Renumbering, GivesTheProgramTheMessagesAndTheStatus) {
+    const Case& c = GetParam();
+    TempDir dir;
+    dir.write("PROG.BAS", c.source);
+    std::vector<std::string> args = c.options;
+    args.push_back("PROG.BAS");
+    Outcome run = run_renum(args, dir.path());
+    EXPECT_EQ(to_hex(run.out), to_hex(c.out));
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(dir.read("PROG.BAS"), c.source);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"PROG.BAS"});
+}
+
+const std::vector<std::string> by_100 = {"--start", "100", "--step", "100"};
+
+INSTANTIATE_TEST_SUITE_P(
+    References, Renumbering,
+    testing::Values(
+        Case{"goto_and_gosub", "10 GOTO 20\n20 GOSUB 10\n", by_100,
+             "100 GOTO 200\n200 GOSUB 100\n"},
+        Case{"run_together_and_lower_case", "10 goto20:GOSUB10\n20 gosub 10\n", by_100,
+             "100 goto200:GOSUB100\n200 gosub 100\n"},
+        Case{"on_goto_list", "10 ON X GOTO 10,20 , 30\n20 ON X GOSUB 30,10\n30 END\n", by_100,
+             "100 ON X GOTO 100,200 , 300\n200 ON X GOSUB 300,100\n300 END\n"},
+        Case{"on_error_goto", "10 ON ERROR GOTO 20\n20 END\n", by_100,
+             "100 ON ERROR GOTO 200\n200 END\n"},
+        Case{"then_number", "10 IF A THEN 20\n20 IF A>B THEN20:IF B THEN PRINT 10\n", by_100,
+             "100 IF A THEN 200\n200 IF A>B THEN200:IF B THEN PRINT 10\n"},
+        Case{"if_goto", "10 IF A GOTO 20\n20 END\n", by_100, "100 IF A GOTO 200\n200 END\n"},
+        Case{"restore_run_list_llist", "10 RESTORE 20:RUN 20\n20 LIST 10:LLIST 10,20\n", by_100,
+             "100 RESTORE 200:RUN 200\n200 LIST 100:LLIST 100,200\n"},
+        Case{"single_targets_end_at_a_comma", "10 RESTORE 10,20\n20 END\n", by_100,
+             "100 RESTORE 100,20\n200 END\n"},
+        Case{"erl_comparisons",
+             "10 IF ERL=10 THEN 20\n20 IF ERL<>20 GOTO 10\n30 A=(ERL<=30)*2:B=ERL>=10,ERL<20\n",
+             by_100,
+             "100 IF ERL=100 THEN 200\n200 IF ERL<>200 GOTO 100\n"
+             "300 A=(ERL<=300)*2:B=ERL>=100,ERL<200\n"},
+        Case{"erl_without_comparison", "10 PRINT ERL;10:A=ERL\n", by_100,
+             "100 PRINT ERL;10:A=ERL\n"},
+        Case{"digits_with_blanks_and_leading_zeros", "10 GOTO 0 2 0\n0020 GOSUB 1 0\n", by_100,
+             "100 GOTO 200\n200 GOSUB 100\n"},
+        Case{"blank_before_number_kept", "  10 GOTO 20\n\t20 END\n", by_100,
+             "  100 GOTO 200\n\t200 END\n"},
+        Case{"strings_remarks_and_data",
+             "10 PRINT \"GOTO 10\":REM GOTO 10\n20 DATA 1,GOTO 10,\"A:B\":GOTO 10\n"
+             "30 XREM GOTO 10\n",
+             by_100,
+             "100 PRINT \"GOTO 10\":REM GOTO 10\n200 DATA 1,GOTO 10,\"A:B\":GOTO 100\n"
+             "300 XREM GOTO 10\n"},
+        Case{"target_ends_at_a_remark", "10 GOTO 10REM again\n", by_100, "100 GOTO 100REM again\n"},
+        Case{"labels_stay", "10 \"A\" GOTO \"A\"\n20 GOSUB \"B\"\n", by_100,
+             "100 \"A\" GOTO \"A\"\n200 GOSUB \"B\"\n"},
+        Case{"unnumbered_and_zero_lines_byte_for_byte",
+             "10 GOTO 20\nPRINT 10: GOTO 10\n0 GOTO 10\n 00 GOTO 20\n20 END\n", by_100,
+             "100 GOTO 200\nPRINT 10: GOTO 10\n0 GOTO 10\n 00 GOTO 20\n200 END\n"},
+        Case{"defaults_ten_by_ten", "5 GOTO 7\n7 GOTO 5\n", {}, "10 GOTO 20\n20 GOTO 10\n"}),
+    [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Findings, Renumbering,
+    testing::Values(
+        Case{"computed_targets_reported_and_left",
+             "10 GOTO A\n20 GOSUB N*100:RESTORE 999+RND 16\n30 IF ERL=10+X THEN 10\n", by_100,
+             "100 GOTO A\n200 GOSUB N*100:RESTORE 999+RND 16\n300 IF ERL=10+X THEN 100\n",
+             at(1, "line 10: GOTO A: a computed target, left as written") +
+                 at(2, "line 20: GOSUB N*100: a computed target, left as written") +
+                 at(2, "line 20: RESTORE 999+RND 16: a computed target, left as written") +
+                 at(3, "line 30: ERL=10+X: a computed target, left as written")},
+        Case{"each_target_of_a_list_on_its_own", "10 ON X GOTO 10,A(1,2),20\n20 END\n", by_100,
+             "100 ON X GOTO 100,A(1,2),200\n200 END\n",
+             at(1, "line 10: GOTO 10,A(1,2): a computed target, left as written")},
+        Case{"missing_line_reported_and_left", "10 GOTO 1 5\n20 GOSUB 99999:THEN 0\n", by_100,
+             "100 GOTO 1 5\n200 GOSUB 99999:THEN 0\n",
+             at(1, "line 10: GOTO 1 5: there is no line 15, left as written") +
+                 at(2, "line 20: GOSUB 99999: there is no line 99999, left as written") +
+                 at(2, "line 20: THEN 0: there is no line 0, left as written")},
+        Case{"check_finds_everything",
+             "10 GOTO 15\n20 GOTO N\n30 \"A\" GOTO \"A\":GOTO \"B\"\n",
+             {"--check"},
+             "",
+             at(1, "line 10: GOTO 15: there is no line 15") +
+                 at(2, "line 20: GOTO N: a computed target") +
+                 at(3, "line 30: GOTO \"B\": no line defines this label"),
+             1},
+        Case{"check_finds_nothing", "10 GOTO 20\n20 \"B\" GOTO \"B\"\n", {"--check"}, ""}),
+    [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    From, Renumbering,
+    testing::Values(Case{"lines_below_keep_their_numbers",
+                         "10 GOTO 30\n20 GOTO 10\n30 GOTO 20\n40 GOTO 30\n",
+                         {"--from", "30"},
+                         "10 GOTO 30\n20 GOTO 10\n30 GOTO 20\n40 GOTO 30\n"},
+                    Case{"references_in_kept_lines_follow",
+                         "1 GOTO 5\n5 GOTO 7\n7 GOTO 1\n",
+                         {"--from", "5", "--start", "100", "--step", "1"},
+                         "1 GOTO 100\n100 GOTO 101\n101 GOTO 1\n"},
+                    Case{"start_defaults_to_from",
+                         "1 GOTO 5\n5 GOTO 7\n7 END\n",
+                         {"--from", "4"},
+                         "1 GOTO 4\n4 GOTO 14\n14 END\n"},
+                    Case{"start_not_above_the_kept",
+                         "10 END\n20 END\n30 END\n",
+                         {"--from", "30", "--start", "20"},
+                         "",
+                         at(2, "line 20 keeps its number, and --start 20 is not above it"),
+                         1}),
+    [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
+std::string long_line(unsigned number, std::size_t chars) {
+    std::string line = std::to_string(number) + " GOTO 1:A$=\"";
+    line += std::string(chars - line.size() - 1, 'x');
+    return line + "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, Renumbering,
+    testing::Values(Case{"numbers_not_rising",
+                         "10 END\n20 END\n20 END\n",
+                         {},
+                         "",
+                         at(3, "line 20 is not above line 20 before it"),
+                         1},
+                    Case{"number_above_65279",
+                         "10 END\r\n65280 END\n",
+                         {},
+                         "",
+                         at(2, "line number 65280 is above 65279"),
+                         1},
+                    Case{"line_over_255_characters",
+                         "10 END\n" + std::string(256, 'A') + "\n",
+                         {},
+                         "",
+                         at(2, "the line after line 10 is longer than 255 characters"),
+                         1},
+                    Case{"first_line_over_255_characters",
+                         "1" + std::string(255, ' ') + "\n",
+                         {},
+                         "",
+                         at(1, "the first line is longer than 255 characters"),
+                         1},
+                    Case{"body_over_252_bytes",
+                         "10" + std::string(253, 'A') + "\n",
+                         {},
+                         "",
+                         at(1, "line 10 takes more than 252 bytes once converted"),
+                         1},
+                    Case{"numbers_past_65279",
+                         "1 END\n2 END\n3 END\n",
+                         {"--start", "65000", "--step", "200"},
+                         "",
+                         at(3, "line 3 would become line 65400, above 65279"),
+                         1},
+                    Case{"line_grows_past_255_characters",
+                         long_line(1, 255) + "\n",
+                         {"--start", "10000"},
+                         "",
+                         at(1, "line 1 would be 263 characters long as line 10000, more than 255"),
+                         1},
+                    // RUN takes two bytes for three characters, and the line's
+                    // number one character: the line can grow to 253 bytes
+                    // converted and still be 255 characters long.
+                    Case{"body_grows_past_252_bytes",
+                         "1RUN2:" + std::string(245, 'A') + "\n2 END\n",
+                         {"--from", "2", "--start", "10000"},
+                         "",
+                         at(1, "line 1 would take 253 bytes converted as line 1, more than 252"),
+                         1}),
+    [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, Renumbering,
+    testing::Values(Case{"each_line_keeps_its_end", "10 GOTO 20\r\n20 GOTO 30\r30 GOTO 10\n",
+                         by_100, "100 GOTO 200\r\n200 GOTO 300\r300 GOTO 100\n"},
+                    Case{"last_line_without_an_end", "10 GOTO 20\n20 GOTO 10", by_100,
+                         "100 GOTO 200\n200 GOTO 100"},
+                    Case{"bytes_after_ctrl_z_kept",
+                         "10 GOTO 10\n\x1A"
+                         "20 GOTO 10\r\n",
+                         by_100,
+                         "100 GOTO 100\n\x1A"
+                         "20 GOTO 10\r\n"},
+                    Case{"line_of_255_characters_then_its_end",
+                         long_line(1, 255) + "\r\n2 END\n",
+                         {"--start", "1", "--step", "1"},
+                         long_line(1, 255) + "\r\n2 END\n"},
+                    Case{"zero_byte_ends_what_is_read", std::string("10 END\0 GOTO 10\n", 16),
+                         by_100, std::string("100 END\0 GOTO 10\n", 17)},
+                    Case{"empty_source", "", {}, ""}),
+    [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+    bool out_begins_only = false;
+
+    friend void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Arguments : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(Arguments, GiveTheirOutputAndStatus) {
+    const ArgumentCase& c = GetParam();
+    TempDir dir;
+    dir.write("PROG.BAS", "10 GOTO 10\n");
+    dir.write("-dash.bas", "5 GOTO 5\n");
+    Outcome run = run_renum(c.args, dir.path());
+    EXPECT_EQ(c.out_begins_only ? run.out.substr(0, c.out.size()) : run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+}
+
+std::string wrong(const std::string& what) {
+    return "quillet-renum: " + what + "\n" + usage;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Arguments,
+    testing::Values(
+        ArgumentCase{
+            "help", {"--help"}, usage + "\nRenumbers a PC-1500 BASIC program", "", 0, true},
+        ArgumentCase{"version", {"--version"}, "quillet-renum " QUILLET_VERSION "\n", "", 0},
+        ArgumentCase{"values_after_equals_and_run_on",
+                     {"--start=7", "--step=3", "PROG.BAS"},
+                     "7 GOTO 7\n",
+                     "",
+                     0},
+        ArgumentCase{"double_dash_before_a_dash_name", {"--", "-dash.bas"}, "10 GOTO 10\n", "", 0},
+        ArgumentCase{"no_source", {}, "", wrong("no source given"), 2},
+        ArgumentCase{"two_sources",
+                     {"PROG.BAS", "B.BAS"},
+                     "",
+                     wrong("one source at a time, not also B.BAS"),
+                     2},
+        ArgumentCase{
+            "unknown_option", {"--renum", "PROG.BAS"}, "", wrong("unknown option --renum"), 2},
+        ArgumentCase{
+            "dash_name_is_an_option", {"-dash.bas"}, "", wrong("unknown option -dash.bas"), 2},
+        ArgumentCase{
+            "start_without_value", {"PROG.BAS", "--start"}, "", wrong("--start needs a value"), 2},
+        ArgumentCase{"start_zero",
+                     {"--start", "0", "PROG.BAS"},
+                     "",
+                     wrong("--start takes a whole number from 1 to 65279, not 0"),
+                     2},
+        ArgumentCase{"step_zero",
+                     {"--step=0", "PROG.BAS"},
+                     "",
+                     wrong("--step takes a whole number from 1 to 65279, not 0"),
+                     2},
+        ArgumentCase{"step_too_large",
+                     {"--step", "65280", "PROG.BAS"},
+                     "",
+                     wrong("--step takes a whole number from 1 to 65279, not 65280"),
+                     2},
+        ArgumentCase{"from_not_a_number",
+                     {"--from", "1e3", "PROG.BAS"},
+                     "",
+                     wrong("--from takes a whole number from 1 to 65279, not 1e3"),
+                     2},
+        ArgumentCase{"output_and_in_place",
+                     {"-o", "NEW.BAS", "--in-place", "PROG.BAS"},
+                     "",
+                     wrong("-o and --in-place name two places for one program"),
+                     2},
+        ArgumentCase{"in_place_on_standard_input",
+                     {"--in-place", "-"},
+                     "",
+                     wrong("--in-place cannot write back to standard input"),
+                     2},
+        ArgumentCase{"check_alone",
+                     {"--check", "--start", "5", "PROG.BAS"},
+                     "",
+                     wrong("--check takes only the source, not --start"),
+                     2},
+        ArgumentCase{"missing_source",
+                     {"NONE.BAS"},
+                     "",
+                     "quillet-renum: NONE.BAS: cannot read: No such file or directory\n",
+                     2}),
+    [](const testing::TestParamInfo<ArgumentCase>& p) { return std::string(p.param.name); });
+
+TEST(Files, OutputFileInsteadOfStandardOutput) {
+    TempDir dir;
+    dir.write("PROG.BAS", "10 GOTO 10\n");
+    for (const char* option : {"-oNEW.BAS", "--output=NEW.BAS"}) {
+        Outcome run = run_renum({"--start", "5", option, "PROG.BAS"}, dir.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(dir.read("NEW.BAS"), "5 GOTO 5\n");
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.BAS", "PROG.BAS"}));
+    }
+}
+
+// An output that cannot be made is a file error, and the source stays.
+TEST(Files, OutputThatCannotBeMade) {
+    struct Output {
+        const char* name;
+        std::string err;
+    };
+    std::string directory_refusal =
+        renumberer.is_windows() ? "Permission denied" : "Is a directory";
+    for (const Output& o :
+         {Output{"NONE/NEW.BAS", "No such file or directory"}, Output{"DIR", directory_refusal}}) {
+        TempDir dir;
+        dir.write("PROG.BAS", "10 GOTO 10\n");
+        ASSERT_EQ(::mkdir((dir / "DIR").c_str(), 0755), 0);
+        Outcome run = run_renum({"-o", o.name, "PROG.BAS"}, dir.path());
+        EXPECT_EQ(run.err,
+                  "quillet-renum: " + std::string(o.name) + ": cannot write: " + o.err + "\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(dir.read("PROG.BAS"), "10 GOTO 10\n");
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"DIR", "PROG.BAS"}));
+    }
+}
+
+TEST(Files, InPlaceReplacesTheSource) {
+    TempDir dir;
+    dir.write("PROG.BAS", "10 GOTO 20\r\n20 GOTO 10\r\n");
+    Outcome run = run_renum({"--in-place", "--step", "5", "PROG.BAS"}, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(dir.read("PROG.BAS"), "10 GOTO 15\r\n15 GOTO 10\r\n");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"PROG.BAS"});
+}
+
+TEST(Files, RefusedInPlaceLeavesTheSource) {
+    TempDir dir;
+    dir.write("PROG.BAS", "10 END\n5 END\n");
+    Outcome run = run_renum({"--in-place", "PROG.BAS"}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(dir.read("PROG.BAS"), "10 END\n5 END\n");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"PROG.BAS"});
+}
+
+TEST(Files, StandardInput) {
+    TempDir dir;
+    dir.write("PROG.BAS", "10 GOTO 20\r\n20 GOTO 1 0\x1A\r");
+    Outcome run = run_shell("--start 1 --step 1 - < PROG.BAS", dir.path());
+    EXPECT_EQ(to_hex(run.out), to_hex("1 GOTO 2\r\n2 GOTO 1\x1A\r"));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    run = run_shell("--check - < PROG.BAS", dir.path());
+    EXPECT_EQ(run.status, 0);
+    dir.write("BAD.BAS", "10 GOTO 5\n");
+    run = run_shell("--check - < BAD.BAS", dir.path());
+    EXPECT_EQ(run.err, "quillet-renum: -:1: line 10: GOTO 5: there is no line 5\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+// Facts of Linux: file modes, symbolic links, /dev/full.
+bool linux_facts() {
+    return !renumberer.is_windows();
+}
+
+TEST(Files, InPlaceKeepsThePermissionBitsAndTheLink) {
+    if (!linux_facts()) GTEST_SKIP() << "file modes and links of Linux";
+    TempDir dir;
+    dir.write("REAL.BAS", "10 GOTO 10\n");
+    ASSERT_EQ(::chmod((dir / "REAL.BAS").c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("REAL.BAS", (dir / "LINK.BAS").c_str()), 0);
+    Outcome run = run_renum({"--in-place", "--start", "3", "LINK.BAS"}, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.read("REAL.BAS"), "3 GOTO 3\n");
+    struct stat link, real;
+    ASSERT_EQ(::lstat((dir / "LINK.BAS").c_str(), &link), 0);
+    ASSERT_EQ(::stat((dir / "REAL.BAS").c_str(), &real), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(real.st_mode & 07777, 0640u);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"LINK.BAS", "REAL.BAS"}));
+}
+
+TEST(Files, FullDeviceIsNoSuccess) {
+    if (!linux_facts()) GTEST_SKIP() << "/dev/full";
+    TempDir dir;
+    std::string source;
+    for (int line = 1; line <= 3000; ++line) source += std::to_string(line) + " GOTO 1\n";
+    dir.write("PROG.BAS", source);
+    Outcome run = run_shell("PROG.BAS > /dev/full", dir.path());
+    EXPECT_EQ(run.err, "quillet-renum: cannot write the output: No space left on device\n");
+    EXPECT_EQ(run.status, 2);
+    run = run_renum({"-o", "/dev/full", "PROG.BAS"}, dir.path());
+    EXPECT_EQ(run.err, "quillet-renum: /dev/full: cannot write: No space left on device\n");
+    EXPECT_EQ(run.status, 2);
+}
+
+// The records quillet makes of a source, in a directory of their own.
+std::vector<oracle::Record> converted(const std::string& source) {
+    TempDir dir;
+    dir.write("PROG.BAS", source);
+    Outcome run = e2e::run_converter({"PROG", "/Q"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    std::string image = dir.read("PROG.IMG");
+    return oracle::records_of(
+        std::span(reinterpret_cast<const std::uint8_t*>(image.data()), image.size()));
+}
+
+// Equal record for record; else the first record that differs, in hex.
+testing::AssertionResult same_records(const std::vector<oracle::Record>& got,
+                                      const std::vector<oracle::Record>& expected) {
+    if (got == expected) return testing::AssertionSuccess();
+    std::size_t k = 0;
+    while (k < got.size() && k < expected.size() && got[k] == expected[k]) ++k;
+    auto hex_of = [](const std::vector<oracle::Record>& records, std::size_t at) {
+        if (at >= records.size()) return std::string("(none)");
+        return to_hex(std::string(records[at].begin(), records[at].end()));
+    };
+    return testing::AssertionFailure()
+           << "record " << k << " of " << got.size() << " (expected " << expected.size()
+           << "): " << hex_of(got, k) << "\n  expected: " << hex_of(expected, k);
+}
+
+// Renumbers `source` with `how` and holds the result to the mapped image;
+// then renumbers the result again, which must change nothing.
+void expect_mapped_image(const std::string& source, oracle::Renumbering how,
+                         const std::string& what) {
+    TempDir dir;
+    dir.write("PROG.BAS", source);
+    std::vector<std::string> args = {"--start", std::to_string(how.start), "--step",
+                                     std::to_string(how.step)};
+    if (how.from != 0) args.insert(args.end(), {"--from", std::to_string(how.from)});
+    std::vector<std::string> first = args;
+    first.insert(first.end(), {"-o", "NEW.BAS", "PROG.BAS"});
+    Outcome run = run_renum(first, dir.path());
+    ASSERT_EQ(run.status, 0) << what << "\n" << run.err;
+    std::string renumbered = dir.read("NEW.BAS");
+    std::vector<oracle::Record> original = converted(source);
+    EXPECT_TRUE(same_records(converted(renumbered), oracle::mapped_records(original, how))) << what;
+    // A reference to a missing line that names one of the new numbers is
+    // found by a second run, which writes it anew.
+    if (oracle::missing_line_gets_found(original, how)) return;
+    std::vector<std::string> again = args;
+    again.insert(again.end(), {"-o", "AGAIN.BAS", "NEW.BAS"});
+    run = run_renum(again, dir.path());
+    ASSERT_EQ(run.status, 0) << what << "\n" << run.err;
+    EXPECT_TRUE(dir.read("AGAIN.BAS") == renumbered) << what << ": a second run changed the text";
+}
+
+TEST(MappedImage, BundledExample) {
+    std::string source = read_file(QUILLET_EXAMPLES "/biorhythm.bas");
+    expect_mapped_image(source, {1000, 5, 0}, "biorhythm.bas");
+    expect_mapped_image(source, {2000, 1, 200}, "biorhythm.bas --from 200");
+}
+
+#ifdef QUILLET_MAKE_PROGRAMS
+// The benchmark's programs, made by its own generator with its seed. Their
+// longest lines stand close to 255 characters, so numbers one higher are what
+// they take. The largest, numbered 1 to 65279, keeps its numbers (though
+// every reference is looked at all the same) and must come out byte for byte.
+TEST(MappedImage, BenchmarkPrograms) {
+    TempDir dir;
+    Outcome made = e2e::run_program({QUILLET_MAKE_PROGRAMS, "1500", "."}, dir.path());
+    ASSERT_EQ(made.status, 0) << made.err;
+    struct Program {
+        const char* name;
+        oracle::Renumbering how;
+    };
+    for (const Program& p :
+         {Program{"typical.bas", {5, 10, 0}}, Program{"size_16k.bas", {2, 1, 0}},
+          Program{"size_160k.bas", {2, 1, 0}}, Program{"size_1600k.bas", {2, 1, 0}},
+          Program{"typical.bas", {1000, 5, 500}}}) {
+        expect_mapped_image(dir.read(p.name), p.how, p.name);
+    }
+    Outcome run =
+        run_renum({"--start", "1", "--step", "1", "-o", "NEW.BAS", "largest.bas"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(dir.read("NEW.BAS") == dir.read("largest.bas")) << "largest.bas changed";
+}
+#endif
+
+TEST(MappedImage, GeneratedPrograms) {
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        test::ProgramGenerator gen(seed);
+        std::string source = gen.program();
+        oracle::Renumbering how{1 + gen.below(3000), 1 + gen.below(40), 0};
+        if (gen.below(3) == 0) how.from = 1 + gen.below(400);
+        if (how.from != 0 && gen.below(2) == 0) how.start = how.from + 1000;
+        expect_mapped_image(source, how, "seed " + std::to_string(seed));
+    }
+}
+
+}  // namespace
+}  // namespace quillet::renum
