@@ -20,8 +20,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Test programs are run under Wine when it is there.
+# Test programs are run under Wine when it is there, through a script that
+# starts a program again when Wine failed to start it.
 find_program(QUILLET_WINE NAMES wine wine64)
 if(QUILLET_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLET_WINE})
+    set(CMAKE_CROSSCOMPILING_EMULATOR /bin/sh ${CMAKE_CURRENT_LIST_DIR}/run_under_wine.sh
+        ${QUILLET_WINE})
 endif()

@@ -105,14 +105,36 @@ std::vector<std::string> Program::command(const std::vector<std::string>& args) 
     return argv;
 }
 
+namespace {
+
+// Wine now and then fails before the program has started: status 1 and not a
+// byte on either stream. None of the programs ends a run that way (their
+// status 1 always comes with a message).
+bool never_started(const Outcome& run) {
+    return !runner().empty() && run.status == 1 && run.out.empty() && run.err.empty();
+}
+
+// A run that never started is started again, twice at the most.
+Outcome run_started(const std::vector<std::string>& argv, const std::string& dir) {
+    Outcome run = run_program(argv, dir);
+    for (int again = 0; again < 2 && never_started(run); ++again) {
+        std::fprintf(stderr, "%s never started under %s; starting it again\n", argv[0].c_str(),
+                     runner().c_str());
+        run = run_program(argv, dir);
+    }
+    return run;
+}
+
+}  // namespace
+
 Outcome Program::run(const std::vector<std::string>& args, const std::string& dir) const {
-    return run_program(command(args), dir);
+    return run_started(command(args), dir);
 }
 
 Outcome Program::run_in_shell(const std::string& args, const std::string& dir) const {
     std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" " + args, "sh"};
     for (const std::string& word : command({})) argv.push_back(word);
-    return run_program(argv, dir);
+    return run_started(argv, dir);
 }
 
 const Program& converter() {
