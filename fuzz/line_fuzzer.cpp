@@ -21,7 +21,7 @@ bool is_digit(char c) {
 }
 
 // The line as the framing sees it: its number and the statement text after
-// it, up to the line end (a line feed or a zero byte).
+// it, up to its line feed.
 struct Parts {
     std::string_view digits;  // without leading zeros
     std::string_view statement;
@@ -34,7 +34,7 @@ Parts parts_of(std::string_view line) {
     std::size_t digits = k;
     while (k < line.size() && is_digit(line[k])) ++k;
     Parts parts{line.substr(digits, k - digits), {}};
-    std::size_t end = line.find_first_of(std::string_view("\n\0", 2), k);
+    std::size_t end = line.find('\n', k);
     parts.statement = line.substr(k, end == std::string_view::npos ? end : end - k);
     return parts;
 }
@@ -51,6 +51,7 @@ void check_record(const LineResult& r, const Parts& parts) {
     FUZZ_CHECK(fault.empty(), fault);
     FUZZ_CHECK(r.record[0] * 256u + r.record[1] == value_of(parts.digits), "header number");
     FUZZ_CHECK(r.number == value_of(parts.digits), "reported number");
+    FUZZ_CHECK(parts.statement.find('\0') == std::string_view::npos, "a zero byte in a record");
     std::size_t body = r.record.size() - 4;
     // A keyword is at least two characters and becomes two bytes; everything
     // else is at most one byte per character. Only the quote that closes an
@@ -72,6 +73,10 @@ void check_error(const LineResult& r, std::string_view line, const Parts& parts)
             break;
         case LineOutcome::record_too_long:
             FUZZ_CHECK(parts.statement.size() >= 252, "record too long");
+            break;
+        case LineOutcome::zero_byte:
+            FUZZ_CHECK(parts.statement.find('\0') != std::string_view::npos, "zero byte");
+            FUZZ_CHECK(r.number == value_of(parts.digits), "number in the message");
             break;
         default:
             FUZZ_CHECK(false, "a first line cannot be out of order");

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "quillet/driver.h"
+#include "platform/text_reader.h"
+#include "quillet/line_conversion/source_lines.h"
 
 namespace {
 
@@ -53,11 +54,11 @@ std::string image_of(const char* path) {
     if (!source.open(path)) return "";
     quillet::LineState line;
     std::string image;
-    quillet::LoopResult loop =
-        quillet::convert_lines(source, line, [&image](std::span<const std::uint8_t> record) {
+    quillet::LoopResult loop = quillet::convert_lines(
+        source, line, quillet::records_to([&image](std::span<const std::uint8_t> record) {
             image.append(record.begin(), record.end());
             return true;
-        });
+        }));
     if (loop.end == quillet::LoopEnd::input_over) image += '\xFF';
     return image;
 }

@@ -13,13 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "platform/text_reader.h"
 #include "quillet-renum/driver.h"
-#include "quillet/driver.h"
+#include "quillet/line_conversion/source_lines.h"
 #include "reference/image_references.h"
 
 namespace {
@@ -54,20 +55,16 @@ std::string contents(std::FILE* file) {
 
 // The records quillet makes of `source`, or false when it refuses it.
 bool convert(const std::string& source, std::vector<quillet::oracle::Record>& records) {
-    std::FILE* stream = source.empty()
-                            ? std::fopen("/dev/null", "rb")
-                            : fmemopen(const_cast<char*>(source.data()), source.size(), "rb");
-    FUZZ_CHECK(stream != nullptr, "cannot open the source as a stream");
     auto reader = std::make_unique<quillet::platform::TextReader>();
-    reader->attach(stream);
-    auto line = std::make_unique<quillet::LineState>();
+    reader->attach(std::span(reinterpret_cast<const std::uint8_t*>(source.data()), source.size()));
     records.clear();
-    quillet::LoopResult loop =
-        quillet::convert_lines(*reader, *line, [&](std::span<const std::uint8_t> record) {
+    if (reader->starts_as_utf16()) return false;
+    auto line = std::make_unique<quillet::LineState>();
+    quillet::LoopResult loop = quillet::convert_lines(
+        *reader, *line, quillet::records_to([&](std::span<const std::uint8_t> record) {
             records.emplace_back(record.begin(), record.end());
             return true;
-        });
-    std::fclose(stream);
+        }));
     return loop.end == quillet::LoopEnd::input_over;
 }
 
@@ -113,10 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const quillet::oracle::Renumbering choices[] = {
         {10, 10, 0}, {1, 1, 0}, {1000, 7, 0}, {65000, 100, 0}, {300, 5, 100}, {5, 60000, 0}};
     quillet::oracle::Renumbering how = choices[data[0] % std::size(choices)];
+    // Some sources come behind a byte-order mark, which must stay in front.
+    bool marked = data[0] / std::size(choices) % 2 == 1;
     // Bytes that an image would read as the first of a token code are kept
     // out of the source: outside a string the reference finder of the
     // tests, which reads images, could not tell them from a keyword.
-    std::string source;
+    std::string source = marked ? "\xEF\xBB\xBF" : "";
     for (std::size_t k = 1; k < size; ++k)
         source += static_cast<char>(data[k] >= 0xE6 ? data[k] & 0x7F : data[k]);
     std::vector<std::string> options = {"--start", std::to_string(how.start), "--step",
@@ -139,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(run.status == 0, "status " + std::to_string(run.status) + ": " + run.err);
+    FUZZ_CHECK(!marked || run.out.rfind("\xEF\xBB\xBF", 0) == 0, "the byte-order mark is gone");
     std::vector<quillet::oracle::Record> renumbered;
     FUZZ_CHECK(convert(run.out, renumbered), "quillet refuses the renumbered text");
     std::vector<quillet::oracle::Record> mapped = quillet::oracle::mapped_records(original, how);

@@ -6,20 +6,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "platform/text_reader.h"
 #include "quillet-list/listing.h"
-#include "quillet/driver.h"
+#include "quillet/line_conversion/source_lines.h"
 
 namespace {
-
-std::FILE* open_memory(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return std::fopen("/dev/null", "rb");
-    return fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
-}
 
 std::string hex(std::span<const std::uint8_t> bytes) {
     std::string text;
@@ -52,18 +48,15 @@ void check_listed(const std::string& text, std::span<const std::uint8_t> record,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::FILE* stream = open_memory(data, size);
-    FUZZ_CHECK(stream != nullptr, "cannot open the input as a stream");
     auto reader = std::make_unique<quillet::platform::TextReader>();
-    reader->attach(stream);
+    reader->attach(std::span(data, size));
     auto line = std::make_unique<quillet::LineState>();
     std::vector<std::vector<std::uint8_t>> records;
-    quillet::LoopResult loop =
-        quillet::convert_lines(*reader, *line, [&](std::span<const std::uint8_t> record) {
+    quillet::LoopResult loop = quillet::convert_lines(
+        *reader, *line, quillet::records_to([&](std::span<const std::uint8_t> record) {
             records.emplace_back(record.begin(), record.end());
             return true;
-        });
-    std::fclose(stream);
+        }));
     if (loop.end != quillet::LoopEnd::input_over) return 0;
 
     unsigned previous = 0;

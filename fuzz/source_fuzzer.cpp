@@ -14,7 +14,7 @@
 #include "fuzz/fuzz_check.h"
 #include "image_check.h"
 #include "platform/text_reader.h"
-#include "quillet/driver.h"
+#include "quillet/line_conversion/source_lines.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ using quillet::LoopEnd;
 
 // What the model expects of one line of the source.
 struct Expected {
-    enum Kind { record, too_long, not_rising, above_range } kind;
+    enum Kind { record, too_long, not_rising, above_range, zero_byte } kind;
     unsigned long number = 0;
     std::size_t statement = 0;  // characters after the number, up to the line end
 };
@@ -68,11 +68,11 @@ std::vector<Expected> expectations(std::string_view text) {
         for (std::size_t d = digits; d < after; ++d)
             value = after - digits > 5 ? 100000 : value * 10 + static_cast<unsigned>(line[d] - '0');
         if (value == 0) continue;
-        std::size_t zero = line.find('\0', after);
-        std::size_t statement = (zero == std::string_view::npos ? line.size() : zero) - after;
-        Expected::Kind kind = value <= highest ? Expected::not_rising
-                              : value > 65279  ? Expected::above_range
-                                               : Expected::record;
+        std::size_t statement = line.size() - after;
+        Expected::Kind kind = value <= highest                      ? Expected::not_rising
+                              : value > 65279                       ? Expected::above_range
+                              : line.find('\0', after) != line.npos ? Expected::zero_byte
+                                                                    : Expected::record;
         lines.push_back({kind, value, statement});
         if (kind != Expected::record) return lines;
         highest = value;
@@ -88,33 +88,56 @@ LineOutcome outcome_of(Expected::Kind kind) {
             return LineOutcome::not_rising;
         case Expected::above_range:
             return LineOutcome::above_range;
+        case Expected::zero_byte:
+            return LineOutcome::zero_byte;
         case Expected::record:
             break;
     }
     return LineOutcome::record;
 }
 
-// An empty memory stream cannot be opened; an empty file reads the same.
-std::FILE* open_memory(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return std::fopen("/dev/null", "rb");
-    return fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
-}
+// The places of the reads lie end to end over the input, from past a
+// byte-order mark on.
+class PlaceCheck {
+  public:
+    explicit PlaceCheck(std::string_view bytes)
+        : bytes_(bytes), next_(bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0) {}
+    void see(const quillet::SourceLine& line) {
+        FUZZ_CHECK(line.offset == next_, "a read does not begin where the last one ended");
+        FUZZ_CHECK(line.bytes >= line.text.size() && line.offset + line.bytes <= bytes_.size(),
+                   "a read takes bytes it does not have");
+        FUZZ_CHECK(bytes_.substr(line.offset, line.text.size() - 1) ==
+                       line.text.substr(0, line.text.size() - 1),
+                   "a read is not the bytes it stood on");
+        next_ = line.offset + line.bytes;
+    }
+    /// Once every line is read: nothing but what a Ctrl-Z ends is left.
+    void at_end() const {
+        FUZZ_CHECK(next_ == bytes_.size() || bytes_[next_] == '\x1A', "bytes left unread");
+    }
+
+  private:
+    std::string_view bytes_;
+    std::uint64_t next_;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<Expected> expected =
         expectations(as_text(std::string_view(reinterpret_cast<const char*>(data), size)));
-    std::FILE* stream = open_memory(data, size);
-    FUZZ_CHECK(stream != nullptr, "cannot open the input as a stream");
     auto reader = std::make_unique<quillet::platform::TextReader>();
-    reader->attach(stream);
+    reader->attach(std::span(data, size));
     auto line = std::make_unique<quillet::LineState>();
 
     std::vector<std::uint8_t> image;
     std::size_t records = 0;
-    quillet::LoopResult loop =
-        quillet::convert_lines(*reader, *line, [&](std::span<const std::uint8_t> record) {
+    PlaceCheck places(std::string_view(reinterpret_cast<const char*>(data), size));
+    quillet::LoopResult loop = quillet::convert_lines(
+        *reader, *line, [&](const quillet::SourceLine& read, const quillet::LineResult& r) {
+            places.see(read);
+            if (r.outcome != LineOutcome::record) return true;
+            std::span<const std::uint8_t> record = r.record;
             FUZZ_CHECK(records < expected.size() && expected[records].kind == Expected::record,
                        "a record for a line that has none, record " + std::to_string(records));
             const Expected& e = expected[records++];
@@ -125,13 +148,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             image.insert(image.end(), record.begin(), record.end());
             return true;
         });
-    std::fclose(stream);
 
-    FUZZ_CHECK(loop.end != LoopEnd::read_error && loop.end != LoopEnd::write_error, "loop end");
+    FUZZ_CHECK(loop.end != LoopEnd::read_error && loop.end != LoopEnd::stopped, "loop end");
     if (loop.end == LoopEnd::input_over) {
         FUZZ_CHECK(records == expected.size(), "lines lost: " + std::to_string(records) + " of " +
                                                    std::to_string(expected.size()));
         image.push_back(0xFF);
+        places.at_end();
     } else {
         FUZZ_CHECK(records < expected.size(), "a line error after the last line");
         const Expected& e = expected[records];

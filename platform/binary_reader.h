@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace quillet::platform {
 
@@ -26,6 +27,10 @@ class BinaryReader {
 
     /// Reads up to `count` bytes; fewer only at the end of the input or on an error.
     std::size_t read(std::uint8_t* into, std::size_t count);
+    /// Reads all that is left of the input and appends it to `bytes`; false
+    /// on a read error. A file takes one allocation of its size; a pipe's
+    /// bytes are gathered as they come.
+    bool read_to_end(std::vector<std::uint8_t>& bytes);
     bool failed() const { return error_ != 0; }
     /// The input is over: a read came back short.
     bool ended() const { return ended_; }

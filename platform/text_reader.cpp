@@ -9,6 +9,12 @@ namespace quillet::platform {
 namespace {
 constexpr int ctrl_z = 0x1A;
 constexpr int no_char = -2;
+
+// What a text file holds but for its line ends: a character that UTF-16
+// text gives as one byte of its two, beside a zero byte.
+bool is_plain_text(unsigned char c) {
+    return (c >= 0x20 && c <= 0x7E) || c == '\t' || c == '\r' || c == '\n';
+}
 }  // namespace
 
 TextReader::~TextReader() {
@@ -28,41 +34,63 @@ void TextReader::attach(std::FILE* stream) {
     owns_file_ = false;
 }
 
+void TextReader::attach(std::span<const std::uint8_t> bytes) {
+    close();
+    memory_ = bytes;
+    reads_memory_ = true;
+}
+
 void TextReader::close() {
     if (file_ != nullptr && owns_file_) std::fclose(file_);
     file_ = nullptr;
     owns_file_ = false;
+    memory_ = {};
+    reads_memory_ = false;
     ended_ = failed_ = utf16_ = false;
     at_start_ = true;
     pushed_back_ = no_char;
+    pushed_back_at_ = 0;
+    data_ = buffer_;
+    data_start_ = 0;
     pos_ = filled_ = 0;
     next_cr_ = next_ctrl_z_ = 0;
 }
 
+// The next filling: a buffer's worth of the stream, or all of the attached
+// bytes at once.
 bool TextReader::refill() {
-    if (ended_ || file_ == nullptr) return false;
-    filled_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+    if (ended_) return false;
+    data_start_ += filled_;
+    if (reads_memory_) {
+        if (!memory_.empty()) data_ = memory_.data();
+        filled_ = at_start_ ? memory_.size() : 0;
+    } else if (file_ != nullptr) {
+        filled_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+    } else {
+        filled_ = 0;
+    }
     pos_ = 0;
     if (at_start_) look_at_start();
     next_cr_ = find('\r');
     next_ctrl_z_ = find(ctrl_z);
     if (pos_ < filled_) return true;
     if (filled_ > 0) return refill();  // the filling held the byte-order mark alone
-    failed_ = std::ferror(file_) != 0;
+    failed_ = file_ != nullptr && std::ferror(file_) != 0;
     ended_ = true;
     return false;
 }
 
-// The first filling: a UTF-8 byte-order mark is passed over, the mark of
-// UTF-16 noted. fread comes back short only at the end of the input or on an
-// error, so the first filling holds the first three bytes whenever the input
-// has them.
+// The first filling: a UTF-8 byte-order mark is passed over, UTF-16 noted.
+// fread comes back short only at the end of the input or on an error, so the
+// first filling holds the first three bytes whenever the input has them.
 void TextReader::look_at_start() {
     at_start_ = false;
     auto begins_with = [this](std::string_view mark) {
-        return filled_ >= mark.size() && std::memcmp(buffer_, mark.data(), mark.size()) == 0;
+        return filled_ >= mark.size() && std::memcmp(data_, mark.data(), mark.size()) == 0;
     };
-    utf16_ = begins_with("\xFF\xFE") || begins_with("\xFE\xFF");
+    bool unmarked_utf16 = filled_ >= 2 && ((is_plain_text(data_[0]) && data_[1] == 0) ||
+                                           (data_[0] == 0 && is_plain_text(data_[1])));
+    utf16_ = begins_with("\xFF\xFE") || begins_with("\xFE\xFF") || unmarked_utf16;
     if (begins_with("\xEF\xBB\xBF")) pos_ = 3;
 }
 
@@ -73,12 +101,12 @@ bool TextReader::starts_as_utf16() {
 
 int TextReader::raw_get() {
     if (pos_ == filled_ && !refill()) return end_of_input;
-    return buffer_[pos_++];
+    return data_[pos_++];
 }
 
 int TextReader::raw_peek() {
     if (pos_ == filled_ && !refill()) return end_of_input;
-    return buffer_[pos_];
+    return data_[pos_];
 }
 
 // One character of the text as DOS text mode delivers it.
@@ -91,6 +119,7 @@ int TextReader::next_char() {
     if (ended_) return end_of_input;
     int c = raw_get();
     if (c == ctrl_z) {
+        --pos_;  // no part of any line: the input ends before it
         ended_ = true;
         return end_of_input;
     }
@@ -102,14 +131,22 @@ int TextReader::next_char() {
 }
 
 int TextReader::peek_char() {
-    if (pushed_back_ == no_char) pushed_back_ = next_char();
+    if (pushed_back_ == no_char) {
+        if (at_start_) refill();  // past a byte-order mark
+        pushed_back_at_ = offset();
+        pushed_back_ = next_char();
+    }
     return pushed_back_;
 }
 
+std::uint64_t TextReader::offset() const {
+    return pushed_back_ != no_char ? pushed_back_at_ : data_start_ + pos_;
+}
+
 std::size_t TextReader::find(int byte) const {
-    const void* at = std::memchr(buffer_ + pos_, byte, filled_ - pos_);
+    const void* at = std::memchr(data_ + pos_, byte, filled_ - pos_);
     if (at == nullptr) return filled_;
-    return static_cast<std::size_t>(static_cast<const unsigned char*>(at) - buffer_);
+    return static_cast<std::size_t>(static_cast<const unsigned char*>(at) - data_);
 }
 
 // How many bytes from the read position, at most `limit`, are plain text:
@@ -122,17 +159,17 @@ std::size_t TextReader::plain_run(std::size_t limit) {
     if (next_cr_ < pos_) next_cr_ = find('\r');
     if (next_ctrl_z_ < pos_) next_ctrl_z_ = find(ctrl_z);
     std::size_t run = std::min({limit, next_cr_ - pos_, next_ctrl_z_ - pos_});
-    if (const void* at = std::memchr(buffer_ + pos_, '\n', run))
-        run = static_cast<std::size_t>(static_cast<const unsigned char*>(at) - (buffer_ + pos_));
+    if (const void* at = std::memchr(data_ + pos_, '\n', run))
+        run = static_cast<std::size_t>(static_cast<const unsigned char*>(at) - (data_ + pos_));
     return run;
 }
 
-ReadStatus TextReader::read_line(char* buffer, std::size_t max_chars, std::size_t* length) {
+SourceRead TextReader::read_line(char* buffer, std::size_t max_chars, std::size_t* length) {
     std::size_t n = 0;
     while (n < max_chars) {
         if (pushed_back_ == no_char && !ended_ && (pos_ < filled_ || refill())) {
             std::size_t run = plain_run(max_chars - n);
-            std::memcpy(buffer + n, buffer_ + pos_, run);
+            std::memcpy(buffer + n, data_ + pos_, run);
             n += run;
             pos_ += run;
             if (n == max_chars || pos_ == filled_) continue;
@@ -144,13 +181,28 @@ ReadStatus TextReader::read_line(char* buffer, std::size_t max_chars, std::size_
     }
     buffer[n] = '\0';
     *length = n;
-    if (failed_) return ReadStatus::error;
-    return n > 0 ? ReadStatus::line : ReadStatus::end;
+    if (failed_) return SourceRead::error;
+    return n > 0 ? SourceRead::line : SourceRead::end;
 }
 
 bool TextReader::at_line_end() {
     int c = peek_char();
     return c == '\n' || c == end_of_input;
+}
+
+// Only a read that stopped at its limit leaves open whether the line goes
+// on; the next character tells.
+SourceRead TextReader::next_line(char* buffer, std::size_t max_chars, SourceLine& line) {
+    if (at_start_) refill();  // a byte-order mark is passed over before the first place is taken
+    std::uint64_t start = offset();
+    std::size_t length = 0;
+    SourceRead read = read_line(buffer, max_chars, &length);
+    line.text = std::string_view(buffer, length);
+    line.offset = start;
+    line.bytes = offset() - start;
+    line.goes_on = read == SourceRead::line && length == max_chars && buffer[length - 1] != '\n' &&
+                   !at_line_end();
+    return read;
 }
 
 }  // namespace quillet::platform

@@ -2,18 +2,21 @@
 // Ctrl-Z ends the input. A lone CR is a line feed too, as programs saved
 // through the pocket computer's serial interface end each line with one. A
 // UTF-8 byte-order mark at the very start, which editors on a PC put before
-// the text, is no part of it.
+// the text, is no part of it. Each line comes with where it stood in the
+// file, so that a program can put new bytes in place of some of it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
+
+#include "quillet/line_conversion/source_lines.h"
 
 namespace quillet::platform {
 
-enum class ReadStatus { line, end, error };
-
-class TextReader {
+class TextReader final : public LineSource {
   public:
     TextReader() = default;
     TextReader(const TextReader&) = delete;
@@ -24,20 +27,31 @@ class TextReader {
     bool open(const std::string& path);
     /// Reads from a stream the caller owns and keeps open.
     void attach(std::FILE* stream);
+    /// Reads `bytes`, which the caller keeps for as long as it reads them.
+    void attach(std::span<const std::uint8_t> bytes);
     void close();
     bool is_open() const { return file_ != nullptr; }
 
     /// Takes characters into `buffer` until a line feed has been taken (it is
     /// kept), the input ends, or `max_chars` have been taken; a zero byte
     /// follows them. `line` when at least one character was taken.
-    ReadStatus read_line(char* buffer, std::size_t max_chars, std::size_t* length);
+    SourceRead read_line(char* buffer, std::size_t max_chars, std::size_t* length);
 
     /// True when the next character is a line feed or the input is over.
     bool at_line_end();
 
-    /// True when the input begins with the byte-order mark of UTF-16 text
-    /// (FF FE or FE FF): two bytes to a character, which no line of it can be
-    /// read as. Looks at the first bytes without taking any.
+    /// Where in the file the next character begins.
+    std::uint64_t offset() const;
+
+    /// read_line, as the line loop reads: where the read stood in the file,
+    /// and whether the line goes on past it.
+    SourceRead next_line(char* buffer, std::size_t max_chars, SourceLine& line) override;
+
+    /// True when the input is UTF-16 text, two bytes to a character, which no
+    /// line of it can be read as: it begins with the byte-order mark of UTF-16
+    /// (FF FE or FE FF), or with a zero byte and a character of plain text
+    /// (printable ASCII, a tab, a carriage return or a line feed) in either
+    /// order. Looks at the first bytes without taking any.
     bool starts_as_utf16();
 
   private:
@@ -53,14 +67,19 @@ class TextReader {
 
     std::FILE* file_ = nullptr;
     bool owns_file_ = false;
-    bool ended_ = false;    // Ctrl-Z seen, end of file or a read error
-    bool failed_ = false;   // a read error
-    bool at_start_ = true;  // nothing read yet
-    bool utf16_ = false;    // the input began with a UTF-16 byte-order mark
-    int pushed_back_ = -2;  // a character peeked but not taken, or -2
+    std::span<const std::uint8_t> memory_;  // attached bytes, read in one filling
+    bool reads_memory_ = false;
+    bool ended_ = false;                // Ctrl-Z seen, end of file or a read error
+    bool failed_ = false;               // a read error
+    bool at_start_ = true;              // nothing read yet
+    bool utf16_ = false;                // the input began with a UTF-16 byte-order mark
+    int pushed_back_ = -2;              // a character peeked but not taken, or -2
+    std::uint64_t pushed_back_at_ = 0;  // where in the file that character begins
     // Cleared when the reader is made, so the memory a run takes is the same
     // whatever the size of the source.
     unsigned char buffer_[1 << 16] = {};
+    const unsigned char* data_ = buffer_;  // what is being read: buffer_, or the attached bytes
+    std::uint64_t data_start_ = 0;         // the offset in the file of data_[0]
     std::size_t pos_ = 0;
     std::size_t filled_ = 0;
     std::size_t next_cr_ = 0;  // the next carriage return from where it was looked for, or filled_

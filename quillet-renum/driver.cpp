@@ -11,6 +11,7 @@
 #include "quillet-renum/numbering.h"
 #include "quillet-renum/renum_messages.h"
 #include "quillet-renum/rewrite.h"
+#include "quillet-renum/scratch_file.h"
 #include "quillet-renum/survey.h"
 
 namespace quillet::renum {
@@ -27,48 +28,22 @@ ExitStatus cannot_write(const RenumState& st, const std::string& name, int error
     return ExitStatus::trouble;
 }
 
-ExitStatus no_scratch_file(const RenumState& st, const std::string& directory) {
-    std::fprintf(st.err, msg::no_scratch, directory.c_str(), std::strerror(errno));
-    return ExitStatus::trouble;
-}
-
-// Standard input is read twice, like any source, so it is kept in a
-// scratch file first, byte for byte.
-ExitStatus copy_standard_input(RenumState& st) {
-    std::string directory = platform::scratch_directory();
-    if (!st.input_copy.create(directory)) return no_scratch_file(st, directory);
-    auto input = std::make_unique<platform::BinaryReader>();
-    input->open_standard_input();
-    std::uint8_t block[1 << 14];
-    while (std::size_t n = input->read(block, sizeof block)) {
-        if (std::fwrite(block, 1, n, st.input_copy.stream()) != n)
-            return no_scratch_file(st, directory);
-    }
-    if (input->failed()) return cannot_read(st, input->error_text());
-    if (!st.input_copy.close()) return no_scratch_file(st, directory);
-    st.source_path = st.input_copy.path();
-    return ExitStatus::done;
-}
-
-// A source that can be opened but not read, a directory say, is told apart
-// here, with the system's words for it.
-ExitStatus open_source(RenumState& st) {
-    if (st.source_name == "-") return copy_standard_input(st);
-    st.source_path = st.source_name;
+// The source is read once, whole, through one open: a file, standard
+// input, a pipe or a FIFO alike. A source that can be opened but not read,
+// a directory say, is told apart here, with the system's words for it.
+ExitStatus read_source(RenumState& st) {
     platform::BinaryReader source;
-    std::uint8_t first;
-    if (!source.open(st.source_path)) return cannot_read(st, source.error_text());
-    source.read(&first, 1);
-    if (source.failed()) return cannot_read(st, source.error_text());
+    if (st.source_name == "-") {
+        source.open_standard_input();
+    } else if (!source.open(st.source_name)) {
+        return cannot_read(st, source.error_text());
+    }
+    if (!source.read_to_end(st.source)) return cannot_read(st, source.error_text());
     return ExitStatus::done;
 }
 
 ExitStatus survey(RenumState& st) {
-    std::string directory = platform::scratch_directory();
-    if (!st.marks.create(directory) || !st.risky.create(directory))
-        return no_scratch_file(st, directory);
     if (ExitStatus s = survey_source(st); s != ExitStatus::done) return s;
-    if (!st.marks.rewind()) return no_scratch_file(st, directory);
     number_lines(st);
     return ExitStatus::done;
 }
@@ -78,8 +53,6 @@ ExitStatus after_writing(const RenumState& st, Written written, const std::strin
     switch (written) {
         case Written::whole:
             return ExitStatus::done;
-        case Written::source_unreadable:
-            return cannot_read(st, reason);
         case Written::output_failed:
             break;
     }
@@ -168,17 +141,14 @@ ExitStatus run(RenumState& st) {
         case Mode::check:
             break;
     }
-    if (ExitStatus s = open_source(st); s != ExitStatus::done) return s;
+    if (ExitStatus s = read_source(st); s != ExitStatus::done) return s;
     if (ExitStatus s = survey(st); s != ExitStatus::done) return s;
     if (st.mode == Mode::check) {
         report_findings(st);
         return st.findings == 0 ? ExitStatus::done : ExitStatus::refused;
     }
-    if (ExitStatus s = check_new_numbers(st); s != ExitStatus::done) {
-        if (s == ExitStatus::trouble) return no_scratch_file(st, platform::scratch_directory());
-        return s;
-    }
-    if (!st.marks.rewind()) return no_scratch_file(st, platform::scratch_directory());
+    if (ExitStatus s = check_new_numbers(st); s != ExitStatus::done) return s;
+    st.marks.rewind();
     return write_output(st);
 }
 

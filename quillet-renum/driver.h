@@ -1,6 +1,6 @@
-// The run, phase by phase: the command line, the source (standard input
-// copied to a scratch file first), the survey, the new numbers and their
-// checks, then the program written, or for --check the findings reported.
+// The run, phase by phase: the command line, the source read whole, the
+// survey, the new numbers and their checks, then the program written, or
+// for --check the findings reported.
 #pragma once
 
 #include "quillet-renum/renum_state.h"

@@ -1,22 +1,15 @@
 #include "quillet-renum/marks.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace quillet::renum {
 
-void MarkFile::put_bytes(const void* bytes, std::size_t n) {
-    if (n == 0) return;  // an empty text may come without bytes
-    if (n > sizeof block_ - used_) {
-        std::fwrite(block_, 1, used_, file_.stream());
-        used_ = 0;
-    }
-    std::memcpy(block_ + used_, bytes, n);
-    used_ += n;
+void MarkList::put_bytes(const void* bytes, std::size_t n) {
+    const auto* from = static_cast<const std::uint8_t*>(bytes);
+    packed_.insert(packed_.end(), from, from + n);
 }
 
-void MarkFile::put(const Mark& mark, std::string_view quote, std::string_view name) {
+void MarkList::put(const Mark& mark, std::string_view quote, std::string_view name) {
     std::uint8_t kind = static_cast<std::uint8_t>(mark.kind);
     put_bytes(&kind, 1);
     if (mark.kind == MarkKind::line) {
@@ -38,34 +31,14 @@ void MarkFile::put(const Mark& mark, std::string_view quote, std::string_view na
     put_bytes(name.data(), name.size());
 }
 
-bool MarkFile::rewind() {
-    std::FILE* file = file_.stream();
-    if (writing_) std::fwrite(block_, 1, used_, file);
-    writing_ = false;
-    used_ = filled_ = 0;
-    errno = 0;
-    if (std::fflush(file) != 0 || std::ferror(file)) {
-        if (errno == 0) errno = EIO;
-        return false;
-    }
-    std::rewind(file);
+bool MarkList::take_bytes(void* into, std::size_t n) {
+    if (n > packed_.size() - read_) return false;
+    if (n > 0) std::memcpy(into, packed_.data() + read_, n);
+    read_ += n;
     return true;
 }
 
-bool MarkFile::take_bytes(void* into, std::size_t n) {
-    if (n > filled_ - used_) {
-        std::memmove(block_, block_ + used_, filled_ - used_);
-        filled_ -= used_;
-        used_ = 0;
-        filled_ += std::fread(block_ + filled_, 1, sizeof block_ - filled_, file_.stream());
-        if (n > filled_) return false;
-    }
-    std::memcpy(into, block_ + used_, n);
-    used_ += n;
-    return true;
-}
-
-bool MarkFile::next(ReadMark& read) {
+bool MarkList::next(ReadMark& read) {
     std::uint8_t kind;
     if (!take_bytes(&kind, 1)) return false;
     Mark& mark = read.mark;

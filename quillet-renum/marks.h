@@ -1,15 +1,15 @@
-// What the survey of the source finds and the later phases act on, kept in a
-// scratch file rather than in memory, so that a run takes the same memory
-// whatever the size of the program: for each program line its number, and
-// for each target in it where it stands and what it is.
+// What the survey of the source finds and the later phases act on: for each
+// program line its number, and for each target in it where it stands and
+// what it is. They are kept packed, a few bytes to a target, so that they
+// take less memory than the source they were found in.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "quillet-renum/scratch_file.h"
 #include "tools/keyword_table.h"
 
 namespace quillet::renum {
@@ -42,16 +42,12 @@ struct ReadMark {
     std::string name;
 };
 
-/// The marks in a scratch file, written and read a block at a time: there
-/// are about as many as there are keywords that lead to lines, and a call
-/// of the C library for each would cost more than finding them.
-class MarkFile {
+/// The marks in the order they were put, read back from the first.
+class MarkList {
   public:
-    /// Makes the scratch file; false when that fails, errno saying why.
-    bool create(const std::string& directory) { return file_.create(directory); }
     void put(const Mark& mark, std::string_view quote = {}, std::string_view name = {});
-    /// Goes back to the first mark; false when the marks were not all stored.
-    bool rewind();
+    /// Goes back to the first mark.
+    void rewind() { read_ = 0; }
     /// The next mark; false after the last.
     bool next(ReadMark& read);
 
@@ -74,11 +70,8 @@ class MarkFile {
     };
     Mark line_;  // the last line put or read
 
-    ScratchFile file_;
-    bool writing_ = true;
-    std::uint8_t block_[1 << 16] = {};
-    std::size_t used_ = 0;    // writing: bytes in block_; reading: bytes read from it
-    std::size_t filled_ = 0;  // reading: bytes in block_
+    std::vector<std::uint8_t> packed_;
+    std::size_t read_ = 0;  // bytes of packed_ read
 };
 
 }  // namespace quillet::renum

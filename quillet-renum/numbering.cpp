@@ -85,7 +85,7 @@ void number_lines(RenumState& st) {
 
 // Walks the marks of `lines` and refuses the first line that would not
 // convert.
-ExitStatus check_lines(RenumState& st, MarkFile& lines) {
+ExitStatus check_lines(RenumState& st, MarkList& lines) {
     LineAfter after;
     Mark kept;
     bool have_kept = false;
@@ -121,7 +121,6 @@ ExitStatus check_lines(RenumState& st, MarkFile& lines) {
 // the numbers themselves do not fit: then every line, to find where.
 ExitStatus check_new_numbers(RenumState& st) {
     if (!st.numbers_fit) return check_lines(st, st.marks);
-    if (!st.risky.rewind()) return ExitStatus::trouble;
     return check_lines(st, st.risky);
 }
 

@@ -16,8 +16,7 @@ bool keeps_number(const RenumState& st, unsigned line);
 
 /// Refuses, at the first line where it shows, a program that would not
 /// convert once renumbered; st.marks is read through when the numbers do
-/// not fit. Trouble when the marks of the lines that could grow too long
-/// cannot be read.
+/// not fit.
 ExitStatus check_new_numbers(RenumState& st);
 
 /// How many digits `number` is written with.

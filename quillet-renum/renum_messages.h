@@ -51,7 +51,7 @@ inline constexpr char check_alone[] = "quillet-renum: --check takes only the sou
 inline constexpr char cannot_read[] = "quillet-renum: %s: cannot read: %s\n";
 inline constexpr char cannot_write[] = "quillet-renum: %s: cannot write: %s\n";
 inline constexpr char cannot_write_output[] = "quillet-renum: cannot write the output: %s\n";
-inline constexpr char no_scratch[] = "quillet-renum: cannot make a scratch file in %s: %s\n";
+inline constexpr char utf16_source[] = "quillet-renum: %s: UTF-16 text, not ASCII\n";
 
 // Why a program cannot be renumbered: "quillet-renum: FILE:N: " and one of these.
 inline constexpr char where[] = "quillet-renum: %s:%llu: ";
@@ -60,6 +60,7 @@ inline constexpr char above_range[] = "line number %.*s is above 65279\n";
 inline constexpr char line_too_long[] = "the line after line %u is longer than 255 characters\n";
 inline constexpr char first_line_too_long[] = "the first line is longer than 255 characters\n";
 inline constexpr char record_too_long[] = "line %u takes more than 252 bytes once converted\n";
+inline constexpr char zero_byte[] = "line %u holds a zero byte\n";
 inline constexpr char passes_top[] = "line %u would become line %llu, above 65279\n";
 inline constexpr char grows_too_long[] =
     "line %u would be %u characters long as line %u, more than 255\n";

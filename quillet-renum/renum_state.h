@@ -13,7 +13,6 @@
 #include "quillet-renum/exit_status.h"
 #include "quillet-renum/marks.h"
 #include "quillet-renum/references.h"
-#include "quillet-renum/scratch_file.h"
 #include "quillet/line_conversion/line_state.h"
 #include "quillet/line_conversion/statement_items.h"
 
@@ -42,17 +41,17 @@ struct RenumState {
     bool in_place = false;
     std::string source_name;  // as given; "-" is standard input
 
-    // The source.
-    std::string source_path;  // the file read: the source, or standard input copied
-    ScratchFile input_copy;
+    // The source, read once, whole: the survey reads its lines, the
+    // renumbered program is its bytes with new numbers put in.
+    std::vector<std::uint8_t> source;
     LineState line;
     StatementItems items;
     std::vector<Target> targets;
 
     // What the survey finds: the marks of every line, and again those of the
     // lines that could grow past a limit with new numbers of five digits.
-    MarkFile marks;
-    MarkFile risky;
+    MarkList marks;
+    MarkList risky;
     std::array<bool, max_line_number + 1> present{};  // the program's line numbers
     std::unordered_set<std::string> labels;           // the labels its lines define
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 
-#include "platform/binary_reader.h"
 #include "quillet-renum/numbering.h"
 #include "quillet-renum/renum_messages.h"
 #include "quillet-renum/survey.h"
@@ -16,49 +16,34 @@ namespace quillet::renum {
 
 namespace {
 
-// The source copied to the output a window at a time, with some of its
-// bytes left out and others put in their place.
+// The source copied to the output, with some of its bytes left out and
+// others put in their place. The output is gathered and handed on a block
+// at a time: the pieces between two numbers are small.
 class Splice {
   public:
-    explicit Splice(std::FILE* out) : out_(out) {}
-
-    bool open(const std::string& path) { return source_.open(path); }
-    std::string read_error() const { return source_.error_text(); }
-    bool read_failed() const { return source_.failed(); }
+    Splice(std::span<const std::uint8_t> source, std::FILE* out) : source_(source), out_(out) {}
 
     /// Copies the source up to `offset`, then leaves out `length` bytes and
     /// puts `text` in their place.
     void replace(std::uint64_t offset, std::size_t length, std::string_view text) {
-        pass(offset - done_, true);
-        pass(length, false);
+        pass_to(offset);
+        done_ += length;
         put(text.data(), text.size());
     }
 
     /// Copies what is left of the source; false when a write failed, and
     /// write_error() says why.
     bool finish() {
-        pass(UINT64_MAX, true);
+        pass_to(source_.size());
         flush();
         return write_error_ == 0;
     }
     int write_error() const { return write_error_; }
 
   private:
-    // Goes `count` bytes further in the source, copying them or not.
-    void pass(std::uint64_t count, bool copy) {
-        while (count > 0) {
-            if (at_ == filled_ && !refill()) return;
-            std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, filled_ - at_));
-            if (copy) put(window_ + at_, n);
-            at_ += n;
-            done_ += n;
-            count -= n;
-        }
-    }
-    bool refill() {
-        filled_ = source_.read(window_, sizeof window_);
-        at_ = 0;
-        return filled_ > 0;
+    void pass_to(std::uint64_t offset) {
+        put(source_.data() + done_, static_cast<std::size_t>(offset - done_));
+        done_ = offset;
     }
     void put(const void* bytes, std::size_t n) {
         if (n > sizeof output_ - used_) flush();
@@ -66,7 +51,7 @@ class Splice {
             write(bytes, n);
             return;
         }
-        std::memcpy(output_ + used_, bytes, n);
+        if (n > 0) std::memcpy(output_ + used_, bytes, n);
         used_ += n;
     }
     void flush() {
@@ -79,11 +64,8 @@ class Splice {
         if (std::fwrite(bytes, 1, n, out_) != n) write_error_ = errno != 0 ? errno : EIO;
     }
 
+    std::span<const std::uint8_t> source_;
     std::FILE* out_;
-    platform::BinaryReader source_;
-    std::uint8_t window_[1 << 16] = {};
-    std::size_t at_ = 0;
-    std::size_t filled_ = 0;
     std::uint64_t done_ = 0;  // bytes of the source passed
     std::uint8_t output_[1 << 16] = {};
     std::size_t used_ = 0;
@@ -133,11 +115,7 @@ class Decimal {
 }  // namespace
 
 Written write_program(RenumState& st, std::FILE* out, std::string* reason) {
-    auto splice = std::make_unique<Splice>(out);
-    if (!splice->open(st.source_path)) {
-        *reason = splice->read_error();
-        return Written::source_unreadable;
-    }
+    auto splice = std::make_unique<Splice>(st.source, out);
     ReadMark read;
     while (st.marks.next(read)) {
         const Mark& m = read.mark;
@@ -159,12 +137,7 @@ Written write_program(RenumState& st, std::FILE* out, std::string* reason) {
                 break;
         }
     }
-    bool written = splice->finish();
-    if (splice->read_failed()) {
-        *reason = splice->read_error();
-        return Written::source_unreadable;
-    }
-    if (!written) {
+    if (!splice->finish()) {
         *reason = std::strerror(splice->write_error());
         return Written::output_failed;
     }

@@ -1,6 +1,6 @@
-// The second reading of the source: its bytes copied to the output as they
-// are, but for the digits of line numbers and references, which get the new
-// numbers; and what is found on the way reported, line by line.
+// The renumbered program: the bytes of the source copied to the output as
+// they are, but for the digits of line numbers and references, which get
+// the new numbers; and what is found on the way reported, line by line.
 #pragma once
 
 #include <cstdio>
@@ -12,8 +12,7 @@ namespace quillet::renum {
 
 enum class Written {
     whole,
-    source_unreadable,  // the source could not be read again
-    output_failed,      // a write failed
+    output_failed,  // a write failed
 };
 
 /// Writes the renumbered program to `out`, reporting every reference to a

@@ -1,53 +1,16 @@
 #include "quillet-renum/survey.h"
 
-#include <cerrno>
 #include <cstdarg>
-#include <cstring>
+#include <memory>
 
-#include "platform/binary_reader.h"
 #include "platform/text_reader.h"
 #include "quillet-renum/numbering.h"
 #include "quillet-renum/renum_messages.h"
-#include "quillet/line_conversion/line_framing.h"
+#include "quillet/line_conversion/source_lines.h"
 
 namespace quillet::renum {
 
 namespace {
-
-// The bytes of the source as they are in the file, looked at only where the
-// text reader found a line end: a line feed there may have been a carriage
-// return and a line feed, two bytes of the file. The places asked about only
-// ever rise, so a window that moves forward serves.
-class LineEnds {
-  public:
-    bool open(const std::string& path) { return file_.open(path); }
-    bool failed() const { return file_.failed(); }
-
-    /// How many bytes of the file the line end at `offset` takes.
-    std::size_t bytes_at(std::uint64_t offset) {
-        return byte(offset) == '\r' && byte(offset + 1) == '\n' ? 2 : 1;
-    }
-
-  private:
-    int byte(std::uint64_t offset) {
-        while (offset >= start_ + filled_) {
-            start_ += filled_;
-            filled_ = file_.read(window_, sizeof window_);
-            if (filled_ == 0) return -1;
-        }
-        return offset < start_ ? -1 : window_[offset - start_];
-    }
-
-    platform::BinaryReader file_;
-    std::uint8_t window_[1 << 16] = {};
-    std::uint64_t start_ = 0;  // the offset of window_[0]
-    std::size_t filled_ = 0;
-};
-
-ExitStatus cannot_read(const RenumState& st, const std::string& reason) {
-    std::fprintf(st.err, msg::cannot_read, st.source_name.c_str(), reason.c_str());
-    return ExitStatus::trouble;
-}
 
 ExitStatus refuse_line(const RenumState& st, unsigned long long text_line, const LineResult& r) {
     switch (r.outcome) {
@@ -66,6 +29,9 @@ ExitStatus refuse_line(const RenumState& st, unsigned long long text_line, const
             break;
         case LineOutcome::record_too_long:
             say_at(st, text_line, msg::record_too_long, r.number);
+            break;
+        case LineOutcome::zero_byte:
+            say_at(st, text_line, msg::zero_byte, r.number);
             break;
         case LineOutcome::skipped:
         case LineOutcome::record:
@@ -110,7 +76,7 @@ Mark target_mark(const Mark& line, const Target& t, std::uint64_t line_start) {
     return mark;
 }
 
-void put_marks(RenumState& st, MarkFile& file, const Mark& line, std::uint64_t line_start) {
+void put_marks(RenumState& st, MarkList& file, const Mark& line, std::uint64_t line_start) {
     file.put(line);
     for (const Target& t : st.targets) {
         std::string_view name =
@@ -155,32 +121,23 @@ void say_at(const RenumState& st, unsigned long long text_line, const char* form
 }
 
 ExitStatus survey_source(RenumState& st) {
-    platform::TextReader text;
-    LineEnds ends;
-    if (!text.open(st.source_path) || !ends.open(st.source_path))
-        return cannot_read(st, std::strerror(errno));
-    std::uint64_t line_start = 0;  // where in the file the next read begins
-    unsigned long long text_line = 1;
-    for (;;) {
-        std::size_t length = 0;
-        platform::ReadStatus status =
-            text.read_line(st.line.line_buffer2.data(), max_line_chars, &length);
-        if (status == platform::ReadStatus::error) return cannot_read(st, "read error");
-        if (status == platform::ReadStatus::end) break;
-        std::string_view read(st.line.line_buffer2.data(), length);
-        // Only a read that stopped at its limit leaves open whether the line
-        // goes on; the next character tells.
-        LineRead how =
-            read_may_go_on(read) && !text.at_line_end() ? LineRead::goes_on : LineRead::whole;
-        bool ends_line = read.back() == '\n';
-        LineResult r = convert_line_marked(st.line, read, how, st.items);
-        if (r.is_error()) return refuse_line(st, text_line, r);
-        if (r.outcome == LineOutcome::record)
-            mark_line(st, r, line_start, text_line, length - (ends_line ? 1 : 0));
-        line_start += ends_line ? length - 1 + ends.bytes_at(line_start + length - 1) : length;
-        if (ends_line) ++text_line;
+    auto text = std::make_unique<platform::TextReader>();
+    text->attach(st.source);
+    if (text->starts_as_utf16()) {
+        std::fprintf(st.err, msg::utf16_source, st.source_name.c_str());
+        return ExitStatus::refused;
     }
-    if (ends.failed()) return cannot_read(st, "read error");
+    LoopResult loop = convert_lines(
+        *text, st.line,
+        [&st](const SourceLine& read, const LineResult& r) {
+            if (r.outcome == LineOutcome::record) {
+                bool ends_line = read.text.back() == '\n';
+                mark_line(st, r, read.offset, read.text_line, read.text.size() - ends_line);
+            }
+            return true;
+        },
+        &st.items);
+    if (loop.end == LoopEnd::line_error) return refuse_line(st, loop.at.text_line, loop.failed);
     return ExitStatus::done;
 }
 

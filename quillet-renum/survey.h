@@ -1,15 +1,15 @@
-// The first reading of the source: every line converted as quillet converts
-// it, so that a program quillet would refuse is refused here too; each
-// program line's number and targets written down as marks, with where they
-// stand in the file.
+// The survey of the source: every line converted as quillet converts it, so
+// that a program quillet would refuse is refused here too; each program
+// line's number and targets written down as marks, with where they stand in
+// the file.
 #pragma once
 
 #include "quillet-renum/renum_state.h"
 
 namespace quillet::renum {
 
-/// Surveys the source at st.source_path into st.marks, st.present and
-/// st.labels. Refused at the first line quillet would not convert, with
+/// Surveys st.source into st.marks, st.present and st.labels. Refused when
+/// it is UTF-16 text, and at the first line quillet would not convert, with
 /// what is wrong with it.
 ExitStatus survey_source(RenumState& st);
 

@@ -3,20 +3,12 @@
 #include "platform/console.h"
 #include "quillet/command_line.h"
 #include "quillet/file_names.h"
+#include "quillet/line_conversion/source_lines.h"
 #include "quillet/messages.h"
 
 namespace quillet {
 
 namespace {
-
-// Only a read that stopped at its limit leaves open whether the line goes
-// on; the next character tells.
-LineResult convert_next_line(platform::TextReader& source, LineState& line, std::size_t length) {
-    std::string_view text(line.line_buffer2.data(), length);
-    LineRead read =
-        read_may_go_on(text) && !source.at_line_end() ? LineRead::goes_on : LineRead::whole;
-    return convert_line(line, text, read);
-}
 
 // The image written so far is dropped: whatever had the image's name keeps
 // its contents.
@@ -49,41 +41,17 @@ ExitStatus finish_image(RunState& st) {
 
 }  // namespace
 
-LoopResult convert_lines(platform::TextReader& source, LineState& line, const RecordSink& sink) {
-    LoopResult loop;
-    for (;;) {
-        std::size_t length = 0;
-        platform::ReadStatus read =
-            source.read_line(line.line_buffer2.data(), max_line_chars, &length);
-        if (read == platform::ReadStatus::error) {
-            loop.end = LoopEnd::read_error;
-            return loop;
-        }
-        if (read == platform::ReadStatus::end) return loop;
-        LineResult result = convert_next_line(source, line, length);
-        if (result.is_error()) {
-            loop.end = LoopEnd::line_error;
-            loop.failed = result;
-            return loop;
-        }
-        if (result.outcome == LineOutcome::record && !sink(result.record)) {
-            loop.end = LoopEnd::write_error;
-            return loop;
-        }
-    }
-}
-
 ExitStatus convert_source(RunState& st) {
     LoopResult loop =
-        convert_lines(st.dateiein, st.line, [&st](std::span<const std::uint8_t> record) {
-            return st.dateiaus.write(record.data(), record.size());
-        });
+        convert_lines(st.dateiein, st.line, records_to([&st](std::span<const std::uint8_t> record) {
+                          return st.dateiaus.write(record.data(), record.size());
+                      }));
     switch (loop.end) {
         case LoopEnd::read_error:
             return report_unreadable(st);
         case LoopEnd::line_error:
             return keep_broken_off_image(st, loop.failed);
-        case LoopEnd::write_error:
+        case LoopEnd::stopped:
             return report_unwritable(st);
         case LoopEnd::input_over:
             break;

@@ -50,8 +50,19 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"indented_by_tab", "\t10 PRINT\n", LineOutcome::record, "00 0A 03 F0 97 0D"},
         NumberCase{"open_string_gets_quote", "30 PRINT \"AB\n", LineOutcome::record,
                    "00 1E 07 F0 97 22 41 42 22 0D"},
-        NumberCase{"zero_byte_ends_line", std::string("10 A\0B\n", 7), LineOutcome::record,
-                   "00 0A 02 41 0D"},
+        NumberCase{"zero_byte_refuses_the_line", std::string("10 A\0B\n", 7),
+                   LineOutcome::zero_byte, ""},
+        NumberCase{"zero_byte_right_after_the_number", std::string("10\0", 3),
+                   LineOutcome::zero_byte, ""},
+        NumberCase{"zero_byte_in_a_string", std::string("10 \"A\0\"\n", 8), LineOutcome::zero_byte,
+                   ""},
+        NumberCase{"zero_byte_before_any_number_skips", std::string("\0 10 A\n", 7),
+                   LineOutcome::skipped, ""},
+        NumberCase{"zero_padding_skips", std::string(40, '\0'), LineOutcome::skipped, ""},
+        NumberCase{"zero_byte_in_line_zero_skips", std::string("0 A\0\n", 5), LineOutcome::skipped,
+                   ""},
+        NumberCase{"tab_is_an_ordinary_character_already", "10 A\tB\n", LineOutcome::record,
+                   "00 0A 04 41 09 42 0D"},
         NumberCase{"six_byte_body", "10 A=1:BC\n", LineOutcome::record,
                    "00 0A 07 41 3D 31 3A 42 43 0D"},
         NumberCase{"empty_line", "\n", LineOutcome::skipped, ""},
@@ -75,6 +86,7 @@ std::string first_error(const std::vector<std::string>& lines) {
 }
 
 TEST(LineNumbers, MessagesOfTheErrors) {
+    using namespace std::string_literals;
     struct Case {
         std::vector<std::string> lines;
         const char* message;
@@ -94,6 +106,12 @@ TEST(LineNumbers, MessagesOfTheErrors) {
         {{"10\n", "0\n", "  5 A\n"},
          "ERROR: next Linenumber NOT higher then MAX Linenumber\n"
          "ERROR: MAX linenumber:, 10\nERROR: Newlinenumber:, 5\n"},
+        {{"10\n", "20 A\0B\n"s}, "ERROR: Linenumber:, 20 holds a zero byte\n"},
+        // The number is judged before the zero byte.
+        {{"10\n", "10 A\0\n"s},
+         "ERROR: next Linenumber NOT higher then MAX Linenumber\n"
+         "ERROR: MAX linenumber:, 10\nERROR: Newlinenumber:, 10\n"},
+        {{"65280 \0\n"s}, "ERROR: Linenumber:, 65280 higher then 65279, MAX PC 1500 Linenumber\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(first_error(c.lines), c.message) << c.lines.back();
 }

@@ -42,7 +42,8 @@ TEST(StatementItems, StandWhereTheScanFoundThem) {
         {"60 \"L\"\"M\" IF\n", {"S 3-6", "S 6-9", "K IF 10-12"}},
         {"70 ON ERROR GOTO 900\r", {"K ON 3-5", "K ERROR 6-11", "K GOTO 12-16"}},
         {"80 G O T O\n", {}},
-        {std::string("90 GOTO\0 GOSUB 5\n", 17), {"K GOTO 3-7"}},
+        {"90 GOTO\tGOSUB 5\n", {"K GOTO 3-7", "K GOSUB 8-13"}},
+        {std::string("95 GOTO\0 GOSUB 5\n", 17), {}},
         {"0 GOTO 10\n", {}},
         {"no number GOTO 10\n", {}},
     };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,59 @@ Read read_all(const std::string& bytes, std::size_t max_chars = 255) {
     char buffer[256];
     for (;;) {
         std::size_t n = 0;
-        ReadStatus s = reader.read_line(buffer, max_chars, &n);
-        if (s == ReadStatus::error) result.error = true;
-        if (s != ReadStatus::line) break;
+        SourceRead s = reader.read_line(buffer, max_chars, &n);
+        if (s == SourceRead::error) result.error = true;
+        if (s != SourceRead::line) break;
         EXPECT_EQ(buffer[n], '\0');
         result.lines.emplace_back(buffer, n);
     }
     std::fclose(f);
     return result;
+}
+
+struct Place {
+    std::string text;
+    std::uint64_t offset;
+    std::uint64_t bytes;
+    bool goes_on;
+};
+
+// Every read next_line gives of `bytes`, from a stream or from memory.
+std::vector<Place> read_places(const std::string& bytes, bool from_memory) {
+    std::FILE* f = nullptr;
+    TextReader reader;
+    if (from_memory) {
+        reader.attach(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    } else {
+        f = std::tmpfile();
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::rewind(f);
+        reader.attach(f);
+    }
+    std::vector<Place> places;
+    char buffer[256];
+    SourceLine line;
+    while (reader.next_line(buffer, 255, line) == SourceRead::line)
+        places.push_back({std::string(line.text), line.offset, line.bytes, line.goes_on});
+    if (f != nullptr) std::fclose(f);
+    return places;
+}
+
+// The reads lie end to end over the file, from past a byte-order mark up to
+// a Ctrl-Z or the end, and each read's bytes in the file are its text once
+// line ends are made line feeds.
+void expect_places_fit(const std::string& bytes, const std::vector<Place>& places) {
+    std::uint64_t at = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    for (const Place& p : places) {
+        ASSERT_EQ(p.offset, at);
+        std::string in_file = bytes.substr(p.offset, p.bytes);
+        std::size_t cr = in_file.find('\r');
+        if (cr != std::string::npos) in_file.replace(cr, in_file.size() - cr, "\n");
+        ASSERT_EQ(in_file, p.text) << "at " << p.offset;
+        at += p.bytes;
+    }
+    std::size_t ctrl_z = bytes.find('\x1A', at);
+    EXPECT_EQ(at, ctrl_z == std::string::npos ? bytes.size() : ctrl_z);
 }
 
 TEST(TextReader, LineEnds) {
@@ -172,6 +218,8 @@ TEST(TextReader, FilesLargerThanItsBufferReadAsTextModeDoes) {
             EXPECT_FALSE(r.error);
             ASSERT_EQ(r.lines, text_mode_lines(bytes, max_chars)) << "file " << file;
         }
+        for (bool from_memory : {false, true})
+            expect_places_fit(bytes, read_places(bytes, from_memory));
     }
 }
 
@@ -183,16 +231,16 @@ TEST(TextReader, AtLineEndLooksAheadWithoutTaking) {
     reader.attach(f);
     char buffer[8];
     std::size_t n = 0;
-    ASSERT_EQ(reader.read_line(buffer, 2, &n), ReadStatus::line);
+    ASSERT_EQ(reader.read_line(buffer, 2, &n), SourceRead::line);
     EXPECT_EQ(std::string(buffer, n), "AB");
     EXPECT_TRUE(reader.at_line_end());
-    ASSERT_EQ(reader.read_line(buffer, 2, &n), ReadStatus::line);
+    ASSERT_EQ(reader.read_line(buffer, 2, &n), SourceRead::line);
     EXPECT_EQ(std::string(buffer, n), "\n");
     EXPECT_FALSE(reader.at_line_end());
-    ASSERT_EQ(reader.read_line(buffer, 2, &n), ReadStatus::line);
+    ASSERT_EQ(reader.read_line(buffer, 2, &n), SourceRead::line);
     EXPECT_EQ(std::string(buffer, n), "C");
     EXPECT_TRUE(reader.at_line_end());
-    EXPECT_EQ(reader.read_line(buffer, 2, &n), ReadStatus::end);
+    EXPECT_EQ(reader.read_line(buffer, 2, &n), SourceRead::end);
     std::fclose(f);
 }
 
@@ -214,6 +262,18 @@ TEST(TextReader, StartsAsUtf16) {
         {"\xEF\xBB\xBF\xFF\xFE"s, false},
         {"\xFF\xFF"s, false},
         {"1\xFF\xFE"s, false},
+        {"1\0"s, true},
+        {"\0"
+         "1"s,
+         true},
+        {"\t\0"s, true},
+        {"\0 "s, true},
+        {"\n\0"s, true},
+        {"\0\0"s, false},
+        {"\0"s, false},
+        {"\x80\0"s, false},
+        {"\0\x7F"s, false},
+        {"10\0"s, false},
     };
     for (const Case& c : cases) {
         std::FILE* f = std::tmpfile();
@@ -226,9 +286,66 @@ TEST(TextReader, StartsAsUtf16) {
         char buffer[256];
         std::string text;
         std::size_t n = 0;
-        while (reader.read_line(buffer, 255, &n) == ReadStatus::line) text.append(buffer, n);
+        while (reader.read_line(buffer, 255, &n) == SourceRead::line) text.append(buffer, n);
         EXPECT_EQ(text, c.bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? c.bytes.substr(3) : c.bytes);
         std::fclose(f);
+    }
+}
+
+TEST(TextReader, EachReadSaysWhereItStoodInTheFile) {
+    const std::string long_line(255, 'A');
+    const std::string cases[] = {
+        "",
+        "10 A\n20 B\n",
+        "10 A\r\n20 B\r\n",
+        "10 A\r20 B",
+        "10\r\r\n\n",
+        "\xEF\xBB\xBF"
+        "10 A\r\n",
+        "\xEF\xBB\xBF",
+        "10 A\n\x1A"
+        "20 B\n",
+        long_line + "\r\n2",
+        long_line + "BC\r\n",
+        long_line + "\r" + long_line + "\x1A" + "tail",
+        "\xEF\xBB\xBF" + long_line + long_line + "\n",
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 20)));
+        std::vector<Place> from_file = read_places(bytes, false);
+        expect_places_fit(bytes, from_file);
+        std::vector<Place> from_memory = read_places(bytes, true);
+        ASSERT_EQ(from_memory.size(), from_file.size());
+        for (std::size_t k = 0; k < from_file.size(); ++k) {
+            EXPECT_EQ(from_memory[k].text, from_file[k].text);
+            EXPECT_EQ(from_memory[k].offset, from_file[k].offset);
+            EXPECT_EQ(from_memory[k].bytes, from_file[k].bytes);
+            EXPECT_EQ(from_memory[k].goes_on, from_file[k].goes_on);
+        }
+    }
+}
+
+// Only a read that stopped at its limit with more of its line after it goes
+// on; a line end or the end of the input right after the limit does not.
+TEST(TextReader, ReadsAtTheLimitTellWhetherTheLineGoesOn) {
+    const std::string limit(255, 'A');
+    struct Case {
+        std::string bytes;
+        std::vector<bool> goes_on;
+    } cases[] = {
+        {limit, {false}},
+        {limit + "\n", {false, false}},
+        {limit + "\r\n", {false, false}},
+        {limit + "\x1A" + "B", {false}},
+        {limit + "B", {true, false}},
+        {limit + limit + "B\n", {true, true, false}},
+    };
+    for (const Case& c : cases) {
+        for (bool from_memory : {false, true}) {
+            std::vector<bool> goes_on;
+            for (const Place& p : read_places(c.bytes, from_memory)) goes_on.push_back(p.goes_on);
+            EXPECT_EQ(goes_on, c.goes_on) << c.bytes.size() << (from_memory ? " in memory" : "");
+        }
     }
 }
 
@@ -240,7 +357,7 @@ TEST(TextReader, ReadErrorIsReported) {
     reader.attach(f);
     char buffer[8];
     std::size_t n = 0;
-    EXPECT_EQ(reader.read_line(buffer, 4, &n), ReadStatus::error);
+    EXPECT_EQ(reader.read_line(buffer, 4, &n), SourceRead::error);
     std::fclose(f);
 }
 

@@ -173,7 +173,7 @@ EMSCRIPTEN_KEEPALIVE int quillet_renum(const char* name, const std::uint8_t* sou
     st->out = out.stream();
     st->err = err.stream();
     quillet::renum::ExitStatus status = quillet::renum::run(*st);
-    st.reset();  // its scratch files go, and its messages reach their stream
+    st.reset();  // its messages reach their stream
     result.messages = err.take();
     if (status == quillet::renum::ExitStatus::done && check == 0) result.bytes = out.take();
     return static_cast<int>(status);

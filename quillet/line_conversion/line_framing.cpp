@@ -19,15 +19,16 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Where the text of a line ends: at its line feed, or at a zero byte before
-// that. Two memchr calls, which look at many bytes a step, instead of one
-// search for either byte, which looks at few.
+// Where the text of a line ends: at its line feed, or the end of the read.
 std::size_t text_end_of(const char* text, std::size_t size) {
     if (const void* feed = std::memchr(text, '\n', size))
         size = static_cast<std::size_t>(static_cast<const char*>(feed) - text);
-    if (const void* zero = std::memchr(text, '\0', size))
-        size = static_cast<std::size_t>(static_cast<const char*>(zero) - text);
     return size;
+}
+
+bool holds_zero_byte(const LineState& st) {
+    return std::memchr(st.line_buffer2.data() + st.cursor, '\0', st.text_end - st.cursor) !=
+           nullptr;
 }
 
 // Both copies of the line: line_buffer2 as written, line_buffer in upper case.
@@ -124,6 +125,10 @@ LineResult frame_line(LineState& st, std::string_view text, LineRead read, Token
         return result;
     }
     result.number = static_cast<unsigned>(value);
+    if (holds_zero_byte(st)) {
+        result.outcome = LineOutcome::zero_byte;
+        return result;
+    }
     start_record(st, static_cast<std::uint16_t>(value));
     bool closed = tokenize(st) && close_record(st);
     st.out_line_used = std::max(st.out_line_used, std::size_t{st.i_out_line});
@@ -175,6 +180,9 @@ std::string line_error_message(const LineResult& result) {
             break;
         case LineOutcome::line_too_long:
             text = format_message(msg::line_too_long, result.previous);
+            break;
+        case LineOutcome::zero_byte:
+            text = format_message(msg::zero_byte, result.number);
             break;
         case LineOutcome::skipped:
         case LineOutcome::record:

@@ -21,6 +21,7 @@ enum class LineOutcome {
     not_rising,       // the number is not above max_zeilennr
     above_range,      // the number is above max_line_number
     record_too_long,  // the tokenized line does not fit a record
+    zero_byte,        // a zero byte in the line, which no record can hold as text
 };
 
 struct LineResult {

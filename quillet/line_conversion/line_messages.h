@@ -18,6 +18,7 @@ inline constexpr char record_too_long[] =
     "ERROR: Linenumber:, %u too long, MAX 252 bytes tokenized\n";
 inline constexpr char line_too_long[] =
     "ERROR: line after Linenumber:, %u longer than 255 characters\n";
+inline constexpr char zero_byte[] = "ERROR: Linenumber:, %u holds a zero byte\n";
 
 }  // namespace msg
 

@@ -28,7 +28,7 @@ struct LineState {
     std::array<char, line_buffer_size> line_buffer{};
     std::array<char, line_buffer_size> line_buffer2{};
     std::size_t cursor = 0;
-    std::size_t text_end = 0;  // the line feed or the first zero byte: where every scan ends
+    std::size_t text_end = 0;  // the line feed or the end of the line: where every scan ends
 
     std::string_view line_nbr;       // the digits of the line number, in line_buffer
     std::uint16_t zeilennummer = 0;  // number of the current line

@@ -84,13 +84,14 @@ TEST(Garbage, EndsWithADefinedStatusAndWellFormedRecords) {
 }
 
 TEST(Garbage, RandomBodiesBecomeRecords) {
-    // Lines short enough that every one fits: all of them must come through.
+    // Lines short enough that every one fits, and without a zero byte, which
+    // refuses a line: all of them must come through.
     std::mt19937 rng(3);
     std::string source;
     for (unsigned n = 1; n <= 2000; ++n) {
         std::string body = random_bytes(rng() % 120, rng());
         for (char& c : body) {
-            if (c == '\n' || c == '\r') c = '#';
+            if (c == '\n' || c == '\r' || c == '\0') c = '#';
         }
         source += std::to_string(n) + " " + body + "\n";
     }

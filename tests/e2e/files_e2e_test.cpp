@@ -310,6 +310,9 @@ TEST(Opening, Utf16SourceIsRefused) {
         "A\0"
         "\n",
         12);
+    // Without a byte-order mark: a character of plain text and a zero byte.
+    const std::string little_endian_unmarked = little_endian.substr(2);
+    const std::string big_endian_unmarked = big_endian.substr(2);
     const std::string refused = "ERROR: PROG.BAS is UTF-16 text, not ASCII\n";
     struct Case {
         const char* name;
@@ -320,6 +323,13 @@ TEST(Opening, Utf16SourceIsRefused) {
     } cases[] = {
         {"little-endian", little_endian, {"prog"}, {}, refused},
         {"big-endian over an image", big_endian, {"prog"}, {{"PROG.IMG", "old image"}}, refused},
+        {"little-endian without a mark over an image",
+         little_endian_unmarked,
+         {"prog"},
+         {{"PROG.IMG", "old image"}},
+         refused},
+        {"big-endian without a mark", big_endian_unmarked, {"prog"}, {}, refused},
+        {"a line feed and a zero byte", std::string("\n\0", 2), {"prog"}, {}, refused},
         {"the image would be the source",
          little_endian,
          {"prog", "prog.bas"},

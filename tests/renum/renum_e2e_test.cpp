@@ -246,9 +246,72 @@ INSTANTIATE_TEST_SUITE_P(
                          long_line(1, 255) + "\r\n2 END\n",
                          {"--start", "1", "--step", "1"},
                          long_line(1, 255) + "\r\n2 END\n"},
-                    Case{"zero_byte_ends_what_is_read", std::string("10 END\0 GOTO 10\n", 16),
-                         by_100, std::string("100 END\0 GOTO 10\n", 17)},
                     Case{"empty_source", "", {}, ""}),
+    [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
+const std::string byte_order_mark = "\xEF\xBB\xBF";
+const std::string utf16_refused = "quillet-renum: PROG.BAS: UTF-16 text, not ASCII\n";
+// "10 A\n" in UTF-16, each byte order, with and without its mark.
+const std::string utf16_little_endian(
+    "1\0"
+    "0\0 \0"
+    "A\0\n\0",
+    10);
+const std::string utf16_big_endian(
+    "\0"
+    "1\0"
+    "0\0 \0"
+    "A\0\n",
+    10);
+
+// What quillet-renum reads is what quillet reads: a byte-order mark is no
+// part of the first line and stays in front, UTF-16 text is refused, and so
+// is every line quillet refuses.
+INSTANTIATE_TEST_SUITE_P(
+    WhatQuilletReads, Renumbering,
+    testing::Values(
+        Case{"byte_order_mark_stays_in_front",
+             byte_order_mark + "10 PRINT \"HELLO\"\n20 GOTO 10\n",
+             {"--start", "100"},
+             byte_order_mark + "100 PRINT \"HELLO\"\n110 GOTO 100\n"},
+        Case{"byte_order_mark_with_cr_lf", byte_order_mark + "10 GOTO 20\r\n20 GOTO 10\r\n", by_100,
+             byte_order_mark + "100 GOTO 200\r\n200 GOTO 100\r\n"},
+        Case{"byte_order_mark_with_no_number_changed",
+             byte_order_mark + "10 GOTO 20\n20 GOTO 10\n",
+             {},
+             byte_order_mark + "10 GOTO 20\n20 GOTO 10\n"},
+        Case{"byte_order_mark_under_check_already_right",
+             byte_order_mark + "10 GOTO 99\n",
+             {"--check"},
+             "",
+             at(1, "line 10: GOTO 99: there is no line 99"),
+             1},
+        Case{"utf16_little_endian_with_its_mark",
+             "\xFF\xFE" + utf16_little_endian,
+             {},
+             "",
+             utf16_refused,
+             1},
+        Case{"utf16_big_endian_with_its_mark",
+             "\xFE\xFF" + utf16_big_endian,
+             {},
+             "",
+             utf16_refused,
+             1},
+        Case{"utf16_little_endian_without_a_mark", utf16_little_endian, {}, "", utf16_refused, 1},
+        Case{
+            "utf16_big_endian_without_a_mark", utf16_big_endian, {"--check"}, "", utf16_refused, 1},
+        Case{"zero_byte_in_a_numbered_line", std::string("10 END\n20 PRINT \"A\0B\":GOTO 10\n", 29),
+             by_100, "", at(2, "line 20 holds a zero byte"), 1},
+        Case{"zero_byte_under_check",
+             std::string("10 GOTO 10\0\n", 12),
+             {"--check"},
+             "",
+             at(1, "line 10 holds a zero byte"),
+             1},
+        Case{"zero_bytes_outside_numbered_lines_kept_already",
+             std::string("10 GOTO 10\nREM \0\n\0 20 GOTO 10\n", 31) + std::string(40, '\0'), by_100,
+             std::string("100 GOTO 100\nREM \0\n\0 20 GOTO 10\n", 33) + std::string(40, '\0')}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 struct ArgumentCase {
@@ -416,6 +479,75 @@ TEST(Files, StandardInput) {
 // Facts of Linux: file modes, symbolic links, /dev/full.
 bool linux_facts() {
     return !renumberer.is_windows();
+}
+
+// Runs the shell command `script` in `dir`, in which "$@" starts
+// quillet-renum.
+Outcome run_script(const std::string& script, const std::string& dir) {
+    std::vector<std::string> argv = {"/bin/sh", "-c", script, "sh"};
+    for (const std::string& word : renumberer.command({})) argv.push_back(word);
+    return e2e::run_program(argv, dir);
+}
+
+// Runs quillet-renum with `args`, with what the shell command `feed` writes
+// coming in on a pipe.
+Outcome run_piped(const std::string& feed, const std::string& args, const std::string& dir) {
+    return run_script(feed + " | \"$@\" " + args, dir);
+}
+
+// A byte-order mark stays in front of what is written, wherever it goes.
+TEST(Files, ByteOrderMarkThroughStandardInputAndInPlace) {
+    TempDir dir;
+    const std::string source =
+        "\xEF\xBB\xBF"
+        "10 GOTO 20\r\n20 GOTO 10\r\n";
+    const std::string renumbered =
+        "\xEF\xBB\xBF"
+        "100 GOTO 200\r\n200 GOTO 100\r\n";
+    dir.write("PROG.BAS", source);
+    Outcome run = run_shell("--start 100 --step 100 - < PROG.BAS", dir.path());
+    EXPECT_EQ(to_hex(run.out), to_hex(renumbered));
+    EXPECT_EQ(run.status, 0) << run.err;
+    run = run_renum({"--in-place", "--start", "100", "--step", "100", "PROG.BAS"}, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(to_hex(dir.read("PROG.BAS")), to_hex(renumbered));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"PROG.BAS"});
+}
+
+// A pipe is read once, whole, like a file: -, /dev/stdin and a name the
+// shell makes for a pipe alike.
+TEST(Files, SourceOnAPipe) {
+    TempDir dir;
+    dir.write("PROG.BAS", "10 GOTO 20\n20 GOTO 10\n");
+    dir.write("BAD.BAS", "10 GOTO 99\n");
+    Outcome run = run_piped("cat PROG.BAS", "--start 100 -", dir.path());
+    EXPECT_EQ(run.out, "100 GOTO 110\n110 GOTO 100\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (!linux_facts()) return;
+    run = run_piped("cat PROG.BAS", "--start 100 /dev/stdin", dir.path());
+    EXPECT_EQ(run.out, "100 GOTO 110\n110 GOTO 100\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    run = run_piped("cat PROG.BAS", "--start 100 -o OUT.BAS /dev/stdin", dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.read("OUT.BAS"), "100 GOTO 110\n110 GOTO 100\n");
+    run = run_piped("cat BAD.BAS", "--check /dev/stdin", dir.path());
+    EXPECT_EQ(run.err, "quillet-renum: /dev/stdin:1: line 10: GOTO 99: there is no line 99\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST(Files, SourceIsAFifo) {
+    if (!linux_facts()) GTEST_SKIP() << "FIFOs of Linux";
+    TempDir dir;
+    dir.write("PROG.BAS", "10 GOTO 20\n20 GOTO 10\n");
+    ASSERT_EQ(::mkfifo((dir / "FIFO").c_str(), 0600), 0);
+    // A FIFO opened more than once would wait for a second writer for ever.
+    Outcome run = run_script("cat PROG.BAS > FIFO & timeout 60 \"$@\" --start 100 -o OUT.BAS FIFO",
+                             dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.read("OUT.BAS"), "100 GOTO 110\n110 GOTO 100\n");
+    run = run_script("echo '10 GOTO 99' > FIFO & timeout 60 \"$@\" --check FIFO", dir.path());
+    EXPECT_EQ(run.err, "quillet-renum: FIFO:1: line 10: GOTO 99: there is no line 99\n");
+    EXPECT_EQ(run.status, 1);
 }
 
 TEST(Files, InPlaceKeepsThePermissionBitsAndTheLink) {

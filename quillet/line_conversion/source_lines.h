@@ -1,0 +1,75 @@
+// A source as lines: each read of it as the converter takes it, with where
+// it stood in the file, and the one loop that converts them in turn. Every
+// program that reads a source reads it through this loop, so that all of
+// them see the same lines in the same places.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "quillet/line_conversion/line_framing.h"
+#include "quillet/line_conversion/statement_items.h"
+
+namespace quillet {
+
+/// One read of a source: at most max_line_chars characters, up to and with
+/// its line feed.
+struct SourceLine {
+    std::string_view text;        // as the converter sees it: CR LF and a lone CR are one line feed
+    std::uint64_t offset = 0;     // of its first byte in the file
+    std::uint64_t bytes = 0;      // the bytes it took in the file, its line end included
+    bool goes_on = false;         // the read stopped at its limit and the line goes on
+    std::uint64_t text_line = 1;  // the line of the text file it begins, from 1
+};
+
+enum class SourceRead { line, end, error };
+
+/// Where the lines of a source come from: a reader of a file, a stream or
+/// bytes in memory.
+class LineSource {
+  public:
+    /// Takes the next read into `buffer`, which has room for `max_chars`
+    /// characters and a zero byte after them, and says in `line` what it
+    /// read and where (all but text_line). `line` when at least one
+    /// character was read.
+    virtual SourceRead next_line(char* buffer, std::size_t max_chars, SourceLine& line) = 0;
+
+  protected:
+    ~LineSource() = default;
+};
+
+/// How the line loop came to an end.
+enum class LoopEnd {
+    input_over,  // every line converted
+    read_error,  // the source could not be read
+    line_error,  // a line was refused; LoopResult::failed says why
+    stopped,     // the sink asked to stop: it could not store a record, say
+};
+
+struct LoopResult {
+    LoopEnd end = LoopEnd::input_over;
+    LineResult failed;  // line_error: the refused line; its views point into the LineState
+    SourceLine at;      // line_error and stopped: the line it ended at
+};
+
+/// Takes each line that converted (a record, or a line skipped); false to
+/// stop the loop.
+using LineSink = std::function<bool(const SourceLine& line, const LineResult& result)>;
+
+/// Takes one record of the image; false when it could not be stored.
+using RecordSink = std::function<bool(std::span<const std::uint8_t> record)>;
+
+/// A line sink that hands the records alone to `sink`.
+LineSink records_to(RecordSink sink);
+
+/// The line loop: reads the source line by line into line.line_buffer2,
+/// converts each line and hands it to `sink`, until the input is over, a
+/// read or a line fails, or the sink says stop. With `items`, where each
+/// keyword, string and remark of the line stands is written there too.
+LoopResult convert_lines(LineSource& source, LineState& line, const LineSink& sink,
+                         StatementItems* items = nullptr);
+
+}  // namespace quillet
