@@ -8,7 +8,6 @@ namespace quillet::platform {
 
 namespace {
 constexpr int ctrl_z = 0x1A;
-constexpr int no_char = -2;
 
 // What a text file holds but for its line ends: a character that UTF-16
 // text gives as one byte of its two, beside a zero byte.
@@ -139,10 +138,6 @@ int TextReader::peek_char() {
     return pushed_back_;
 }
 
-std::uint64_t TextReader::offset() const {
-    return pushed_back_ != no_char ? pushed_back_at_ : data_start_ + pos_;
-}
-
 std::size_t TextReader::find(int byte) const {
     const void* at = std::memchr(data_ + pos_, byte, filled_ - pos_);
     if (at == nullptr) return filled_;
@@ -188,21 +183,6 @@ SourceRead TextReader::read_line(char* buffer, std::size_t max_chars, std::size_
 bool TextReader::at_line_end() {
     int c = peek_char();
     return c == '\n' || c == end_of_input;
-}
-
-// Only a read that stopped at its limit leaves open whether the line goes
-// on; the next character tells.
-SourceRead TextReader::next_line(char* buffer, std::size_t max_chars, SourceLine& line) {
-    if (at_start_) refill();  // a byte-order mark is passed over before the first place is taken
-    std::uint64_t start = offset();
-    std::size_t length = 0;
-    SourceRead read = read_line(buffer, max_chars, &length);
-    line.text = std::string_view(buffer, length);
-    line.offset = start;
-    line.bytes = offset() - start;
-    line.goes_on = read == SourceRead::line && length == max_chars && buffer[length - 1] != '\n' &&
-                   !at_line_end();
-    return read;
 }
 
 }  // namespace quillet::platform

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "quillet/line_conversion/source_lines.h"
 
@@ -41,11 +42,27 @@ class TextReader final : public LineSource {
     bool at_line_end();
 
     /// Where in the file the next character begins.
-    std::uint64_t offset() const;
+    std::uint64_t offset() const {
+        return pushed_back_ != no_char ? pushed_back_at_ : data_start_ + pos_;
+    }
 
     /// read_line, as the line loop reads: where the read stood in the file,
-    /// and whether the line goes on past it.
-    SourceRead next_line(char* buffer, std::size_t max_chars, SourceLine& line) override;
+    /// and whether the line goes on past it. Only a read that stopped at its
+    /// limit leaves open whether the line goes on; the next character tells.
+    /// Defined here, so that the loop that reads a line has its reading
+    /// compiled into it.
+    SourceRead next_line(char* buffer, std::size_t max_chars, SourceLine& line) override {
+        if (at_start_) refill();  // past a byte-order mark before the first place is taken
+        std::uint64_t start = offset();
+        std::size_t length = 0;
+        SourceRead read = read_line(buffer, max_chars, &length);
+        line.text = std::string_view(buffer, length);
+        line.offset = start;
+        line.bytes = offset() - start;
+        line.goes_on = read == SourceRead::line && length == max_chars &&
+                       buffer[length - 1] != '\n' && !at_line_end();
+        return read;
+    }
 
     /// True when the input is UTF-16 text, two bytes to a character, which no
     /// line of it can be read as: it begins with the byte-order mark of UTF-16
@@ -56,6 +73,7 @@ class TextReader final : public LineSource {
 
   private:
     static constexpr int end_of_input = -1;
+    static constexpr int no_char = -2;
     int next_char();
     int peek_char();
     int raw_get();

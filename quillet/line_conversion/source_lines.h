@@ -6,9 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "quillet/line_conversion/line_framing.h"
 #include "quillet/line_conversion/statement_items.h"
@@ -55,21 +55,53 @@ struct LoopResult {
     SourceLine at;      // line_error and stopped: the line it ended at
 };
 
-/// Takes each line that converted (a record, or a line skipped); false to
-/// stop the loop.
-using LineSink = std::function<bool(const SourceLine& line, const LineResult& result)>;
-
-/// Takes one record of the image; false when it could not be stored.
-using RecordSink = std::function<bool(std::span<const std::uint8_t> record)>;
-
-/// A line sink that hands the records alone to `sink`.
-LineSink records_to(RecordSink sink);
+/// Converts one read as the loop does; with `items`, where each keyword,
+/// string and remark of the line stands is written there too.
+LineResult convert_read(LineState& line, const SourceLine& read, StatementItems* items);
 
 /// The line loop: reads the source line by line into line.line_buffer2,
-/// converts each line and hands it to `sink`, until the input is over, a
-/// read or a line fails, or the sink says stop. With `items`, where each
-/// keyword, string and remark of the line stands is written there too.
-LoopResult convert_lines(LineSource& source, LineState& line, const LineSink& sink,
-                         StatementItems* items = nullptr);
+/// converts each line and hands each one that converted (a record, or a
+/// line skipped) to `sink(const SourceLine&, const LineResult&)`, until the
+/// input is over, a read or a line fails, or the sink returns false. The
+/// source is a LineSource; a template, so that the reading of each line
+/// is compiled into the loop that takes it.
+template <typename Source, typename Sink>
+LoopResult convert_lines(Source& source, LineState& line, Sink&& sink,
+                         StatementItems* items = nullptr) {
+    LoopResult loop;
+    std::uint64_t text_line = 1;
+    for (;;) {
+        SourceLine read;
+        SourceRead status = source.next_line(line.line_buffer2.data(), max_line_chars, read);
+        if (status == SourceRead::error) {
+            loop.end = LoopEnd::read_error;
+            return loop;
+        }
+        if (status == SourceRead::end) return loop;
+        read.text_line = text_line;
+        if (read.text.back() == '\n') ++text_line;
+        LineResult result = convert_read(line, read, items);
+        if (result.is_error()) {
+            loop.end = LoopEnd::line_error;
+            loop.failed = result;
+            loop.at = read;
+            return loop;
+        }
+        if (!sink(read, result)) {
+            loop.end = LoopEnd::stopped;
+            loop.at = read;
+            return loop;
+        }
+    }
+}
+
+/// A sink for convert_lines that hands the records alone to
+/// `take(std::span<const std::uint8_t>)`, which returns false to stop.
+template <typename Take>
+auto records_to(Take take) {
+    return [take = std::move(take)](const SourceLine&, const LineResult& result) mutable {
+        return result.outcome != LineOutcome::record || take(result.record);
+    };
+}
 
 }  // namespace quillet
