@@ -21,7 +21,13 @@ inline constexpr std::size_t line_buffer_size = max_line_chars + 1 + line_lookah
 // knows whether they still fit.
 inline constexpr std::size_t line_body_slack = max_line_chars;
 
+// Not to be copied: line_nbr, and the views a LineResult holds, point into
+// its own buffers, and a copy's would still point into the original's.
 struct LineState {
+    LineState() = default;
+    LineState(const LineState&) = delete;
+    LineState& operator=(const LineState&) = delete;
+
     // The line in upper case and as written. Both are consumed from the front
     // together: `cursor` is the current character of each, so position k of
     // one is always position k of the other.
