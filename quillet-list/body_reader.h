@@ -91,6 +91,8 @@ class BodyReader {
     explicit BodyReader(std::span<const std::uint8_t> body) : body_(body) {}
 
     bool done() const { return at_ == body_.size(); }
+    /// How many bytes of the body are left to read.
+    std::size_t left() const { return body_.size() - at_; }
 
     /// The next item; only when not done().
     Item next() {

@@ -1,6 +1,8 @@
 #include "quillet-list/listing.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -323,7 +325,13 @@ const char* no_line_gives(Bytes body) {
 
 }  // namespace
 
+void LineText::past_room() {
+    std::fputs("quillet-list: a listed line outgrew its buffer\n", stderr);
+    std::abort();
+}
+
 void LineText::put(std::string_view text) {
+    make_room(text.size());
     std::memcpy(end(), text.data(), text.size());
     size_ += text.size();
 }
@@ -333,6 +341,7 @@ void LineText::put(Bytes bytes) {
 }
 
 void LineText::put_name(const Keyword& keyword) {
+    make_room(keyword.name.size());
     std::memcpy(end(),
                 padded_names[static_cast<std::size_t>(&keyword - keyword_table.data())].data(),
                 longest_keyword);

@@ -43,23 +43,47 @@ struct ListedLine {
 inline constexpr std::size_t max_listed_chars =
     7 + max_body_bytes / shortest_keyword * (longest_keyword + 2);
 
+/// Whether every write into a line is checked against the room left: in the
+/// debug and sanitizer builds, which the tests and the fuzz targets run, and
+/// not in Release, where the sizes above bound every line by construction.
+#if !defined(NDEBUG) || defined(_GLIBCXX_ASSERTIONS)
+inline constexpr bool checks_room = true;
+#else
+inline constexpr bool checks_room = false;
+#endif
+
 /// A line being written, in a buffer of fixed size.
 class LineText {
   public:
     void clear() { size_ = 0; }
-    void put(char c) { chars_[size_++] = c; }
+    void put(char c) {
+        make_room(1);
+        chars_[size_++] = c;
+    }
     void put(std::string_view text);
     void put(std::span<const std::uint8_t> bytes);
     /// A keyword's name, copied in one step.
     void put_name(const Keyword& keyword);
     /// The run of characters at the reader's place, taken from it.
-    void take_characters(BodyReader& reader) { size_ += reader.copy_characters(end()); }
-    void cut_to(std::size_t size) { size_ = size; }
+    void take_characters(BodyReader& reader) {
+        make_room(reader.left());
+        size_ += reader.copy_characters(end());
+    }
+    void cut_to(std::size_t size) {
+        if (checks_room && size > size_) past_room();
+        size_ = size;
+    }
     std::size_t size() const { return size_; }
     std::string_view view() const { return {chars_.data(), size_}; }
 
   private:
     char* end() { return chars_.data() + size_; }
+    // An overflow would land in the next member of the object that holds the
+    // line, where no sanitizer looks: a checked build stops at once instead.
+    void make_room(std::size_t n) const {
+        if (checks_room && n > max_listed_chars - size_) past_room();
+    }
+    [[noreturn]] static void past_room();
 
     // A name and a run of characters are copied eight bytes at a time, and
     // may write up to that many past the line.

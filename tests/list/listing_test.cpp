@@ -229,5 +229,26 @@ TEST(Lister, ListsEachRecordOnItsOwn) {
     EXPECT_TRUE(listed.converts_back());
 }
 
+// The tests run a checked build: a write past a line's room stops the
+// program, whichever way the line is written.
+TEST(LineTextDeathTest, AWritePastItsRoomStops) {
+    ASSERT_TRUE(checks_room);
+    auto full = [] {
+        static LineText line;
+        line.clear();
+        line.put(std::string(max_listed_chars, 'A'));
+        return &line;
+    };
+    EXPECT_DEATH(full()->put('B'), "outgrew its buffer");
+    EXPECT_DEATH(full()->put(std::string_view("B")), "outgrew its buffer");
+    EXPECT_DEATH(full()->put_name(keyword_table[0]), "outgrew its buffer");
+    const std::uint8_t body[] = {'B'};
+    BodyReader reader(body);
+    EXPECT_DEATH(full()->take_characters(reader), "outgrew its buffer");
+    EXPECT_DEATH(full()->cut_to(max_listed_chars + 1), "outgrew its buffer");
+    // A line filled to its room, and no further, is a line like any other.
+    EXPECT_EQ(full()->size(), max_listed_chars);
+}
+
 }  // namespace
 }  // namespace quillet::list
