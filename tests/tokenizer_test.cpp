@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -138,15 +137,12 @@ TEST(Tokenizer, ScanGivesTheRecordsOfPassesWithProbes) {
     EXPECT_GT(too_long, 100);
 }
 
+// A statement of 254 characters that each take a byte: the scan stops where
+// the body is full, and the line is refused.
 TEST(Tokenizer, StopsAtTheBodyLimit) {
     LineState st;
-    st.i_out_line = record_header_bytes;
-    std::string line(300, 'X');
-    std::memcpy(st.line_buffer.data(), line.data(), 255);
-    std::memcpy(st.line_buffer2.data(), line.data(), 255);
-    st.line_buffer[255] = st.line_buffer2[255] = '\0';
-    st.text_end = 255;
-    EXPECT_FALSE(tokenize_statement(st));
+    LineResult r = convert_line(st, "1" + std::string(254, 'X'));
+    EXPECT_EQ(r.outcome, LineOutcome::record_too_long);
     EXPECT_TRUE(st.record_full);
     EXPECT_EQ(st.i_out_line, record_header_bytes + max_body_bytes);
 }
