@@ -40,6 +40,7 @@ inline constexpr char carriage_return_in_body[] = "a carriage return in its body
 inline constexpr char zero_byte_in_body[] = "a zero byte in its body";
 inline constexpr char ctrl_z_in_body[] = "a Ctrl-Z in its body";
 inline constexpr char lower_case[] = "lower case outside a string";
+inline constexpr char lower_case_after_rem[] = "lower case right after REM";
 inline constexpr char unclosed_string[] = "an unclosed string";
 inline constexpr char no_line_fits[] = "no text of 255 characters gives it";
 

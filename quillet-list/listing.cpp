@@ -282,11 +282,11 @@ const char* line_end_in(std::uint8_t c) {
 
 // The first byte of `bytes` that no source line can give there: one that
 // ends a source line, or a lower-case letter where the converter upper-cases
-// all (`upper_cased`).
-const char* first_fault(Bytes bytes, bool upper_cased) {
+// all, for which `lower_case` is the reason (null where lower case stays).
+const char* first_fault(Bytes bytes, const char* lower_case) {
     for (std::uint8_t c : bytes) {
         if (const char* reason = line_end_in(c)) return reason;
-        if (upper_cased && is_lower(c)) return msg::lower_case;
+        if (lower_case != nullptr && is_lower(c)) return lower_case;
     }
     return nullptr;
 }
@@ -297,19 +297,20 @@ const char* fault_in(const Item& item, Bytes body) {
         case ItemKind::keyword:
             return nullptr;
         case ItemKind::string:
-            if (const char* reason = first_fault(bytes, false)) return reason;
+            if (const char* reason = first_fault(bytes, nullptr)) return reason;
             return item.is_open_string(body) ? msg::unclosed_string : nullptr;
         case ItemKind::remark: {
             // The remark up to its first stop character comes back
             // upper-cased however REM stands in its word.
             std::size_t in_word = 0;
             while (in_word < bytes.size() && !is_stop(bytes[in_word])) ++in_word;
-            if (const char* reason = first_fault(bytes.first(in_word), true)) return reason;
-            return first_fault(bytes.subspan(in_word), false);
+            if (const char* reason = first_fault(bytes.first(in_word), msg::lower_case_after_rem))
+                return reason;
+            return first_fault(bytes.subspan(in_word), nullptr);
         }
         case ItemKind::unknown_code:
         case ItemKind::character:
-            return first_fault(bytes, true);
+            return first_fault(bytes, msg::lower_case);
     }
     return nullptr;
 }

@@ -414,6 +414,7 @@ TEST(NotConvertingBack, OneWarningForEachRecordWithItsReason) {
         {"F1 AB 20 00", std::string("REM \0", 5), "a zero byte in its body"},
         {"1A", "\x1A", "a Ctrl-Z in its body"},
         {"61", "a", "lower case outside a string"},
+        {"F1 AB 69", "REMi", "lower case right after REM"},
         {"22 61", "\"a", "an unclosed string"},
         {"41 20 42", "A B", "no text of 255 characters gives it"},
     };

@@ -201,7 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignCase{"ctrl_z_in_remark", 10, "F1 AB 20 1A", "   10 REM \x1A", msg::ctrl_z_in_body},
         ForeignCase{"lower_case_outside_string", 10, "61 3D 31", "   10 a=1", msg::lower_case},
         ForeignCase{"lower_case_after_rem_in_its_word", 10, "F1 AB 61 62", "   10 REMab",
-                    msg::lower_case},
+                    msg::lower_case_after_rem},
+        ForeignCase{"lower_case_right_after_rem", 10, "F1 AB 69", "   10 REMi",
+                    msg::lower_case_after_rem},
         ForeignCase{"lower_case_in_unknown_code", 10, "F1 69",
                     "   10 \xF1"
                     "i",
