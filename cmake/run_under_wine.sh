@@ -16,6 +16,7 @@ for try in 1 2 3; do
         break
     fi
     echo "run_under_wine.sh: Wine ended with status 1 before the program wrote anything (try $try)" >&2
+    [ -n "${QUILLET_WINE_RESTARTS:-}" ] && echo "$*" >>"$QUILLET_WINE_RESTARTS"
 done
 cat "$output"
 cat "$errors" >&2

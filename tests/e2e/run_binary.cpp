@@ -114,12 +114,21 @@ bool never_started(const Outcome& run) {
     return !runner().empty() && run.status == 1 && run.out.empty() && run.err.empty();
 }
 
+// Each run started again is written down in the file QUILLET_WINE_RESTARTS
+// names, when it names one, for CI to count.
+void note_restart(const std::string& program) {
+    const char* log = std::getenv("QUILLET_WINE_RESTARTS");
+    if (log == nullptr || *log == '\0') return;
+    std::ofstream(log, std::ios::app) << program << "\n";
+}
+
 // A run that never started is started again, twice at the most.
 Outcome run_started(const std::vector<std::string>& argv, const std::string& dir) {
     Outcome run = run_program(argv, dir);
     for (int again = 0; again < 2 && never_started(run); ++again) {
         std::fprintf(stderr, "%s never started under %s; starting it again\n", argv[0].c_str(),
                      runner().c_str());
+        note_restart(argv[0]);
         run = run_program(argv, dir);
     }
     return run;
