@@ -8,6 +8,7 @@
 #include "quillet/line_conversion/line_framing.h"
 #include "reference/probe_tokenizer.h"
 #include "tools/keywords.h"
+#include "tools/probe_search.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/probe_search.h"
+
 namespace quillet {
 namespace {
 

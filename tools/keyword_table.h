@@ -1,6 +1,6 @@
-// The vocabulary of PC-1500 BASIC: every keyword with its two-byte token code,
-// and the blank-separated probe list that istoken searches. This is the one
-// place a keyword is written down; every lookup is derived from it.
+// The vocabulary of PC-1500 BASIC: every keyword with its two-byte token code.
+// This is the one place a keyword is written down; every lookup is derived
+// from it.
 #pragma once
 
 #include <array>
@@ -56,19 +56,6 @@ inline constexpr std::array<Keyword, keyword_count> keyword_table = {{
     {"TRON", 0xF1AF},     {"UNLOCK", 0xF1B6},   {"USING", 0xF085},    {"VAL", 0xF162},
     {"WAIT", 0xF1B3},     {"ZONE", 0xF0B4},
 }};
-
-/// " ABS ACS ... ZONE ": a blank, then every name followed by one blank; CALL
-/// and CHAIN stand in it twice.
-inline constexpr std::string_view keyword_list =
-    " ABS ACS AND AREAD ARUN ASC ASN ATN BEEP BREAK CALL CHAIN CALL CHAIN CHR$ CLEAR CLOAD CLS"
-    " COM$ CONSOLE CONT COLOR COS CSAVE CSIZE CURSOR DATA DEG DEGREE DEV$ DIM DMS DTE END ERL ERN"
-    " ERROR EXP FEED FOR GCURSOR GLCURSOR GOSUB GOTO GPRINT GRAD GRAPH IF INKEY$ INPUT INSTAT INT"
-    " LCURSOR LEFT$ LEN LET LF LINE LIST LLIST LN LOCK LOG LPRINT MEM MERGE MID$ NEW NEXT NOT OFF"
-    " ON OPN OR OUTSTAT PAUSE PEEK PEEK# PI POINT POKE POKE# PRINT PROTOCOL RADIAN RANDOM READ REM"
-    " RESTORE RETURN RIGHT$ RINKEY$ RLINE RMT RND ROTATE RUN SETCOM SETDEV SGN SIN SORGN SPACE$ SQR"
-    " STATUS STEP STOP STR$ TAB TAN TERMINAL TEST TEXT THEN TIME TO TRANSMIT TROFF TRON UNLOCK"
-    " USING VAL WAIT ZONE ";
-static_assert(keyword_list.size() == 662, "the probe list is 653 characters plus \" PROTOCOL\"");
 
 // The lookups rely on these: a keyword is two to eight characters, upper-case
 // letters A to Z but for a final $ or #, and its code's high byte is one of

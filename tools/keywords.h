@@ -1,7 +1,6 @@
-// The lookups on the keyword table: the two of the probe list (tokensuche
-// and istoken), the longest keyword at the front of a text, the keyword of a
-// code, and the buffer helper clr_string. All are derived from the one table
-// in keyword_table.h.
+// The lookups on the keyword table that the programs use: the longest
+// keyword at the front of a text, the keyword of a code, and the buffer
+// helper clr_string. All are derived from the one table in keyword_table.h.
 #pragma once
 
 #include <cstddef>
@@ -13,17 +12,6 @@
 
 namespace quillet {
 
-// istoken refuses longer words before it searches: no probe of more than
-// 13 characters plus two blanks and the terminator has to fit its buffer.
-inline constexpr std::size_t longest_probe_word = 13;
-
-/// The code of the table entry equal to `word`, compared exactly, or 0.
-TokenCode tokensuche(std::string_view word);
-
-/// The same answer as tokensuche, but asked of keyword_list first so that a
-/// word that is no keyword costs one substring search and no table walk.
-TokenCode istoken(std::string_view word);
-
 struct KeywordMatch {
     TokenCode code = 0;      // 0: no keyword stands at the front
     std::size_t length = 0;  // the keyword's characters
@@ -33,8 +21,8 @@ struct KeywordMatch {
 /// the text holds: a buffer it is called on has this many after any place.
 inline constexpr std::size_t front_keyword_reads = keyword_index::word_bytes;
 
-/// The longest keyword at the front of `text`: the hit that asking istoken
-/// about ever shorter front pieces, down to two characters, would give. It
+/// The longest keyword at the front of `text`: the hit that asking about
+/// ever shorter front pieces, down to two characters, would give. It
 /// reads front_keyword_reads bytes; a zero byte or any other character that
 /// no keyword holds ends a keyword.
 KeywordMatch front_keyword(const char* text);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "quillet/line_conversion/line_frame.h"
 #include "quillet/line_conversion/line_messages.h"
 #include "quillet/line_conversion/tokenizer.h"
 #include "tools/keywords.h"
@@ -98,51 +99,51 @@ bool close_record(LineState& st) {
     return true;
 }
 
-// The framing around any statement tokenizer: the line number taken off and
-// checked, then the record opened, filled and closed.
-template <typename Tokenize>
-LineResult frame_line(LineState& st, std::string_view text, LineRead read, Tokenize tokenize) {
-    LineResult result;
+}  // namespace
+
+bool begin_line(LineState& st, std::string_view text, LineRead read, LineResult& result) {
+    result = {};
     result.previous = st.max_zeilennr;
     if (text.size() > max_line_chars || (read == LineRead::goes_on && read_may_go_on(text))) {
         result.outcome = LineOutcome::line_too_long;
-        return result;
+        return false;
     }
     load_line(st, text);
     skip_indent(st);
     take_line_number(st);
     std::string_view significant = without_leading_zeros(st.line_nbr);
     unsigned long value = number_value(significant);
-    if (value == 0) return result;
+    if (value == 0) return false;
     if (value <= st.max_zeilennr) {
         result.outcome = LineOutcome::not_rising;
         result.number = static_cast<unsigned>(value);
-        return result;
+        return false;
     }
     if (value > max_line_number) {
         result.outcome = LineOutcome::above_range;
         result.digits = significant;
-        return result;
+        return false;
     }
     result.number = static_cast<unsigned>(value);
     if (holds_zero_byte(st)) {
         result.outcome = LineOutcome::zero_byte;
-        return result;
+        return false;
     }
     start_record(st, static_cast<std::uint16_t>(value));
-    bool closed = tokenize(st) && close_record(st);
+    return true;
+}
+
+void finish_line(LineState& st, bool tokenized, LineResult& result) {
+    bool closed = tokenized && close_record(st);
     st.out_line_used = std::max(st.out_line_used, std::size_t{st.i_out_line});
     if (!closed) {
         st.string_auf = 0;
         result.outcome = LineOutcome::record_too_long;
-        return result;
+        return;
     }
     result.outcome = LineOutcome::record;
     result.record = std::span<const std::uint8_t>(st.out_line.data(), st.i_out_line);
-    return result;
 }
-
-}  // namespace
 
 bool read_may_go_on(std::string_view text) {
     return text.size() == max_line_chars && text.back() != '\n';
@@ -157,10 +158,6 @@ LineResult convert_line_marked(LineState& st, std::string_view text, LineRead re
     items.clear();
     return frame_line(st, text, read,
                       [&items](LineState& line) { return tokenize_statement_marked(line, items); });
-}
-
-LineResult convert_line_with(StatementTokenizer tokenizer, LineState& st, std::string_view text) {
-    return frame_line(st, text, LineRead::whole, tokenizer);
 }
 
 std::string line_error_message(const LineResult& result) {

@@ -60,14 +60,6 @@ LineResult convert_line(LineState& st, std::string_view text, LineRead read = Li
 LineResult convert_line_marked(LineState& st, std::string_view text, LineRead read,
                                StatementItems& items);
 
-/// Fills out_line with the body of the statement text from the cursor up to
-/// text_end, from i_out_line on; false when the body does not fit.
-using StatementTokenizer = bool (*)(LineState& st);
-
-/// convert_line with another statement tokenizer in place of the
-/// converter's own, for holding the two to the same records.
-LineResult convert_line_with(StatementTokenizer tokenizer, LineState& st, std::string_view text);
-
 /// The message lines for a failed line, exactly as the converter writes them.
 std::string line_error_message(const LineResult& result);
 

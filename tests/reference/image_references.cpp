@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/keywords.h"
+#include "tools/probe_search.h"
 
 namespace quillet::oracle {
 

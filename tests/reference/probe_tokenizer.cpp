@@ -3,8 +3,10 @@
 #include <array>
 #include <cstring>
 
+#include "quillet/line_conversion/line_frame.h"
 #include "quillet/line_conversion/tokenizer.h"
 #include "tools/keywords.h"
+#include "tools/probe_search.h"
 
 namespace quillet::reference {
 
@@ -174,7 +176,7 @@ bool tokenize_by_probes(LineState& st) {
 }
 
 LineResult convert_line_by_probes(LineState& st, std::string_view text) {
-    return convert_line_with(tokenize_by_probes, st, text);
+    return frame_line(st, text, LineRead::whole, tokenize_by_probes);
 }
 
 }  // namespace quillet::reference
