@@ -4,15 +4,16 @@
 #include <cstring>
 #include <string_view>
 
+#include "quillet/line_conversion/source_text.h"
+
 namespace quillet::platform {
 
 namespace {
-constexpr int ctrl_z = 0x1A;
 
 // What a text file holds but for its line ends: a character that UTF-16
 // text gives as one byte of its two, beside a zero byte.
 bool is_plain_text(unsigned char c) {
-    return (c >= 0x20 && c <= 0x7E) || c == '\t' || c == '\r' || c == '\n';
+    return (c >= 0x20 && c <= 0x7E) || c == '\t' || c == carriage_return || c == line_feed;
 }
 }  // namespace
 
@@ -70,7 +71,7 @@ bool TextReader::refill() {
     }
     pos_ = 0;
     if (at_start_) look_at_start();
-    next_cr_ = find('\r');
+    next_cr_ = find(carriage_return);
     next_ctrl_z_ = find(ctrl_z);
     if (pos_ < filled_) return true;
     if (filled_ > 0) return refill();  // the filling held the byte-order mark alone
@@ -122,9 +123,9 @@ int TextReader::next_char() {
         ended_ = true;
         return end_of_input;
     }
-    if (c == '\r') {
-        if (raw_peek() == '\n') raw_get();
-        return '\n';
+    if (c == carriage_return) {
+        if (raw_peek() == line_feed) raw_get();
+        return line_feed;
     }
     return c;
 }
@@ -151,7 +152,7 @@ std::size_t TextReader::find(int byte) const {
 // has passed it, so in a file without them each buffer is searched for them
 // once; the line feed is looked for line by line.
 std::size_t TextReader::plain_run(std::size_t limit) {
-    if (next_cr_ < pos_) next_cr_ = find('\r');
+    if (next_cr_ < pos_) next_cr_ = find(carriage_return);
     if (next_ctrl_z_ < pos_) next_ctrl_z_ = find(ctrl_z);
     std::size_t run = std::min({limit, next_cr_ - pos_, next_ctrl_z_ - pos_});
     if (const void* at = std::memchr(data_ + pos_, '\n', run))

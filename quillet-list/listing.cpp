@@ -20,8 +20,6 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-constexpr std::string_view rem_name = "REM";
-
 // Each keyword's name in eight bytes, the rest zero, in the table's order.
 constexpr auto padded_names = [] {
     std::array<std::array<char, longest_keyword>, keyword_count> names{};
@@ -132,10 +130,6 @@ void write_layout(LineText& layout, const TightLine& tight, unsigned number, boo
     if (tight.quote_left_out) layout.put('"');
 }
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Writes the layout and follows the word that the converter will split, so
 // that it can set a blank before a character or keyword that would make the
 // split come out otherwise, and before a REM that must begin its word.
@@ -174,7 +168,7 @@ class SpacedWriter {
 bool SpacedWriter::finds(const Unit& unit) const {
     char front[longest_keyword];
     std::size_t n = std::min(longest_keyword, t_.size() - unit.at);
-    for (std::size_t k = 0; k < n; ++k) front[k] = upper(t_.view()[unit.at + k]);
+    for (std::size_t k = 0; k < n; ++k) front[k] = ascii_upper(t_.view()[unit.at + k]);
     return keyword_at(std::string_view(front, n)).length == unit.keyword_length;
 }
 
@@ -265,19 +259,32 @@ bool some_line_could_fit(unsigned number, Bytes body) {
     return digits_of(number, digits) + digit_first + body.size() - free_quote <= max_line_chars;
 }
 
-const char* line_end_in(std::uint8_t c) {
-    switch (c) {
-        case '\n':
-            return msg::line_feed_in_body;
-        case '\r':
-            return msg::carriage_return_in_body;
-        case '\0':
-            return msg::zero_byte_in_body;
-        case 0x1A:
-            return msg::ctrl_z_in_body;
-        default:
-            return nullptr;
+// Why no line holds the byte, beside each byte no line holds.
+constexpr std::array<const char*, bytes_no_line_holds.size()> why_no_line_holds = [] {
+    std::array<const char*, bytes_no_line_holds.size()> reasons{};
+    for (std::size_t k = 0; k < bytes_no_line_holds.size(); ++k) {
+        switch (bytes_no_line_holds[k]) {
+            case line_feed:
+                reasons[k] = msg::line_feed_in_body;
+                break;
+            case carriage_return:
+                reasons[k] = msg::carriage_return_in_body;
+                break;
+            case ctrl_z:
+                reasons[k] = msg::ctrl_z_in_body;
+                break;
+            default:
+                reasons[k] = msg::zero_byte_in_body;
+        }
     }
+    return reasons;
+}();
+
+const char* line_end_in(std::uint8_t c) {
+    for (std::size_t k = 0; k < bytes_no_line_holds.size(); ++k) {
+        if (c == static_cast<std::uint8_t>(bytes_no_line_holds[k])) return why_no_line_holds[k];
+    }
+    return nullptr;
 }
 
 // The first byte of `bytes` that no source line can give there: one that

@@ -41,7 +41,6 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 
 constexpr std::size_t never = std::numeric_limits<std::size_t>::max();
-constexpr std::string_view rem_name = "REM";
 
 // Where the text stands when the next body byte is to be written.
 enum Place { word_start, after_high_byte, after_run, place_count };

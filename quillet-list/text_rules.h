@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 
+#include "quillet/line_conversion/source_text.h"
 #include "quillet/line_conversion/tokenizer.h"
 
 namespace quillet::list {
@@ -20,26 +21,19 @@ inline bool is_stop(std::uint8_t c) {
     return is_stop_char(static_cast<char>(c));
 }
 
-/// A byte that never reaches the tokenizer inside a line: reading the source
-/// ends the line at a line feed, a carriage return or a zero byte, and the
-/// whole input at Ctrl-Z.
-inline bool ends_source_line(std::uint8_t c) {
-    return c == '\n' || c == '\r' || c == '\0' || c == 0x1A;
-}
-
 /// A character the tokenizer takes into a word and copies unchanged, unless
 /// it is part of a keyword: no stop character and nothing that upper-casing
 /// would change.
 inline bool is_ascii_word_char(std::uint8_t c) {
-    return !is_high(c) && !is_stop(c) && !is_lower(c) && !ends_source_line(c);
+    return !is_high(c) && !is_stop(c) && !is_lower(c) && !no_line_holds(c);
 }
 
 /// True when every byte could stand in a source line. Asked of every body
-/// listed, so each of the four bytes is looked for by memchr, which looks at
+/// listed, so each byte no line holds is looked for by memchr, which looks at
 /// many bytes a step.
 inline bool fits_a_source_line(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return true;
-    for (int c : {'\n', '\r', '\0', '\x1A'}) {
+    for (char c : bytes_no_line_holds) {
         if (std::memchr(bytes.data(), c, bytes.size()) != nullptr) return false;
     }
     return true;

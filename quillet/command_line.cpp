@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "quillet/line_conversion/source_text.h"
 #include "quillet/messages.h"
 
 namespace quillet {
@@ -28,9 +29,7 @@ void join_arguments(RunState& st) {
 }
 
 void upper_case(std::string& text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : text) c = ascii_upper(c);
 }
 
 void take_help_switch(RunState& st) {

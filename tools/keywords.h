@@ -67,6 +67,10 @@ constexpr std::string_view keyword_name(TokenCode code) {
     return k == nullptr ? std::string_view{} : k->name;
 }
 
+/// REM's name, which the lister writes before a remark.
+inline constexpr std::string_view rem_name = keyword_name(rem_code);
+static_assert(!rem_name.empty(), "REM is in the table");
+
 /// Zeroes the first n bytes of a buffer, last byte first; n <= 0 does nothing.
 void clr_string(char* buffer, std::int16_t n);
 

@@ -6,6 +6,7 @@
 
 #include "quillet/line_conversion/line_frame.h"
 #include "quillet/line_conversion/line_messages.h"
+#include "quillet/line_conversion/source_text.h"
 #include "quillet/line_conversion/tokenizer.h"
 #include "tools/keywords.h"
 
@@ -13,16 +14,13 @@ namespace quillet {
 
 namespace {
 
-char ascii_upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
 // Where the text of a line ends: at its line feed, or the end of the read.
 std::size_t text_end_of(const char* text, std::size_t size) {
-    if (const void* feed = std::memchr(text, '\n', size))
+    if (const void* feed = std::memchr(text, line_feed, size))
         size = static_cast<std::size_t>(static_cast<const char*>(feed) - text);
     return size;
 }
