@@ -39,6 +39,12 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Wherever a target is looked for, a tab is a blank as well. quillet keeps
+// a tab in the record, though, where it drops a blank.
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 // What a keyword has after it, as far as line numbers go.
 enum class Follows { nothing, one_target, target_list, number_after_then, comparison, data };
 
@@ -76,8 +82,16 @@ class LineWalk {
         return next_ < items_.size() && items_[next_].begin == place ? &items_[next_] : nullptr;
     }
 
-    /// The place of the first blank-free character from `place` on.
+    /// The place of the first character from `place` on that is no blank
+    /// or tab.
     std::size_t skip_blanks(std::size_t place) const {
+        while (place < end_ && is_blank(text_[place])) ++place;
+        return place;
+    }
+
+    /// The place of the first character from `place` on that is not a
+    /// blank: the blanks that quillet drops, where it keeps a tab.
+    std::size_t past_dropped_blanks(std::size_t place) const {
         while (place < end_ && text_[place] == ' ') ++place;
         return place;
     }
@@ -106,7 +120,7 @@ class LineWalk {
 
 // What one target holds, read from its first place up to what ends it.
 struct TargetText {
-    std::size_t begin = 0;  // its first and one past its last character that is not a blank
+    std::size_t begin = 0;  // its first and one past its last character that is no blank or tab
     std::size_t end = 0;
     std::size_t stop = 0;  // the comma, colon, remark or line end that ended it
     std::size_t items = 0;
@@ -151,7 +165,7 @@ TargetText read_target(LineWalk& walk, std::size_t from, TargetEnds ends) {
         if (c == ')' && depth == 0 && ends.at_keyword) break;
         if (c == '(') ++depth;
         if (c == ')' && depth > 0) --depth;
-        if (c != ' ') {
+        if (!is_blank(c)) {
             take_in(t, place, place + 1);
             if (!is_digit(c)) t.only_digits = false;
         }
@@ -162,15 +176,16 @@ TargetText read_target(LineWalk& walk, std::size_t from, TargetEnds ends) {
 }
 
 // The line number that the digits of a reference make; 0 when it is above
-// every line number, whatever its size.
-unsigned number_of(LineWalk& walk, const TargetText& t, std::size_t* digits) {
+// every line number, whatever its size. *bytes: what the record holds of
+// it, its digits and the tabs between them.
+unsigned number_of(LineWalk& walk, const TargetText& t, std::size_t* bytes) {
     unsigned long value = 0;
     std::size_t significant = 0;
-    *digits = 0;
+    *bytes = 0;
     for (std::size_t k = t.begin; k < t.end; ++k) {
         char c = walk.at(k);
+        if (c != ' ') ++*bytes;
         if (!is_digit(c)) continue;
-        ++*digits;
         if (significant == 0 && c == '0') continue;
         if (++significant <= 5) value = value * 10 + static_cast<unsigned>(c - '0');
     }
@@ -297,8 +312,9 @@ void find_targets(const LineState& st, std::size_t start, std::span<const Statem
 
 std::string_view defined_label(const LineState& st, std::size_t start,
                                std::span<const StatementItem> items, bool* defines) {
+    // A string begins the record only after blanks.
     LineWalk walk(st, items);
-    std::size_t first = walk.skip_blanks(start);
+    std::size_t first = walk.past_dropped_blanks(start);
     const StatementItem* item = walk.item_at(first);
     *defines = item != nullptr && item->kind == ItemKind::string;
     if (!*defines) return {};

@@ -15,7 +15,7 @@
 namespace quillet::renum {
 
 enum class TargetKind : std::uint8_t {
-    reference,  // a plain number: digits, blanks between them allowed
+    reference,  // a plain number: digits, blanks and tabs between them allowed
     computed,   // anything else but a string: no renumbering can follow it
     label,      // a string
 };
@@ -25,10 +25,10 @@ struct Target {
     TargetKind kind = TargetKind::reference;
     TokenCode keyword = 0;   // the keyword it follows: GOTO ... LLIST, THEN or ERL
     std::size_t quote = 0;   // where that keyword begins; the target is quoted from there
-    std::size_t begin = 0;   // the target without the blanks around it: a reference's digits
+    std::size_t begin = 0;   // the target without the blanks and tabs around it
     std::size_t end = 0;     // with the blanks between them, a label's string with its quotes
     unsigned number = 0;     // reference: the line it names; 0 when its value is above 65279
-    std::size_t digits = 0;  // reference: its digits, which is what the record holds of it
+    std::size_t digits = 0;  // reference: what the record holds of it: digits, tabs between
 };
 
 /// Every target in the statement of a line just converted by

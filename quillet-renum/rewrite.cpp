@@ -107,7 +107,7 @@ void report(RenumState& st, const ReadMark& read, bool left) {
         std::string_view digits = std::string_view(read.quote).substr(read.quote.size() - m.length);
         std::string number;
         for (char c : digits) {
-            if (c != ' ') number += c;
+            if (c >= '0' && c <= '9') number += c;
         }
         std::fprintf(st.err, msg::line_missing, static_cast<int>(number.size()), number.data());
     }

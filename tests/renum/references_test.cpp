@@ -80,13 +80,29 @@ TEST(References, EveryKindOfTarget) {
         {"GOTO 99999", {"GOTO ref 0 '99999' 5"}},
         {"GOTO 1234567", {"GOTO ref 0 '1234567' 7"}},
         {"GOTO 65279", {"GOTO ref 65279 '65279' 5"}},
-        {"GOTO\t100", {"GOTO computed \t100"}},
         {"PRINT \"GOTO 10\";A", {}},
         {"REM GOTO 10", {}},
         {"DATA 1,GOTO 10,\"A:B\":GOTO 20", {"GOTO ref 20 '20' 2"}},
         {"DATA GOTO 5 REM x", {}},
         {"GOTO", {}},
         {"ON X GOTO 10,,20", {"GOTO ref 10 '10' 2", "GOTO ref 20 '20' 2"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(targets_of(c.statement), c.targets) << c.statement;
+}
+
+// A tab is a blank wherever a target is looked for; the record keeps a tab
+// between digits, so it counts among the bytes of the reference.
+TEST(References, TabIsABlank) {
+    const Case cases[] = {
+        {"GOTO\t100", {"GOTO ref 100 '100' 3"}},
+        {"GOTO 20\t:GOSUB\t 30\t", {"GOTO ref 20 '20' 2", "GOSUB ref 30 '30' 2"}},
+        {"GOTO 1\t00", {"GOTO ref 100 '1\t00' 4"}},
+        {"ON X GOTO\t10\t,\t20", {"GOTO ref 10 '10' 2", "GOTO ref 20 '20' 2"}},
+        {"IF A THEN\t100", {"THEN ref 100 '100' 3"}},
+        {"IF A THEN\tPRINT 100", {}},
+        {"IF ERL\t=\t100\tTHEN 1", {"ERL ref 100 '100' 3", "THEN ref 1 '1' 1"}},
+        {"GOTO\tA", {"GOTO computed A"}},
+        {"GOTO\t\"A\"\t", {"GOTO label A"}},
     };
     for (const Case& c : cases) EXPECT_EQ(targets_of(c.statement), c.targets) << c.statement;
 }
@@ -101,6 +117,7 @@ TEST(References, DefinedLabel) {
         {"10   \"Open\n", true, "Open"},
         {"10\"\":END\n", true, ""},
         {"10 PRINT \"A\"\n", false, ""},
+        {"10\t\"A\"\n", false, ""},  // the record keeps the tab before the string
     };
     for (const LabelCase& c : cases) {
         LineState st;

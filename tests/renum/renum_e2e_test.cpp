@@ -115,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unnumbered_and_zero_lines_byte_for_byte",
              "10 GOTO 20\nPRINT 10: GOTO 10\n0 GOTO 10\n 00 GOTO 20\n20 END\n", by_100,
              "100 GOTO 200\nPRINT 10: GOTO 10\n0 GOTO 10\n 00 GOTO 20\n200 END\n"},
+        Case{"tab_counts_as_a_blank",
+             "10 GOTO\t20:IF A THEN\t10\n20 GOSUB 1\t0\t:ON X GOTO\t10,\t20\n", by_100,
+             "100 GOTO\t200:IF A THEN\t100\n200 GOSUB 100\t:ON X GOTO\t100,\t200\n"},
         Case{"defaults_ten_by_ten", "5 GOTO 7\n7 GOTO 5\n", {}, "10 GOTO 20\n20 GOTO 10\n"}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
@@ -143,6 +146,18 @@ INSTANTIATE_TEST_SUITE_P(
              at(1, "line 10: GOTO 15: there is no line 15") +
                  at(2, "line 20: GOTO N: a computed target") +
                  at(3, "line 30: GOTO \"B\": no line defines this label"),
+             1},
+        Case{"tabs_in_targets_reported", "10 GOTO 1\t5\t:GOTO\tN\n", by_100,
+             "100 GOTO 1\t5\t:GOTO\tN\n",
+             at(1, "line 10: GOTO 1\t5: there is no line 15, left as written") +
+                 at(1, "line 10: GOTO\tN: a computed target, left as written")},
+        Case{"check_reads_past_tabs",
+             "10 IF A THEN\t15\n20 GOTO 5\t:GOTO\t\"B\"\n",
+             {"--check"},
+             "",
+             at(1, "line 10: THEN\t15: there is no line 15") +
+                 at(2, "line 20: GOTO 5: there is no line 5") +
+                 at(2, "line 20: GOTO\t\"B\": no line defines this label"),
              1},
         Case{"check_finds_nothing", "10 GOTO 20\n20 \"B\" GOTO \"B\"\n", {"--check"}, ""}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
@@ -227,7 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
                          {"--from", "2", "--start", "10000"},
                          "",
                          at(1, "line 1 would take 253 bytes converted as line 1, more than 252"),
-                         1}),
+                         1},
+                    // The tab between the digits stays in the record until
+                    // the digits are replaced: 252 bytes, not 253.
+                    Case{"tab_between_digits_is_a_byte_of_the_record",
+                         "1RUN1\t0:" + std::string(244, 'A') + "\n10 END\n",
+                         {"--from", "2", "--start", "10000"},
+                         "1RUN10000:" + std::string(244, 'A') + "\n10000 END\n"}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
