@@ -57,6 +57,12 @@ bool is_digit(const Piece& p) {
     return p.kind == Piece::character && p.c >= '0' && p.c <= '9';
 }
 
+// The record keeps a tab where it drops a blank; around and inside a
+// target it is read as a blank.
+bool is_tab(const Piece& p) {
+    return is(p, '\t');
+}
+
 class BodyReader {
   public:
     explicit BodyReader(std::span<const std::uint8_t> body) : pieces_(pieces_of(body)) {}
@@ -77,9 +83,11 @@ class BodyReader {
             return targets(k + 1, true);
         if (c == code("RESTORE") || c == code("RUN") || c == code("LIST"))
             return targets(k + 1, false);
-        if (c == code("THEN"))
-            return k + 1 < pieces_.size() && is_digit(pieces_[k + 1]) ? targets(k + 1, false)
+        if (c == code("THEN")) {
+            std::size_t first = past_tabs(k + 1);
+            return first < pieces_.size() && is_digit(pieces_[first]) ? targets(first, false)
                                                                       : k + 1;
+        }
         if (c == code("ERL")) return erl(k + 1);
         if (c == code("DATA")) {
             for (++k;
@@ -90,9 +98,17 @@ class BodyReader {
         return k + 1;
     }
 
-    // One target from k; where it stopped.
+    std::size_t past_tabs(std::size_t k) const {
+        while (k < pieces_.size() && is_tab(pieces_[k])) ++k;
+        return k;
+    }
+
+    // One target from k, tabs before it passed over; where it stopped. It
+    // is a reference when it holds digits and nothing else but tabs.
     std::size_t target(std::size_t k, bool ends_at_keyword) {
+        k = past_tabs(k);
         std::size_t first = k;
+        std::size_t digits_begin = 0, digits_end = 0;  // none while digits_end is 0
         int depth = 0;
         bool plain = true;
         for (; k < pieces_.size(); ++k) {
@@ -102,9 +118,14 @@ class BodyReader {
             if (ends_at_keyword && p.kind == Piece::code && k > first) break;
             if (is(p, '(')) ++depth;
             if (is(p, ')') && depth > 0) --depth;
-            if (!is_digit(p)) plain = false;
+            if (is_digit(p)) {
+                if (digits_end == 0) digits_begin = k;
+                digits_end = k + 1;
+            } else if (!is_tab(p)) {
+                plain = false;
+            }
         }
-        if (plain && k > first) found_.push_back(reference(first, k));
+        if (plain && digits_end != 0) found_.push_back(reference(digits_begin, digits_end));
         return k;
     }
 
@@ -117,6 +138,7 @@ class BodyReader {
     }
 
     std::size_t erl(std::size_t k) {
+        k = past_tabs(k);
         if (k == pieces_.size()) return k;
         const Piece& p = pieces_[k];
         bool two = k + 1 < pieces_.size() &&
@@ -128,7 +150,9 @@ class BodyReader {
 
     BodyReference reference(std::size_t first, std::size_t stop) {
         std::string digits;
-        for (std::size_t k = first; k < stop; ++k) digits += pieces_[k].c;
+        for (std::size_t k = first; k < stop; ++k) {
+            if (is_digit(pieces_[k])) digits += pieces_[k].c;
+        }
         std::size_t nonzero = digits.find_first_not_of('0');
         std::string significant = nonzero == std::string::npos ? "" : digits.substr(nonzero);
         unsigned number = significant.size() > 5 ? 0
