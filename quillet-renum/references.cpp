@@ -199,6 +199,7 @@ void add_target(LineWalk& walk, const TargetText& t, const StatementItem& keywor
     Target target;
     target.keyword = keyword.code;
     target.quote = keyword.begin;
+    target.quote_end = t.end;
     target.begin = t.begin;
     target.end = t.end;
     if (t.only_digits) {
@@ -235,26 +236,115 @@ std::size_t read_then(LineWalk& walk, const StatementItem& keyword, std::vector<
     return t.stop;
 }
 
-// The comparison after ERL: = <> < > <= >=, or 0 characters when none.
-std::size_t comparison_length(LineWalk& walk, std::size_t place) {
-    if (place == walk.end()) return 0;
-    char first = walk.at(place);
-    char second = place + 1 < walk.end() ? walk.at(place + 1) : '\0';
-    if (first == '<' && (second == '>' || second == '=')) return 2;
-    if (first == '>' && second == '=') return 2;
-    return first == '=' || first == '<' || first == '>' ? 1 : 0;
+bool is_comparison(char c) {
+    return c == '=' || c == '<' || c == '>';
 }
 
-// ERL compared with a number: a reference when the number ends the
+// A comparison is one of = < >, or two different ones, blanks between them
+// allowed: <> >< <= =< >= =>. Where the one at `place` ends, or `place`.
+std::size_t comparison_end(LineWalk& walk, std::size_t place) {
+    if (place == walk.end() || !is_comparison(walk.at(place))) return place;
+    std::size_t second = walk.skip_blanks(place + 1);
+    bool pair =
+        second < walk.end() && is_comparison(walk.at(second)) && walk.at(second) != walk.at(place);
+    return pair ? second + 1 : place + 1;
+}
+
+// ERL compared with a number after it: a reference when the number ends the
 // statement or is followed by a comma, a closing parenthesis or a keyword.
 std::size_t read_erl(LineWalk& walk, const StatementItem& keyword, std::vector<Target>& targets) {
     std::size_t place = walk.skip_blanks(keyword.end);
     if (walk.item_at(place) != nullptr) return keyword.end;
-    std::size_t op = comparison_length(walk, place);
-    if (op == 0) return keyword.end;
-    TargetText t = read_target(walk, walk.skip_blanks(place + op), {.at_keyword = true});
+    std::size_t op_end = comparison_end(walk, place);
+    if (op_end == place) return keyword.end;
+    TargetText t = read_target(walk, walk.skip_blanks(op_end), {.at_keyword = true});
     add_target(walk, t, keyword, targets);
     return t.stop;
+}
+
+// The text before ERL, read from right to left down to `floor`: where the
+// statement begins or the last target read ended, so that no text is
+// taken for two targets.
+class LookBack {
+  public:
+    LookBack(const LineWalk& walk, std::span<const StatementItem> before, std::size_t floor)
+        : walk_(walk), before_(before), floor_(floor) {}
+
+    std::size_t floor() const { return floor_; }
+    char at(std::size_t place) const { return walk_.at(place); }
+
+    /// The item that holds the character before `place`, or null.
+    const StatementItem* item_before(std::size_t place) {
+        while (!before_.empty() && before_.back().begin >= place)
+            before_ = before_.first(before_.size() - 1);
+        return !before_.empty() && before_.back().end >= place ? &before_.back() : nullptr;
+    }
+
+    /// The character before `place`; 0 at the floor or where an item ends.
+    char char_before(std::size_t place) {
+        return place > floor_ && item_before(place) == nullptr ? walk_.at(place - 1) : '\0';
+    }
+
+    /// `place` moved back over blanks and tabs.
+    std::size_t blanks_before(std::size_t place) {
+        while (is_blank(char_before(place))) --place;
+        return place;
+    }
+
+  private:
+    const LineWalk& walk_;
+    std::span<const StatementItem> before_;
+    std::size_t floor_;
+};
+
+// The comparison that ends at `place`, as comparison_end reads one; where
+// it begins, or `place` when there is none.
+std::size_t comparison_begin(LookBack& back, std::size_t place) {
+    char last = back.char_before(place);
+    if (!is_comparison(last)) return place;
+    std::size_t first = back.blanks_before(place - 1);
+    char c = back.char_before(first);
+    return is_comparison(c) && c != last ? first - 1 : place - 1;
+}
+
+// What may come before a number compared with ERL from the left: the start
+// of the statement or a keyword (also at the floor, where a keyword that
+// led nowhere ends), a colon, a comma, an opening parenthesis, or another
+// comparison (F=100=ERL sets F).
+bool opens_operand(LookBack& back, std::size_t place) {
+    if (place == back.floor()) return true;
+    if (const StatementItem* item = back.item_before(place)) return item->kind == ItemKind::keyword;
+    char c = back.at(place - 1);
+    return c == ':' || c == ',' || c == '(' || is_comparison(c);
+}
+
+// The digits, blanks and tabs that end at `end`, from their first digit to
+// their last (none: empty); *place is where they begin.
+TargetText digits_before(LookBack& back, std::size_t end, std::size_t* place) {
+    TargetText t;
+    t.begin = t.end = end;
+    *place = end;
+    for (char c; is_digit(c = back.char_before(*place)) || is_blank(c); --*place) {
+        if (is_digit(c)) t.begin = *place - 1;
+    }
+    return t;
+}
+
+// ERL compared with a number before it (IF 100=ERL): a reference when
+// nothing but digits, blanks and tabs stands between the comparison and
+// what opens the operand. Anything else (X+100, A(100), a variable given
+// ERL's value) is no target: on the left of = it may be assigned to.
+void read_erl_left(LineWalk& walk, LookBack& back, const StatementItem& erl,
+                   std::vector<Target>& targets) {
+    std::size_t op_end = back.blanks_before(erl.begin);
+    std::size_t op = comparison_begin(back, op_end);
+    if (op == op_end) return;
+    std::size_t opened = 0;
+    TargetText t = digits_before(back, back.blanks_before(op), &opened);
+    if (t.empty() || !opens_operand(back, opened)) return;
+    add_target(walk, t, erl, targets);
+    targets.back().quote = t.begin;
+    targets.back().quote_end = erl.end;
 }
 
 // A DATA statement runs to a colon outside its strings, or to the line end.
@@ -297,6 +387,7 @@ void find_targets(const LineState& st, std::size_t start, std::span<const Statem
     targets.clear();
     LineWalk walk(st, items);
     std::size_t k = walk.first_item_from(start);
+    std::size_t floor = start;  // where the last target read ended
     while (k < items.size()) {
         const StatementItem& item = items[k];
         // Most keywords lead nowhere, and cost no more than this look.
@@ -304,9 +395,13 @@ void find_targets(const LineState& st, std::size_t start, std::span<const Statem
             ++k;
             continue;
         }
+        if (what_follows(item.code) == Follows::comparison) {
+            LookBack back(walk, items.first(k), floor);
+            read_erl_left(walk, back, item, targets);
+        }
         walk.go_past(k);
-        std::size_t after = read_after(walk, item, targets);
-        k = std::max(k + 1, walk.first_item_from(after));
+        floor = read_after(walk, item, targets);
+        k = std::max(k + 1, walk.first_item_from(floor));
     }
 }
 

@@ -104,7 +104,12 @@ void report(RenumState& st, const ReadMark& read, bool left) {
     } else if (m.kind == MarkKind::label) {
         std::fputs(msg::label_missing, st.err);
     } else {
-        std::string_view digits = std::string_view(read.quote).substr(read.quote.size() - m.length);
+        // A number compared with ERL from the left is quoted from its first
+        // digit on; any other reference ends its quote.
+        std::string_view quote = read.quote;
+        bool digits_first = !quote.empty() && quote[0] >= '0' && quote[0] <= '9';
+        std::string_view digits =
+            digits_first ? quote.substr(0, m.length) : quote.substr(quote.size() - m.length);
         std::string number;
         for (char c : digits) {
             if (c >= '0' && c <= '9') number += c;

@@ -115,7 +115,7 @@ void put_marks(RenumState& st, MarkFile& file, const Mark& line, std::uint64_t l
     for (const Target& t : st.targets) {
         std::string_view name =
             t.kind == TargetKind::label ? label_name(st.line, t) : std::string_view{};
-        file.put(target_mark(line, t, line_start), written(st.line, t.quote, t.end), name);
+        file.put(target_mark(line, t, line_start), written(st.line, t.quote, t.quote_end), name);
     }
 }
 

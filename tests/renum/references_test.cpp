@@ -107,6 +107,61 @@ TEST(References, TabIsABlank) {
     for (const Case& c : cases) EXPECT_EQ(targets_of(c.statement), c.targets) << c.statement;
 }
 
+// ERL compared with a number by each comparison the machine reads, the
+// number on either side.
+TEST(References, ErlComparedOnEitherSide) {
+    const std::vector<std::string> both = {"ERL ref 100 '100' 3", "THEN ref 1 '1' 1"};
+    for (const char* op : {"=", "<>", "><", "<", ">", "<=", "=<", ">=", "=>"}) {
+        for (const std::string& comparison :
+             {std::string("ERL") + op + "100", std::string("100") + op + "ERL"}) {
+            std::string statement = "IF " + comparison + " THEN 1";
+            EXPECT_EQ(targets_of(statement), both) << statement;
+        }
+    }
+}
+
+// A number before the comparison is a reference when the start of the
+// statement, a keyword, a colon, a comma, an opening parenthesis or another
+// comparison comes before it; anything else there makes it part of
+// something else, which is no target.
+TEST(References, NumberLeftOfErl) {
+    const Case cases[] = {
+        {"IF 1 00 = ERL THEN 1", {"ERL ref 100 '1 00' 3", "THEN ref 1 '1' 1"}},
+        {"IF 1\t00\t=\tERL", {"ERL ref 100 '1\t00' 4"}},
+        {"IF ERL< >100 THEN 1", {"ERL ref 100 '100' 3", "THEN ref 1 '1' 1"}},
+        {"IF 100>\t=ERL THEN 1", {"ERL ref 100 '100' 3", "THEN ref 1 '1' 1"}},
+        {"100=ERL", {"ERL ref 100 '100' 3"}},
+        {"A=1:100=ERL", {"ERL ref 100 '100' 3"}},
+        {"A=(100=ERL)*2", {"ERL ref 100 '100' 3"}},
+        {"PRINT 100=ERL", {"ERL ref 100 '100' 3"}},
+        {"F=100=ERL", {"ERL ref 100 '100' 3"}},
+        {"IF A AND 100<>ERL GOTO 5", {"ERL ref 100 '100' 3", "GOTO ref 5 '5' 1"}},
+        {"ON 100=ERL GOTO 10,20",
+         {"ERL ref 100 '100' 3", "GOTO ref 10 '10' 2", "GOTO ref 20 '20' 2"}},
+        {"B=ERL=1,2=ERL", {"ERL ref 1 '1' 1", "ERL ref 2 '2' 1"}},
+        {"A=ERL=100 AND 200=ERL", {"ERL ref 100 '100' 3", "ERL ref 200 '200' 3"}},
+        {"PRINT ERL 5=ERL", {"ERL ref 5 '5' 1"}},
+        {"IF 99999=ERL", {"ERL ref 0 '99999' 5"}},
+        {"IF X+100=ERL THEN 1", {"THEN ref 1 '1' 1"}},
+        {"IF -100=ERL", {}},
+        {"IF A100=ERL", {}},
+        {"IF A(100)=ERL", {}},
+        {"IF 1.5=ERL", {}},
+        {"IF \"100\"=ERL", {}},
+        {"A$=\"X\"100=ERL", {}},
+        {"E=ERL", {}},
+        {"FOR I=ERL TO 100", {}},
+        {"PRINT 100;ERL", {}},
+        {"PRINT 100 ERL", {}},
+        {"IF 100==ERL", {}},
+        // Text that a target before took in is not looked at again.
+        {"IF ERL=100=ERL THEN 1", {"ERL computed 100=", "THEN ref 1 '1' 1"}},
+        {"GOTO 100=ERL", {"GOTO computed 100=ERL"}},
+        {"DATA 100=ERL", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(targets_of(c.statement), c.targets) << c.statement;
+}
+
 TEST(References, DefinedLabel) {
     struct LabelCase {
         const char* line;

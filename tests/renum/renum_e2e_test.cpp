@@ -97,6 +97,22 @@ INSTANTIATE_TEST_SUITE_P(
              by_100,
              "100 IF ERL=100 THEN 200\n200 IF ERL<>200 GOTO 100\n"
              "300 A=(ERL<=300)*2:B=ERL>=100,ERL<200\n"},
+        Case{"erl_on_the_left",
+             "10 IF 10=ERL THEN 20\n20 IF 20<>ERL GOTO 10\n30 A=(30>=ERL)*2:B=10=ERL,20<ERL\n",
+             by_100,
+             "100 IF 100=ERL THEN 200\n200 IF 200<>ERL GOTO 100\n"
+             "300 A=(300>=ERL)*2:B=100=ERL,200<ERL\n"},
+        Case{"erl_reversed_comparisons",
+             "10 IF ERL=<10 THEN 20\n20 IF ERL=>20 GOTO 10\n"
+             "30 IF ERL><30 OR 10=<ERL OR 20=>ERL OR 30><ERL THEN 10\n",
+             by_100,
+             "100 IF ERL=<100 THEN 200\n200 IF ERL=>200 GOTO 100\n"
+             "300 IF ERL><300 OR 100=<ERL OR 200=>ERL OR 300><ERL THEN 100\n"},
+        Case{"erl_comparison_split_by_a_blank", "10 IF ERL< >10 THEN 10:IF 10> =ERL GOTO 10\n",
+             by_100, "100 IF ERL< >100 THEN 100:IF 100> =ERL GOTO 100\n"},
+        Case{"left_of_erl_only_a_plain_number_already_right",
+             "10 IF X+10=ERL THEN 10:E=ERL:IF A(10)=ERL THEN 10:FOR I=ERL TO 10\n", by_100,
+             "100 IF X+10=ERL THEN 100:E=ERL:IF A(10)=ERL THEN 100:FOR I=ERL TO 10\n"},
         Case{"erl_without_comparison", "10 PRINT ERL;10:A=ERL\n", by_100,
              "100 PRINT ERL;10:A=ERL\n"},
         Case{"digits_with_blanks_and_leading_zeros", "10 GOTO 0 2 0\n0020 GOSUB 1 0\n", by_100,
@@ -147,6 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
                  at(2, "line 20: GOTO N: a computed target") +
                  at(3, "line 30: GOTO \"B\": no line defines this label"),
              1},
+        Case{"number_left_of_erl_reported_from_its_digits", "10 if 1 5 = erl then 10\n", by_100,
+             "100 if 1 5 = erl then 100\n",
+             at(1, "line 10: 1 5 = erl: there is no line 15, left as written")},
         Case{"tabs_in_targets_reported", "10 GOTO 1\t5\t:GOTO\tN\n", by_100,
              "100 GOTO 1\t5\t:GOTO\tN\n",
              at(1, "line 10: GOTO 1\t5: there is no line 15, left as written") +
