@@ -1,6 +1,6 @@
 // The line references of a program read from its image, for the tests of
 // quillet-renum: what a record body holds after GOTO, GOSUB, RESTORE, RUN,
-// LIST and LLIST, after THEN and after ERL and a comparison. It knows
+// LIST and LLIST, after THEN, and compared with ERL on either side. It knows
 // nothing of the renumberer's code and reads records, not text, so that a
 // test that holds the renumberer to it can fail.
 #pragma once

@@ -54,5 +54,41 @@ TEST(ImageReferences, TabIsABlank) {
     for (const Case& c : cases) EXPECT_EQ(references_of(c.statement), c.references) << c.statement;
 }
 
+TEST(ImageReferences, ErlComparedOnEitherSide) {
+    const std::vector<std::string> both = {"100 100", "1 1"};
+    for (const char* op : {"=", "<>", "><", "<", ">", "<=", "=<", ">=", "=>", "<\t>"}) {
+        for (const std::string& comparison :
+             {std::string("ERL") + op + "100", std::string("100") + op + "ERL"}) {
+            std::string statement = "IF " + comparison + " THEN 1";
+            EXPECT_EQ(references_of(statement), both) << statement;
+        }
+    }
+}
+
+TEST(ImageReferences, NumberLeftOfErl) {
+    const Case cases[] = {
+        {"IF 1 00\t=ERL", {"100 100"}},
+        {"IF 1\t00=ERL", {"1\t00 100"}},
+        {"100=ERL", {"100 100"}},
+        {"A=1:100=ERL", {"100 100"}},
+        {"A=(100=ERL)*2", {"100 100"}},
+        {"F=100=ERL", {"100 100"}},
+        {"IF A AND 100<>ERL GOTO 5", {"100 100", "5 5"}},
+        {"B=ERL=1,2=ERL", {"1 1", "2 2"}},
+        {"PRINT ERL\t5=ERL", {"5 5"}},
+        {"IF X+100=ERL THEN 1", {"1 1"}},
+        {"IF A100=ERL", {}},
+        {"IF A(100)=ERL", {}},
+        {"IF 1.5=ERL", {}},
+        {"A$=\"X\"100=ERL", {}},
+        {"PRINT 100;ERL", {}},
+        {"IF 100==ERL", {}},
+        {"IF ERL=100=ERL THEN 1", {"1 1"}},
+        {"GOTO 100=ERL", {}},
+        {"DATA 100=ERL", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(references_of(c.statement), c.references) << c.statement;
+}
+
 }  // namespace
 }  // namespace quillet::oracle
