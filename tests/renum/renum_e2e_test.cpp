@@ -573,15 +573,22 @@ TEST(MappedImage, BenchmarkPrograms) {
 }
 #endif
 
+// The generator's program of `seed`, renumbered as the seed chooses.
+void expect_generated_mapped(std::uint32_t seed, bool tabs_and_erl) {
+    test::ProgramGenerator gen(seed, tabs_and_erl);
+    std::string source = gen.program();
+    oracle::Renumbering how{1 + gen.below(3000), 1 + gen.below(40), 0};
+    if (gen.below(3) == 0) how.from = 1 + gen.below(400);
+    if (how.from != 0 && gen.below(2) == 0) how.start = how.from + 1000;
+    expect_mapped_image(source, how, "seed " + std::to_string(seed));
+}
+
 TEST(MappedImage, GeneratedPrograms) {
-    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-        test::ProgramGenerator gen(seed);
-        std::string source = gen.program();
-        oracle::Renumbering how{1 + gen.below(3000), 1 + gen.below(40), 0};
-        if (gen.below(3) == 0) how.from = 1 + gen.below(400);
-        if (how.from != 0 && gen.below(2) == 0) how.start = how.from + 1000;
-        expect_mapped_image(source, how, "seed " + std::to_string(seed));
-    }
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) expect_generated_mapped(seed, false);
+}
+
+TEST(MappedImage, GeneratedProgramsWithTabsAndErlOnEitherSide) {
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) expect_generated_mapped(seed, true);
 }
 
 }  // namespace
