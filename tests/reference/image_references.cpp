@@ -241,7 +241,7 @@ std::vector<Record> mapped_records(const std::vector<Record>& records, Renumberi
     unsigned next = how.start;
     for (const Record& r : records) {
         unsigned line = line_of(r);
-        if (line < how.from) {
+        if (line < how.from || (how.to != 0 && line > how.to)) {
             new_number[line] = line;
         } else {
             new_number[line] = next;

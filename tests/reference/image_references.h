@@ -29,6 +29,7 @@ struct Renumbering {
     unsigned start = 10;
     unsigned step = 10;
     unsigned from = 0;  // lines below it keep their numbers
+    unsigned to = 0;    // lines above it keep theirs; 0: none does
 };
 
 /// The records of an image split off; the end marker is not among them.

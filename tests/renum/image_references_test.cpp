@@ -90,5 +90,43 @@ TEST(ImageReferences, NumberLeftOfErl) {
     for (const Case& c : cases) EXPECT_EQ(references_of(c.statement), c.references) << c.statement;
 }
 
+// Records of lines 10 to 50, each with a GOTO to the next (the last to 10).
+std::vector<Record> chain() {
+    std::vector<Record> records;
+    for (unsigned line = 10; line <= 50; line += 10) {
+        LineState st;
+        std::string text = std::to_string(line) + " GOTO " + std::to_string(line % 50 + 10) + "\n";
+        LineResult r = convert_line(st, text);
+        records.emplace_back(r.record.begin(), r.record.end());
+    }
+    return records;
+}
+
+// Each record as "line:body".
+std::vector<std::string> listed(const std::vector<Record>& records) {
+    std::vector<std::string> text;
+    for (const Record& r : records) {
+        std::string body(r.begin() + 5, r.end() - 1);  // past GOTO's code
+        text.push_back(std::to_string(r[0] * 256u + r[1]) + ":" + body);
+    }
+    return text;
+}
+
+TEST(ImageReferences, MappedRecordsOfARange) {
+    struct RangeCase {
+        Renumbering how;
+        std::vector<std::string> records;
+    } cases[] = {
+        {{100, 100, 0, 0}, {"100:200", "200:300", "300:400", "400:500", "500:100"}},
+        {{21, 2, 20, 30}, {"10:21", "21:23", "23:40", "40:50", "50:10"}},
+        {{1, 1, 0, 25}, {"1:2", "2:30", "30:40", "40:50", "50:1"}},
+        {{45, 1, 50, 0}, {"10:20", "20:30", "30:40", "40:45", "45:10"}},
+    };
+    for (const RangeCase& c : cases) {
+        EXPECT_EQ(listed(mapped_records(chain(), c.how)), c.records)
+            << c.how.start << " " << c.how.step << " " << c.how.from << " " << c.how.to;
+    }
+}
+
 }  // namespace
 }  // namespace quillet::oracle
