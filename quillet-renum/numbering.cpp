@@ -62,7 +62,7 @@ unsigned decimal_digits(std::uint64_t number) {
 }
 
 bool keeps_number(const RenumState& st, unsigned line) {
-    return line < st.from;
+    return line < st.from || (st.to != 0 && line > st.to);
 }
 
 void number_lines(RenumState& st) {
@@ -71,6 +71,8 @@ void number_lines(RenumState& st) {
     for (unsigned line = 1; line <= max_line_number; ++line) {
         if (!st.present[line]) continue;
         if (keeps_number(st, line)) {
+            // A line after those renumbered: the last of them must stay below.
+            if (next != st.start && next - st.step >= line) st.numbers_fit = false;
             st.new_number[line] = line;
             last_kept = line;
             continue;
@@ -83,11 +85,20 @@ void number_lines(RenumState& st) {
     }
 }
 
+// A line kept after the renumbered ones: the last of them, `renumbered`,
+// must come below it.
+ExitStatus check_below_kept(const RenumState& st, const Mark& renumbered, const Mark& kept) {
+    std::uint32_t number = st.new_number[renumbered.line];
+    if (number < kept.line) return ExitStatus::done;
+    say_at(st, renumbered.text_line, msg::not_below_kept, renumbered.line, number, kept.line);
+    return ExitStatus::refused;
+}
+
 // Walks the marks of `lines` and refuses the first line that would not
 // convert.
 ExitStatus check_lines(RenumState& st, MarkFile& lines) {
     LineAfter after;
-    Mark kept;
+    Mark kept, renumbered;
     bool have_kept = false;
     bool renumbered_yet = false;
     ReadMark read;
@@ -100,11 +111,15 @@ ExitStatus check_lines(RenumState& st, MarkFile& lines) {
                     open_line(st, m, first_renumbered && have_kept ? &kept : nullptr, after);
                 s != ExitStatus::done)
                 return s;
-            if (keeps_number(st, m.line)) {
+            if (!keeps_number(st, m.line)) {
+                renumbered = m;
+                renumbered_yet = true;
+            } else if (renumbered_yet) {
+                if (ExitStatus s = check_below_kept(st, renumbered, m); s != ExitStatus::done)
+                    return s;
+            } else {
                 kept = m;
                 have_kept = true;
-            } else {
-                renumbered_yet = true;
             }
         } else if (m.kind == MarkKind::reference && m.number != 0 && st.present[m.number] &&
                    st.new_number[m.number] <= max_line_number) {

@@ -38,6 +38,7 @@ struct RenumState {
     bool start_given = false;
     unsigned step = default_step;
     unsigned from = 0;        // lines below it keep their numbers; 0: none does
+    unsigned to = 0;          // lines above it keep theirs; 0: none does
     std::string output_name;  // -o FILE, or empty
     bool in_place = false;
     std::string source_name;  // as given; "-" is standard input

@@ -35,7 +35,8 @@ Outcome run_shell(const std::string& args, const std::string& dir) {
 }
 
 const std::string usage =
-    "usage: quillet-renum [--start N] [--step N] [--from LINE] [-o FILE | --in-place] SOURCE\n"
+    "usage: quillet-renum [--start N] [--step N] [--from LINE] [--to LINE] [-o FILE | --in-place]"
+    " SOURCE\n"
     "       quillet-renum --check SOURCE\n";
 
 // "quillet-renum: PROG.BAS:N: " and the rest.
@@ -203,6 +204,39 @@ INSTANTIATE_TEST_SUITE_P(
                          1}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
+INSTANTIATE_TEST_SUITE_P(
+    To, Renumbering,
+    testing::Values(
+        Case{"middle_range_renumbered",
+             "10 GOTO 40\n20 GOTO 30\n30 GOTO 20\n40 GOTO 10\n50 GOTO 30\n",
+             {"--from", "20", "--to", "30", "--start", "21", "--step", "2"},
+             "10 GOTO 40\n21 GOTO 23\n23 GOTO 21\n40 GOTO 10\n50 GOTO 23\n"},
+        Case{"without_from_from_the_first_line",
+             "10 GOTO 30\n20 GOTO 10\n30 GOTO 20\n",
+             {"--to", "25", "--start", "1", "--step", "1"},
+             "1 GOTO 30\n2 GOTO 1\n30 GOTO 2\n"},
+        Case{"start_defaults_to_from",
+             "10 END\n20 GOTO 30\n30 END\n40 END\n",
+             {"--from", "20", "--to", "30", "--step", "5"},
+             "10 END\n20 GOTO 25\n25 END\n40 END\n"},
+        Case{"last_renumbered_just_below_the_kept",
+             "10 END\n20 END\n30 END\n",
+             {"--to", "20", "--start", "25", "--step", "4"},
+             "25 END\n29 END\n30 END\n"},
+        Case{"last_renumbered_not_below_the_kept",
+             "10 END\n20 END\n30 END\n",
+             {"--to", "20", "--start", "25", "--step", "5"},
+             "",
+             at(2, "line 20 would become 30, not below line 30, which keeps its number"),
+             1},
+        Case{"refused_at_the_last_renumbered_line",
+             "10 END\n\n20 END\r\n25 END\n30 END\n",
+             {"--from", "20", "--to", "25", "--start", "100"},
+             "",
+             at(4, "line 25 would become 110, not below line 30, which keeps its number"),
+             1}),
+    [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
 std::string long_line(unsigned number, std::size_t chars) {
     std::string line = std::to_string(number) + " GOTO 1:A$=\"";
     line += std::string(chars - line.size() - 1, 'x');
@@ -363,6 +397,27 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      wrong("--from takes a whole number from 1 to 65279, not 1e3"),
                      2},
+        ArgumentCase{"to_below_from",
+                     {"--from", "30", "--to", "20", "PROG.BAS"},
+                     "",
+                     wrong("--to 20 is below --from 30"),
+                     2},
+        ArgumentCase{"to_equal_to_from",
+                     {"--from", "10", "--to=10", "--start", "5", "PROG.BAS"},
+                     "5 GOTO 5\n",
+                     "",
+                     0},
+        ArgumentCase{"to_without_value", {"PROG.BAS", "--to"}, "", wrong("--to needs a value"), 2},
+        ArgumentCase{"to_too_large",
+                     {"--to", "65280", "PROG.BAS"},
+                     "",
+                     wrong("--to takes a whole number from 1 to 65279, not 65280"),
+                     2},
+        ArgumentCase{"check_refuses_to",
+                     {"--check", "--to", "5", "PROG.BAS"},
+                     "",
+                     wrong("--check takes only the source, not --to"),
+                     2},
         ArgumentCase{"output_and_in_place",
                      {"-o", "NEW.BAS", "--in-place", "PROG.BAS"},
                      "",
@@ -515,16 +570,37 @@ testing::AssertionResult same_records(const std::vector<oracle::Record>& got,
            << "): " << hex_of(got, k) << "\n  expected: " << hex_of(expected, k);
 }
 
+std::vector<std::string> options_of(const oracle::Renumbering& how) {
+    std::vector<std::string> args = {"--start", std::to_string(how.start), "--step",
+                                     std::to_string(how.step)};
+    if (how.from != 0) args.insert(args.end(), {"--from", std::to_string(how.from)});
+    if (how.to != 0) args.insert(args.end(), {"--to", std::to_string(how.to)});
+    return args;
+}
+
+// What gives a renumbered program its numbers again: a part renumbered is
+// found where its new numbers stand.
+oracle::Renumbering once_more(const std::vector<oracle::Record>& original,
+                              oracle::Renumbering how) {
+    if (how.to == 0) return how;
+    unsigned renumbered = 0;
+    for (const oracle::Record& r : original) {
+        unsigned line = r[0] * 256u + r[1];
+        if (line >= how.from && line <= how.to) ++renumbered;
+    }
+    if (renumbered == 0) return how;
+    if (how.from != 0) how.from = how.start;
+    how.to = how.start + (renumbered - 1) * how.step;
+    return how;
+}
+
 // Renumbers `source` with `how` and holds the result to the mapped image;
 // then renumbers the result again, which must change nothing.
 void expect_mapped_image(const std::string& source, oracle::Renumbering how,
                          const std::string& what) {
     TempDir dir;
     dir.write("PROG.BAS", source);
-    std::vector<std::string> args = {"--start", std::to_string(how.start), "--step",
-                                     std::to_string(how.step)};
-    if (how.from != 0) args.insert(args.end(), {"--from", std::to_string(how.from)});
-    std::vector<std::string> first = args;
+    std::vector<std::string> first = options_of(how);
     first.insert(first.end(), {"-o", "NEW.BAS", "PROG.BAS"});
     Outcome run = run_renum(first, dir.path());
     ASSERT_EQ(run.status, 0) << what << "\n" << run.err;
@@ -534,7 +610,7 @@ void expect_mapped_image(const std::string& source, oracle::Renumbering how,
     // A reference to a missing line that names one of the new numbers is
     // found by a second run, which writes it anew.
     if (oracle::missing_line_gets_found(original, how)) return;
-    std::vector<std::string> again = args;
+    std::vector<std::string> again = options_of(once_more(original, how));
     again.insert(again.end(), {"-o", "AGAIN.BAS", "NEW.BAS"});
     run = run_renum(again, dir.path());
     ASSERT_EQ(run.status, 0) << what << "\n" << run.err;
@@ -545,6 +621,7 @@ TEST(MappedImage, BundledExample) {
     std::string source = read_file(QUILLET_EXAMPLES "/biorhythm.bas");
     expect_mapped_image(source, {1000, 5, 0}, "biorhythm.bas");
     expect_mapped_image(source, {2000, 1, 200}, "biorhythm.bas --from 200");
+    expect_mapped_image(source, {150, 2, 100, 150}, "biorhythm.bas --from 100 --to 150");
 }
 
 #ifdef QUILLET_MAKE_PROGRAMS
@@ -589,6 +666,30 @@ TEST(MappedImage, GeneratedPrograms) {
 
 TEST(MappedImage, GeneratedProgramsWithTabsAndErlOnEitherSide) {
     for (std::uint32_t seed = 1; seed <= 40; ++seed) expect_generated_mapped(seed, true);
+}
+
+// A part of the generator's programs renumbered, from a line or from the
+// first, to a line that others follow, with new numbers that stay below
+// them.
+TEST(MappedImage, GeneratedProgramsInPart) {
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        test::ProgramGenerator gen(seed, true);
+        std::string source = gen.program();
+        std::vector<unsigned> lines;
+        for (const oracle::Record& r : converted(source)) lines.push_back(r[0] * 256u + r[1]);
+        if (lines.size() < 2) continue;
+        auto size = static_cast<unsigned>(lines.size());
+        unsigned first = gen.below(size - 1);
+        unsigned last = first + gen.below(size - 1 - first);
+        oracle::Renumbering how;
+        how.from = first == 0 && gen.below(2) == 0 ? 0 : lines[first];
+        how.to = lines[last];
+        unsigned below_first = first == 0 ? 0 : lines[first - 1];
+        how.start = below_first + 1 + gen.below(lines[first] - below_first);
+        unsigned room = lines[last + 1] - 1 - how.start;
+        how.step = last == first ? 1 + gen.below(40) : 1 + gen.below(room / (last - first));
+        expect_mapped_image(source, how, "seed " + std::to_string(seed) + " in part");
+    }
 }
 
 }  // namespace
