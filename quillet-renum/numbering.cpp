@@ -23,14 +23,21 @@ ExitStatus check_line(const RenumState& st, const LineAfter& after) {
     if (!after.open) return ExitStatus::done;
     const Mark& m = after.line;
     unsigned number = static_cast<unsigned>(after.number);
+    bool same = number == m.line;
     if (after.chars > static_cast<long long>(max_line_chars)) {
-        say_at(st, m.text_line, msg::grows_too_long, m.line, static_cast<unsigned>(after.chars),
-               number);
+        auto chars = static_cast<unsigned>(after.chars);
+        if (same)
+            say_at(st, m.text_line, msg::grows_too_long, m.line, chars);
+        else
+            say_at(st, m.text_line, msg::grows_too_long_as, m.line, chars, number);
         return ExitStatus::refused;
     }
     if (after.body > static_cast<long long>(max_body_bytes)) {
-        say_at(st, m.text_line, msg::grows_too_large, m.line, static_cast<unsigned>(after.body),
-               number);
+        auto body = static_cast<unsigned>(after.body);
+        if (same)
+            say_at(st, m.text_line, msg::grows_too_large, m.line, body);
+        else
+            say_at(st, m.text_line, msg::grows_too_large_as, m.line, body, number);
         return ExitStatus::refused;
     }
     return ExitStatus::done;

@@ -65,9 +65,12 @@ inline constexpr char line_too_long[] = "the line after line %u is longer than 2
 inline constexpr char first_line_too_long[] = "the first line is longer than 255 characters\n";
 inline constexpr char record_too_long[] = "line %u takes more than 252 bytes once converted\n";
 inline constexpr char passes_top[] = "line %u would become line %llu, above 65279\n";
-inline constexpr char grows_too_long[] =
+// A line that would grow too long names its new number only when it has one.
+inline constexpr char grows_too_long[] = "line %u would be %u characters long, more than 255\n";
+inline constexpr char grows_too_long_as[] =
     "line %u would be %u characters long as line %u, more than 255\n";
-inline constexpr char grows_too_large[] =
+inline constexpr char grows_too_large[] = "line %u would take %u bytes converted, more than 252\n";
+inline constexpr char grows_too_large_as[] =
     "line %u would take %u bytes converted as line %u, more than 252\n";
 inline constexpr char start_not_above_kept[] =
     "line %u keeps its number, and --start %u is not above it\n";

@@ -243,6 +243,13 @@ std::string long_line(unsigned number, std::size_t chars) {
     return line + "\"";
 }
 
+// Line 1, `chars` long, with a GOTO to line 2.
+std::string long_line_to_2(std::size_t chars) {
+    std::string line = "1 GOTO 2:A$=\"";
+    line += std::string(chars - line.size() - 1, 'x');
+    return line + "\"";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Refusals, Renumbering,
     testing::Values(Case{"numbers_not_rising",
@@ -294,7 +301,31 @@ INSTANTIATE_TEST_SUITE_P(
                          "1RUN2:" + std::string(245, 'A') + "\n2 END\n",
                          {"--from", "2", "--start", "10000"},
                          "",
-                         at(1, "line 1 would take 253 bytes converted as line 1, more than 252"),
+                         at(1, "line 1 would take 253 bytes converted, more than 252"),
+                         1},
+                    Case{"kept_line_grows_past_255_characters",
+                         long_line_to_2(252) + "\n2 END\n",
+                         {"--from", "2", "--start", "10000"},
+                         "",
+                         at(1, "line 1 would be 256 characters long, more than 255"),
+                         1},
+                    Case{"line_given_its_own_number_grows",
+                         long_line_to_2(252) + "\n2 END\n",
+                         {"--start", "1", "--step", "9999"},
+                         "",
+                         at(1, "line 1 would be 256 characters long, more than 255"),
+                         1},
+                    Case{"line_given_its_own_number_grows_past_252_bytes",
+                         "1RUN2:" + std::string(245, 'A') + "\n2 END\n",
+                         {"--start", "1", "--step", "9999"},
+                         "",
+                         at(1, "line 1 would take 253 bytes converted, more than 252"),
+                         1},
+                    Case{"renumbered_line_grows_past_252_bytes_already_right",
+                         "2RUN3:" + std::string(245, 'A') + "\n3 END\n",
+                         {"--start", "5", "--step", "9995"},
+                         "",
+                         at(1, "line 2 would take 253 bytes converted as line 5, more than 252"),
                          1},
                     // The tab between the digits stays in the record until
                     // the digits are replaced: 252 bytes, not 253.
