@@ -405,18 +405,36 @@ void find_targets(const LineState& st, std::size_t start, std::span<const Statem
     }
 }
 
-std::string_view defined_label(const LineState& st, std::size_t start,
-                               std::span<const StatementItem> items, bool* defines) {
-    // A string begins the record only after blanks.
-    LineWalk walk(st, items);
-    std::size_t first = walk.past_dropped_blanks(start);
-    const StatementItem* item = walk.item_at(first);
-    *defines = item != nullptr && item->kind == ItemKind::string;
-    if (!*defines) return {};
+namespace {
+
+// The text of the string at `place`, when one begins there.
+std::string_view string_at(const LineState& st, LineWalk& walk, std::size_t place, bool* is) {
+    const StatementItem* item = walk.item_at(place);
+    *is = item != nullptr && item->kind == ItemKind::string;
+    if (!*is) return {};
     Target string;
     string.begin = item->begin;
     string.end = item->end;
     return label_name(st, string);
+}
+
+}  // namespace
+
+// A string begins the record, or follows its first colon, only after
+// blanks.
+std::string_view defined_label(const LineState& st, std::size_t start,
+                               std::span<const StatementItem> items, bool* defines) {
+    LineWalk walk(st, items);
+    return string_at(st, walk, walk.past_dropped_blanks(start), defines);
+}
+
+std::string_view string_after_colon(const LineState& st, std::size_t start,
+                                    std::span<const StatementItem> items, bool* has) {
+    LineWalk walk(st, items);
+    std::size_t colon = walk.past_dropped_blanks(start);
+    *has = false;
+    if (colon == walk.end() || walk.at(colon) != ':') return {};
+    return string_at(st, walk, walk.past_dropped_blanks(colon + 1), has);
 }
 
 std::string_view label_name(const LineState& st, const Target& target) {

@@ -45,6 +45,12 @@ void find_targets(const LineState& st, std::size_t start, std::span<const Statem
 std::string_view defined_label(const LineState& st, std::size_t start,
                                std::span<const StatementItem> items, bool* defines);
 
+/// The text of a string right after a colon that begins the statement
+/// (`40: "UHR"`), without the quotes; such a string defines no label.
+/// `has` tells an empty string from none.
+std::string_view string_after_colon(const LineState& st, std::size_t start,
+                                    std::span<const StatementItem> items, bool* has);
+
 /// The text of a label target, without its quotes.
 std::string_view label_name(const LineState& st, const Target& target);
 

@@ -81,6 +81,7 @@ inline constexpr char not_below_kept[] =
 inline constexpr char line_missing[] = "there is no line %.*s";
 inline constexpr char computed[] = "a computed target";
 inline constexpr char label_missing[] = "no line defines this label";
+inline constexpr char label_after_colon[] = " (line %u has it after a colon, where it is no label)";
 inline constexpr char left_as_written[] = ", left as written";
 
 }  // namespace quillet::renum::msg

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct RenumState {
     MarkFile risky;
     std::array<bool, max_line_number + 1> present{};  // the program's line numbers
     std::unordered_set<std::string> labels;           // the labels its lines define
+    // A string right after a leading colon, which is no label: the first
+    // program line that has it.
+    std::unordered_map<std::string, unsigned> strings_after_colon;
 
     // The new numbers, by the old.
     std::array<std::uint32_t, max_line_number + 1> new_number{};

@@ -103,6 +103,9 @@ void report(RenumState& st, const ReadMark& read, bool left) {
         std::fputs(msg::computed, st.err);
     } else if (m.kind == MarkKind::label) {
         std::fputs(msg::label_missing, st.err);
+        auto colon = st.strings_after_colon.find(read.name);
+        if (colon != st.strings_after_colon.end())
+            std::fprintf(st.err, msg::label_after_colon, colon->second);
     } else {
         // A number compared with ERL from the left is quoted from its first
         // digit on; any other reference ends its quote.

@@ -137,6 +137,8 @@ void mark_line(RenumState& st, const LineResult& r, std::uint64_t line_start,
     bool defines = false;
     std::string_view label = defined_label(line, start, st.items.items(), &defines);
     if (defines) st.labels.emplace(label);
+    std::string_view after_colon = string_after_colon(line, start, st.items.items(), &defines);
+    if (defines) st.strings_after_colon.emplace(after_colon, r.number);
 
     find_targets(line, start, st.items.items(), st.targets);
     put_marks(st, st.marks, mark, line_start);

@@ -162,17 +162,30 @@ TEST(References, NumberLeftOfErl) {
     for (const Case& c : cases) EXPECT_EQ(targets_of(c.statement), c.targets) << c.statement;
 }
 
-TEST(References, DefinedLabel) {
+// The string that begins a line's statement, which defines a label, and one
+// right after a colon that begins it, which does not; null for none.
+TEST(References, StringsAtTheStart) {
     struct LabelCase {
         const char* line;
-        bool defines;
-        const char* name;
+        const char* defined;
+        const char* after_colon;
     } cases[] = {
-        {"10 \"START\" PRINT\n", true, "START"},
-        {"10   \"Open\n", true, "Open"},
-        {"10\"\":END\n", true, ""},
-        {"10 PRINT \"A\"\n", false, ""},
-        {"10\t\"A\"\n", false, ""},  // the record keeps the tab before the string
+        {"10 \"START\" PRINT\n", "START", nullptr},
+        {"10   \"Open\n", "Open", nullptr},
+        {"10\"\":END\n", "", nullptr},
+        {"10 PRINT \"A\"\n", nullptr, nullptr},
+        {"10\t\"A\"\n", nullptr, nullptr},  // the record keeps the tab before the string
+        {"40: \"UHR\" PRINT\n", nullptr, "UHR"},
+        {"40 :\"Uhr\n", nullptr, "Uhr"},
+        {"40:\"\"\n", nullptr, ""},
+        {"40 A=1:\"UHR\"\n", nullptr, nullptr},
+        {"40::\"UHR\"\n", nullptr, nullptr},
+        {"40:\t\"UHR\"\n", nullptr, nullptr},
+        {"40:PRINT \"UHR\"\n", nullptr, nullptr},
+    };
+    // "[text]", or "none".
+    auto shown = [](bool is, std::string_view text) {
+        return is ? "[" + std::string(text) + "]" : std::string("none");
     };
     for (const LabelCase& c : cases) {
         LineState st;
@@ -180,8 +193,13 @@ TEST(References, DefinedLabel) {
         convert_line_marked(st, c.line, LineRead::whole, items);
         bool defines = false;
         std::string_view name = defined_label(st, 2, items.items(), &defines);
-        EXPECT_EQ(defines, c.defines) << c.line;
-        EXPECT_EQ(name, c.name) << c.line;
+        EXPECT_EQ(shown(defines, name), shown(c.defined != nullptr, c.defined ? c.defined : ""))
+            << c.line;
+        bool has = false;
+        std::string_view after_colon = string_after_colon(st, 2, items.items(), &has);
+        EXPECT_EQ(shown(has, after_colon),
+                  shown(c.after_colon != nullptr, c.after_colon ? c.after_colon : ""))
+            << c.line;
     }
 }
 

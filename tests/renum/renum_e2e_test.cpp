@@ -179,6 +179,19 @@ INSTANTIATE_TEST_SUITE_P(
                  at(2, "line 20: GOTO 5: there is no line 5") +
                  at(2, "line 20: GOTO\t\"B\": no line defines this label"),
              1},
+        Case{"check_names_a_line_with_the_label_after_a_colon",
+             "10 GOTO \"UHR\":GOSUB \"ZEIT\"\n20 A=1:\"ZEIT\"\n40: \"UHR\" PRINT\n50 :\"UHR\"\n",
+             {"--check"},
+             "",
+             at(1,
+                "line 10: GOTO \"UHR\": no line defines this label (line 40 has it after a colon, "
+                "where it is no label)") +
+                 at(1, "line 10: GOSUB \"ZEIT\": no line defines this label"),
+             1},
+        Case{"label_defined_and_after_a_colon_already_right",
+             "10 GOTO \"A\"\n20 :\"A\"\n30 \"A\" END\n",
+             {"--check"},
+             ""},
         Case{"check_finds_nothing", "10 GOTO 20\n20 \"B\" GOTO \"B\"\n", {"--check"}, ""}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
