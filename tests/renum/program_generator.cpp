@@ -15,9 +15,42 @@ unsigned ProgramGenerator::below(unsigned n) {
 std::string ProgramGenerator::digits(unsigned number) {
     std::string text = std::to_string(number);
     if (below(8) == 0) text = "0" + text;
-    if (below(8) == 0 && text.size() > 1)
-        text.insert(1 + below(static_cast<unsigned>(text.size() - 1)), " ");
+    if (below(8) == 0 && text.size() > 1) {
+        std::size_t at = 1 + below(static_cast<unsigned>(text.size() - 1));
+        text.insert(at, blank());
+    }
     return text;
+}
+
+// A blank, or a tab in its place.
+std::string ProgramGenerator::blank() {
+    return tabs_and_erl_ && below(3) == 0 ? "\t" : " ";
+}
+
+std::string ProgramGenerator::comparison() {
+    static const char* const forms[] = {
+        "=", "<>", "><", "<", ">", "<=", "=<", ">=", "=>", "< >", "=\t>"};
+    return forms[below(11)];
+}
+
+// ERL compared with a line number on either side, and with a number that
+// is only part of what is compared.
+std::string ProgramGenerator::erl_statement() {
+    switch (below(5)) {
+        case 0:
+            return "IF " + reference() + blank() + comparison() + "ERL THEN" + blank() +
+                   reference();
+        case 1:
+            return "IF ERL" + blank() + comparison() + blank() + reference() + blank() + "GOTO " +
+                   reference();
+        case 2:
+            return "F=" + reference() + comparison() + "ERL";
+        case 3:
+            return "A=(ERL" + comparison() + reference() + ")+(" + reference() + comparison() +
+                   "ERL)";
+        default:
+            return "IF X+" + reference() + "=ERL THEN " + reference();
+    }
 }
 
 std::string ProgramGenerator::keyword(const char* name) {
@@ -25,7 +58,7 @@ std::string ProgramGenerator::keyword(const char* name) {
     if (below(6) == 0) {
         for (char& c : text) c = static_cast<char>(c - 'A' + 'a');
     }
-    return text + (below(3) == 0 ? "" : " ");
+    return text + (below(3) == 0 ? "" : blank());
 }
 
 // A line of the program, or one that is not there, or one far above all.
@@ -58,6 +91,7 @@ std::string ProgramGenerator::lookalike() {
 }
 
 std::string ProgramGenerator::statement() {
+    if (tabs_and_erl_ && below(4) == 0) return erl_statement();
     switch (below(14)) {
         case 0:
             return keyword("GOTO") + reference();

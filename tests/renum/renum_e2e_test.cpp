@@ -35,7 +35,8 @@ Outcome run_shell(const std::string& args, const std::string& dir) {
 }
 
 const std::string usage =
-    "usage: quillet-renum [--start N] [--step N] [--from LINE] [-o FILE | --in-place] SOURCE\n"
+    "usage: quillet-renum [--start N] [--step N] [--from LINE] [--to LINE] [-o FILE | --in-place]"
+    " SOURCE\n"
     "       quillet-renum --check SOURCE\n";
 
 // "quillet-renum: PROG.BAS:N: " and the rest.
@@ -97,6 +98,22 @@ INSTANTIATE_TEST_SUITE_P(
              by_100,
              "100 IF ERL=100 THEN 200\n200 IF ERL<>200 GOTO 100\n"
              "300 A=(ERL<=300)*2:B=ERL>=100,ERL<200\n"},
+        Case{"erl_on_the_left",
+             "10 IF 10=ERL THEN 20\n20 IF 20<>ERL GOTO 10\n30 A=(30>=ERL)*2:B=10=ERL,20<ERL\n",
+             by_100,
+             "100 IF 100=ERL THEN 200\n200 IF 200<>ERL GOTO 100\n"
+             "300 A=(300>=ERL)*2:B=100=ERL,200<ERL\n"},
+        Case{"erl_reversed_comparisons",
+             "10 IF ERL=<10 THEN 20\n20 IF ERL=>20 GOTO 10\n"
+             "30 IF ERL><30 OR 10=<ERL OR 20=>ERL OR 30><ERL THEN 10\n",
+             by_100,
+             "100 IF ERL=<100 THEN 200\n200 IF ERL=>200 GOTO 100\n"
+             "300 IF ERL><300 OR 100=<ERL OR 200=>ERL OR 300><ERL THEN 100\n"},
+        Case{"erl_comparison_split_by_a_blank", "10 IF ERL< >10 THEN 10:IF 10> =ERL GOTO 10\n",
+             by_100, "100 IF ERL< >100 THEN 100:IF 100> =ERL GOTO 100\n"},
+        Case{"left_of_erl_only_a_plain_number_already_right",
+             "10 IF X+10=ERL THEN 10:E=ERL:IF A(10)=ERL THEN 10:FOR I=ERL TO 10\n", by_100,
+             "100 IF X+10=ERL THEN 100:E=ERL:IF A(10)=ERL THEN 100:FOR I=ERL TO 10\n"},
         Case{"erl_without_comparison", "10 PRINT ERL;10:A=ERL\n", by_100,
              "100 PRINT ERL;10:A=ERL\n"},
         Case{"digits_with_blanks_and_leading_zeros", "10 GOTO 0 2 0\n0020 GOSUB 1 0\n", by_100,
@@ -115,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unnumbered_and_zero_lines_byte_for_byte",
              "10 GOTO 20\nPRINT 10: GOTO 10\n0 GOTO 10\n 00 GOTO 20\n20 END\n", by_100,
              "100 GOTO 200\nPRINT 10: GOTO 10\n0 GOTO 10\n 00 GOTO 20\n200 END\n"},
+        Case{"tab_counts_as_a_blank",
+             "10 GOTO\t20:IF A THEN\t10\n20 GOSUB 1\t0\t:ON X GOTO\t10,\t20\n", by_100,
+             "100 GOTO\t200:IF A THEN\t100\n200 GOSUB 100\t:ON X GOTO\t100,\t200\n"},
         Case{"defaults_ten_by_ten", "5 GOTO 7\n7 GOTO 5\n", {}, "10 GOTO 20\n20 GOTO 10\n"}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
@@ -144,6 +164,34 @@ INSTANTIATE_TEST_SUITE_P(
                  at(2, "line 20: GOTO N: a computed target") +
                  at(3, "line 30: GOTO \"B\": no line defines this label"),
              1},
+        Case{"number_left_of_erl_reported_from_its_digits", "10 if 1 5 = erl then 10\n", by_100,
+             "100 if 1 5 = erl then 100\n",
+             at(1, "line 10: 1 5 = erl: there is no line 15, left as written")},
+        Case{"tabs_in_targets_reported", "10 GOTO 1\t5\t:GOTO\tN\n", by_100,
+             "100 GOTO 1\t5\t:GOTO\tN\n",
+             at(1, "line 10: GOTO 1\t5: there is no line 15, left as written") +
+                 at(1, "line 10: GOTO\tN: a computed target, left as written")},
+        Case{"check_reads_past_tabs",
+             "10 IF A THEN\t15\n20 GOTO 5\t:GOTO\t\"B\"\n",
+             {"--check"},
+             "",
+             at(1, "line 10: THEN\t15: there is no line 15") +
+                 at(2, "line 20: GOTO 5: there is no line 5") +
+                 at(2, "line 20: GOTO\t\"B\": no line defines this label"),
+             1},
+        Case{"check_names_a_line_with_the_label_after_a_colon",
+             "10 GOTO \"UHR\":GOSUB \"ZEIT\"\n20 A=1:\"ZEIT\"\n40: \"UHR\" PRINT\n50 :\"UHR\"\n",
+             {"--check"},
+             "",
+             at(1,
+                "line 10: GOTO \"UHR\": no line defines this label (line 40 has it after a colon, "
+                "where it is no label)") +
+                 at(1, "line 10: GOSUB \"ZEIT\": no line defines this label"),
+             1},
+        Case{"label_defined_and_after_a_colon_already_right",
+             "10 GOTO \"A\"\n20 :\"A\"\n30 \"A\" END\n",
+             {"--check"},
+             ""},
         Case{"check_finds_nothing", "10 GOTO 20\n20 \"B\" GOTO \"B\"\n", {"--check"}, ""}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
@@ -169,8 +217,48 @@ INSTANTIATE_TEST_SUITE_P(
                          1}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
+INSTANTIATE_TEST_SUITE_P(
+    To, Renumbering,
+    testing::Values(
+        Case{"middle_range_renumbered",
+             "10 GOTO 40\n20 GOTO 30\n30 GOTO 20\n40 GOTO 10\n50 GOTO 30\n",
+             {"--from", "20", "--to", "30", "--start", "21", "--step", "2"},
+             "10 GOTO 40\n21 GOTO 23\n23 GOTO 21\n40 GOTO 10\n50 GOTO 23\n"},
+        Case{"without_from_from_the_first_line",
+             "10 GOTO 30\n20 GOTO 10\n30 GOTO 20\n",
+             {"--to", "25", "--start", "1", "--step", "1"},
+             "1 GOTO 30\n2 GOTO 1\n30 GOTO 2\n"},
+        Case{"start_defaults_to_from",
+             "10 END\n20 GOTO 30\n30 END\n40 END\n",
+             {"--from", "20", "--to", "30", "--step", "5"},
+             "10 END\n20 GOTO 25\n25 END\n40 END\n"},
+        Case{"last_renumbered_just_below_the_kept",
+             "10 END\n20 END\n30 END\n",
+             {"--to", "20", "--start", "25", "--step", "4"},
+             "25 END\n29 END\n30 END\n"},
+        Case{"last_renumbered_not_below_the_kept",
+             "10 END\n20 END\n30 END\n",
+             {"--to", "20", "--start", "25", "--step", "5"},
+             "",
+             at(2, "line 20 would become 30, not below line 30, which keeps its number"),
+             1},
+        Case{"refused_at_the_last_renumbered_line",
+             "10 END\n\n20 END\r\n25 END\n30 END\n",
+             {"--from", "20", "--to", "25", "--start", "100"},
+             "",
+             at(4, "line 25 would become 110, not below line 30, which keeps its number"),
+             1}),
+    [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
 std::string long_line(unsigned number, std::size_t chars) {
     std::string line = std::to_string(number) + " GOTO 1:A$=\"";
+    line += std::string(chars - line.size() - 1, 'x');
+    return line + "\"";
+}
+
+// Line 1, `chars` long, with a GOTO to line 2.
+std::string long_line_to_2(std::size_t chars) {
+    std::string line = "1 GOTO 2:A$=\"";
     line += std::string(chars - line.size() - 1, 'x');
     return line + "\"";
 }
@@ -226,8 +314,38 @@ INSTANTIATE_TEST_SUITE_P(
                          "1RUN2:" + std::string(245, 'A') + "\n2 END\n",
                          {"--from", "2", "--start", "10000"},
                          "",
-                         at(1, "line 1 would take 253 bytes converted as line 1, more than 252"),
-                         1}),
+                         at(1, "line 1 would take 253 bytes converted, more than 252"),
+                         1},
+                    Case{"kept_line_grows_past_255_characters",
+                         long_line_to_2(252) + "\n2 END\n",
+                         {"--from", "2", "--start", "10000"},
+                         "",
+                         at(1, "line 1 would be 256 characters long, more than 255"),
+                         1},
+                    Case{"line_given_its_own_number_grows",
+                         long_line_to_2(252) + "\n2 END\n",
+                         {"--start", "1", "--step", "9999"},
+                         "",
+                         at(1, "line 1 would be 256 characters long, more than 255"),
+                         1},
+                    Case{"line_given_its_own_number_grows_past_252_bytes",
+                         "1RUN2:" + std::string(245, 'A') + "\n2 END\n",
+                         {"--start", "1", "--step", "9999"},
+                         "",
+                         at(1, "line 1 would take 253 bytes converted, more than 252"),
+                         1},
+                    Case{"renumbered_line_grows_past_252_bytes_already_right",
+                         "2RUN3:" + std::string(245, 'A') + "\n3 END\n",
+                         {"--start", "5", "--step", "9995"},
+                         "",
+                         at(1, "line 2 would take 253 bytes converted as line 5, more than 252"),
+                         1},
+                    // The tab between the digits stays in the record until
+                    // the digits are replaced: 252 bytes, not 253.
+                    Case{"tab_between_digits_is_a_byte_of_the_record",
+                         "1RUN1\t0:" + std::string(244, 'A') + "\n10 END\n",
+                         {"--from", "2", "--start", "10000"},
+                         "1RUN10000:" + std::string(244, 'A') + "\n10000 END\n"}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -385,6 +503,27 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--from", "1e3", "PROG.BAS"},
                      "",
                      wrong("--from takes a whole number from 1 to 65279, not 1e3"),
+                     2},
+        ArgumentCase{"to_below_from",
+                     {"--from", "30", "--to", "20", "PROG.BAS"},
+                     "",
+                     wrong("--to 20 is below --from 30"),
+                     2},
+        ArgumentCase{"to_equal_to_from",
+                     {"--from", "10", "--to=10", "--start", "5", "PROG.BAS"},
+                     "5 GOTO 5\n",
+                     "",
+                     0},
+        ArgumentCase{"to_without_value", {"PROG.BAS", "--to"}, "", wrong("--to needs a value"), 2},
+        ArgumentCase{"to_too_large",
+                     {"--to", "65280", "PROG.BAS"},
+                     "",
+                     wrong("--to takes a whole number from 1 to 65279, not 65280"),
+                     2},
+        ArgumentCase{"check_refuses_to",
+                     {"--check", "--to", "5", "PROG.BAS"},
+                     "",
+                     wrong("--check takes only the source, not --to"),
                      2},
         ArgumentCase{"output_and_in_place",
                      {"-o", "NEW.BAS", "--in-place", "PROG.BAS"},
@@ -607,16 +746,37 @@ testing::AssertionResult same_records(const std::vector<oracle::Record>& got,
            << "): " << hex_of(got, k) << "\n  expected: " << hex_of(expected, k);
 }
 
+std::vector<std::string> options_of(const oracle::Renumbering& how) {
+    std::vector<std::string> args = {"--start", std::to_string(how.start), "--step",
+                                     std::to_string(how.step)};
+    if (how.from != 0) args.insert(args.end(), {"--from", std::to_string(how.from)});
+    if (how.to != 0) args.insert(args.end(), {"--to", std::to_string(how.to)});
+    return args;
+}
+
+// What gives a renumbered program its numbers again: a part renumbered is
+// found where its new numbers stand.
+oracle::Renumbering once_more(const std::vector<oracle::Record>& original,
+                              oracle::Renumbering how) {
+    if (how.to == 0) return how;
+    unsigned renumbered = 0;
+    for (const oracle::Record& r : original) {
+        unsigned line = r[0] * 256u + r[1];
+        if (line >= how.from && line <= how.to) ++renumbered;
+    }
+    if (renumbered == 0) return how;
+    if (how.from != 0) how.from = how.start;
+    how.to = how.start + (renumbered - 1) * how.step;
+    return how;
+}
+
 // Renumbers `source` with `how` and holds the result to the mapped image;
 // then renumbers the result again, which must change nothing.
 void expect_mapped_image(const std::string& source, oracle::Renumbering how,
                          const std::string& what) {
     TempDir dir;
     dir.write("PROG.BAS", source);
-    std::vector<std::string> args = {"--start", std::to_string(how.start), "--step",
-                                     std::to_string(how.step)};
-    if (how.from != 0) args.insert(args.end(), {"--from", std::to_string(how.from)});
-    std::vector<std::string> first = args;
+    std::vector<std::string> first = options_of(how);
     first.insert(first.end(), {"-o", "NEW.BAS", "PROG.BAS"});
     Outcome run = run_renum(first, dir.path());
     ASSERT_EQ(run.status, 0) << what << "\n" << run.err;
@@ -626,7 +786,7 @@ void expect_mapped_image(const std::string& source, oracle::Renumbering how,
     // A reference to a missing line that names one of the new numbers is
     // found by a second run, which writes it anew.
     if (oracle::missing_line_gets_found(original, how)) return;
-    std::vector<std::string> again = args;
+    std::vector<std::string> again = options_of(once_more(original, how));
     again.insert(again.end(), {"-o", "AGAIN.BAS", "NEW.BAS"});
     run = run_renum(again, dir.path());
     ASSERT_EQ(run.status, 0) << what << "\n" << run.err;
@@ -637,6 +797,7 @@ TEST(MappedImage, BundledExample) {
     std::string source = read_file(QUILLET_EXAMPLES "/biorhythm.bas");
     expect_mapped_image(source, {1000, 5, 0}, "biorhythm.bas");
     expect_mapped_image(source, {2000, 1, 200}, "biorhythm.bas --from 200");
+    expect_mapped_image(source, {150, 2, 100, 150}, "biorhythm.bas --from 100 --to 150");
 }
 
 #ifdef QUILLET_MAKE_PROGRAMS
@@ -665,14 +826,45 @@ TEST(MappedImage, BenchmarkPrograms) {
 }
 #endif
 
+// The generator's program of `seed`, renumbered as the seed chooses.
+void expect_generated_mapped(std::uint32_t seed, bool tabs_and_erl) {
+    test::ProgramGenerator gen(seed, tabs_and_erl);
+    std::string source = gen.program();
+    oracle::Renumbering how{1 + gen.below(3000), 1 + gen.below(40), 0};
+    if (gen.below(3) == 0) how.from = 1 + gen.below(400);
+    if (how.from != 0 && gen.below(2) == 0) how.start = how.from + 1000;
+    expect_mapped_image(source, how, "seed " + std::to_string(seed));
+}
+
 TEST(MappedImage, GeneratedPrograms) {
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) expect_generated_mapped(seed, false);
+}
+
+TEST(MappedImage, GeneratedProgramsWithTabsAndErlOnEitherSide) {
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) expect_generated_mapped(seed, true);
+}
+
+// A part of the generator's programs renumbered, from a line or from the
+// first, to a line that others follow, with new numbers that stay below
+// them.
+TEST(MappedImage, GeneratedProgramsInPart) {
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-        test::ProgramGenerator gen(seed);
+        test::ProgramGenerator gen(seed, true);
         std::string source = gen.program();
-        oracle::Renumbering how{1 + gen.below(3000), 1 + gen.below(40), 0};
-        if (gen.below(3) == 0) how.from = 1 + gen.below(400);
-        if (how.from != 0 && gen.below(2) == 0) how.start = how.from + 1000;
-        expect_mapped_image(source, how, "seed " + std::to_string(seed));
+        std::vector<unsigned> lines;
+        for (const oracle::Record& r : converted(source)) lines.push_back(r[0] * 256u + r[1]);
+        if (lines.size() < 2) continue;
+        auto size = static_cast<unsigned>(lines.size());
+        unsigned first = gen.below(size - 1);
+        unsigned last = first + gen.below(size - 1 - first);
+        oracle::Renumbering how;
+        how.from = first == 0 && gen.below(2) == 0 ? 0 : lines[first];
+        how.to = lines[last];
+        unsigned below_first = first == 0 ? 0 : lines[first - 1];
+        how.start = below_first + 1 + gen.below(lines[first] - below_first);
+        unsigned room = lines[last + 1] - 1 - how.start;
+        how.step = last == first ? 1 + gen.below(40) : 1 + gen.below(room / (last - first));
+        expect_mapped_image(source, how, "seed " + std::to_string(seed) + " in part");
     }
 }
 
