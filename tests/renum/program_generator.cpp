@@ -145,6 +145,7 @@ std::string ProgramGenerator::program() {
     }
     std::string text;
     for (unsigned line_number : numbers_) {
+        if (tabs_and_erl_ && below(12) == 0) text += zero_byte_line() + line_end();
         if (below(10) == 0) text += (below(2) ? "  " : "0 ") + statement() + line_end();
         std::string line = below(10) == 0 ? " " : "";
         line += below(10) == 0 ? "0" + std::to_string(line_number) : std::to_string(line_number);
@@ -164,7 +165,23 @@ std::string ProgramGenerator::program() {
         text +=
             "\x1A"
             "10 GOTO 10\n";
+    if (tabs_and_erl_ && below(4) == 0) text.insert(0, "\xEF\xBB\xBF");
+    if (tabs_and_erl_ && below(6) == 0) text += "\x1A" + zero_byte_line() + "\n20 GOTO\0 10";
     return text;
+}
+
+// A line that quillet skips, with a zero byte in it: unnumbered, numbered 0,
+// or zero bytes that pad a file.
+std::string ProgramGenerator::zero_byte_line() {
+    using namespace std::string_literals;
+    switch (below(3)) {
+        case 0:
+            return "PRINT \"\0\":GOTO "s + reference();
+        case 1:
+            return "0 GOTO\0"s + reference();
+        default:
+            return std::string(1 + below(8), '\0');
+    }
 }
 
 }  // namespace quillet::renum::test

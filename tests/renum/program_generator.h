@@ -4,8 +4,9 @@
 // and in lower case; computed targets and labels; references to missing
 // lines; lookalikes in strings, remarks and DATA; unnumbered lines and lines
 // numbered 0; every kind of line end, and bytes after a Ctrl-Z. Asked to,
-// it also writes tabs where blanks may stand, and ERL compared by every
-// comparison, with the number on either side.
+// it also writes tabs where blanks may stand, ERL compared by every
+// comparison, with the number on either side, a byte-order mark in front,
+// and zero bytes in lines that quillet skips and after a Ctrl-Z.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,7 @@ class ProgramGenerator {
     std::string blank();
     std::string comparison();
     std::string erl_statement();
+    std::string zero_byte_line();
 
     std::uint64_t state_;
     bool tabs_and_erl_;

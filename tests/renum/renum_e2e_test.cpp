@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -833,6 +834,8 @@ void expect_generated_mapped(std::uint32_t seed, bool tabs_and_erl) {
     oracle::Renumbering how{1 + gen.below(3000), 1 + gen.below(40), 0};
     if (gen.below(3) == 0) how.from = 1 + gen.below(400);
     if (how.from != 0 && gen.below(2) == 0) how.start = how.from + 1000;
+    // The new numbers begin above the lines that keep theirs.
+    if (how.from != 0) how.start = std::max(how.start, how.from);
     expect_mapped_image(source, how, "seed " + std::to_string(seed));
 }
 
@@ -840,7 +843,9 @@ TEST(MappedImage, GeneratedPrograms) {
     for (std::uint32_t seed = 1; seed <= 40; ++seed) expect_generated_mapped(seed, false);
 }
 
-TEST(MappedImage, GeneratedProgramsWithTabsAndErlOnEitherSide) {
+// With tabs, ERL on either side, a byte-order mark and zero bytes where
+// quillet skips them.
+TEST(MappedImage, GeneratedProgramsInEveryForm) {
     for (std::uint32_t seed = 1; seed <= 40; ++seed) expect_generated_mapped(seed, true);
 }
 
