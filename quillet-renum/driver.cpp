@@ -7,6 +7,7 @@
 #include "platform/binary_reader.h"
 #include "platform/console.h"
 #include "platform/file_replace.h"
+#include "platform/replacing_file.h"
 #include "quillet-renum/arguments.h"
 #include "quillet-renum/numbering.h"
 #include "quillet-renum/renum_messages.h"
@@ -102,41 +103,25 @@ ExitStatus write_to_standard_output(RenumState& st) {
     return after_writing(st, written, reason, "");
 }
 
-// A device or a FIFO is written to as it is; it cannot be replaced.
-ExitStatus write_to_device(RenumState& st, const std::string& name) {
+// A file is written new beside the one it replaces and takes its place only
+// when it is complete, so that a failure leaves the old one as it was; a
+// device or a FIFO is written to as it is.
+ExitStatus write_to_file(RenumState& st, const std::string& name, platform::ReplaceRules rules) {
+    platform::ReplacingFile file;
     errno = 0;
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr) return cannot_write(st, name, errno);
+    if (!file.open(name, rules)) return cannot_write(st, name, errno);
     std::string reason;
-    Written written = write_program(st, file, &reason);
-    errno = 0;
-    if (std::fclose(file) != 0 && written == Written::whole) {
-        written = Written::output_failed;
-        reason = std::strerror(errno != 0 ? errno : EIO);
-    }
-    return after_writing(st, written, reason, name);
-}
-
-// A file is written new beside the one it replaces and renamed over it only
-// when it is complete, so that a failure leaves the old one as it was. A
-// symbolic link stays, and the file it leads to is replaced.
-ExitStatus write_to_file(RenumState& st, const std::string& name) {
-    platform::FileBehind behind = platform::look_up_file(name);
-    if (behind.kind == platform::PathKind::other) return write_to_device(st, name);
-    ScratchFile replacement;
-    errno = 0;
-    if (!replacement.create_beside(behind.path)) return cannot_write(st, name, errno);
-    std::string reason;
-    Written written = write_program(st, replacement.stream(), &reason);
+    Written written = write_program(st, file.stream(), &reason);
     if (written != Written::whole) return after_writing(st, written, reason, name);
     errno = 0;
-    if (!replacement.put_in_place_of(behind.path)) return cannot_write(st, name, errno);
+    if (!file.commit()) return cannot_write(st, name, errno);
     return ExitStatus::done;
 }
 
 ExitStatus write_output(RenumState& st) {
-    if (st.in_place) return write_to_file(st, st.source_name);
-    if (!st.output_name.empty()) return write_to_file(st, st.output_name);
+    if (st.in_place) return write_to_file(st, st.source_name, {.replace_read_only = true});
+    if (!st.output_name.empty())
+        return write_to_file(st, st.output_name, {.replace_read_only = true});
     return write_to_standard_output(st);
 }
 

@@ -21,10 +21,6 @@ bool ScratchFile::create(const std::string& directory) {
     return take(platform::create_scratch_file(directory));
 }
 
-bool ScratchFile::create_beside(const std::string& file) {
-    return take(platform::create_file_beside(file));
-}
-
 bool ScratchFile::close() {
     if (file_ == nullptr) return true;
     errno = 0;
@@ -34,12 +30,6 @@ bool ScratchFile::close() {
     file_ = nullptr;
     if (!stored) errno = error != 0 ? error : EIO;
     return stored && closed;
-}
-
-bool ScratchFile::put_in_place_of(const std::string& target) {
-    if (!close() || !platform::replace_file(path_, target)) return false;
-    path_.clear();
-    return true;
 }
 
 }  // namespace quillet::renum

@@ -119,6 +119,15 @@ FileBehind look_up_file(const std::string& path) {
     return {*file, PathKind::ordinary_file};
 }
 
+// Opening for appending changes nothing in the file, but fails just as
+// opening it to write it over would: no permission, a read-only disk.
+bool may_write(const std::string& path) {
+    std::FILE* probe = std::fopen(path.c_str(), "ab");
+    if (probe == nullptr) return false;
+    std::fclose(probe);
+    return true;
+}
+
 NewFile create_file_beside(const std::string& beside) {
     NewFile made;
     std::string name;
@@ -130,9 +139,26 @@ NewFile create_file_beside(const std::string& beside) {
     struct stat old;
     bool replacing = ::stat(beside.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     bool permitted = replacing ? take_permissions_of(fd, old) : take_permissions_of_new_file(fd);
-    made.file = permitted ? open_stream(fd, name, "wb") : drop(fd, name);
-    if (made.file != nullptr) made.path = name;
+    made.file = permitted ? ::fdopen(fd, "wb") : nullptr;
+    if (made.file == nullptr) {
+        int error = errno;
+        ::close(fd);
+        remove_new_file(name);
+        errno = error;
+        return made;
+    }
+    made.path = name;
     return made;
+}
+
+bool put_in_place(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void remove_new_file(const std::string& path) {
+    int error = errno;
+    ::unlink(path.c_str());
+    errno = error;
 }
 
 std::string scratch_directory() {
@@ -153,10 +179,6 @@ NewFile create_scratch_file(const std::string& directory) {
     made.file = open_stream(fd, name, "w+b");
     if (made.file != nullptr) made.path = name;
     return made;
-}
-
-bool replace_file(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace quillet::platform

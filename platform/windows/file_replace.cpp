@@ -93,6 +93,7 @@ int errno_of(DWORD error) {
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
+        case ERROR_WRITE_PROTECT:
             return EACCES;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
@@ -100,6 +101,19 @@ int errno_of(DWORD error) {
         default:
             return EIO;
     }
+}
+
+// The stream of a new file just made; null, with the file gone, when the C
+// library cannot take it.
+std::FILE* open_stream(HANDLE file, const std::string& name) {
+    int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+    if (fd < 0) ::CloseHandle(file);
+    std::FILE* stream = fd < 0 ? nullptr : ::_fdopen(fd, "wb");
+    if (stream != nullptr) return stream;
+    if (fd >= 0) ::_close(fd);
+    remove_new_file(name);
+    errno = EIO;
+    return nullptr;
 }
 
 }  // namespace
@@ -118,8 +132,66 @@ FileBehind look_up_file(const std::string& path) {
     return {behind, PathKind::ordinary_file};
 }
 
+// A file marked read-only may not be written, whoever the user is. Opening
+// any other for appending changes nothing in it, but fails just as opening it
+// to write it over would: a file another program holds, a protected disk.
+bool may_write(const std::string& path) {
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        errno = EACCES;
+        return false;
+    }
+    std::FILE* probe = std::fopen(path.c_str(), "ab");
+    if (probe == nullptr) return false;
+    std::fclose(probe);
+    return true;
+}
+
 NewFile create_file_beside(const std::string& beside) {
-    return create_exclusively(directory_of(beside), _O_WRONLY, "wb");
+    NewFile made;
+    for (int tried = 0; tried < most_names_tried; ++tried) {
+        std::string name = directory_of(beside) + "quillet-" + random_letters() + ".tmp";
+        HANDLE file = ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD error = ::GetLastError();
+        if (file == INVALID_HANDLE_VALUE && error == ERROR_FILE_EXISTS) continue;
+        if (file == INVALID_HANDLE_VALUE) {
+            errno = errno_of(error);
+            made.refused = errno == EACCES;
+            return made;
+        }
+        made.file = open_stream(file, name);
+        if (made.file != nullptr) made.path = name;
+        return made;
+    }
+    errno = EEXIST;
+    return made;
+}
+
+// The system renames nothing over a file marked read-only, which only a
+// caller that replaces read-only files gets this far with: the mark comes
+// off for the rename and goes onto the new file, as the permission bits of a
+// replaced file go onto its successor elsewhere.
+bool put_in_place(const std::string& from, const std::string& to) {
+    DWORD attributes = ::GetFileAttributesA(to.c_str());
+    bool read_only =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (read_only) ::SetFileAttributesA(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    bool moved = ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+    DWORD error = ::GetLastError();
+    if (read_only) {
+        DWORD now = moved ? ::GetFileAttributesA(to.c_str()) : attributes;
+        if (now != INVALID_FILE_ATTRIBUTES)
+            ::SetFileAttributesA(to.c_str(), now | FILE_ATTRIBUTE_READONLY);
+    }
+    if (!moved) errno = errno_of(error);
+    return moved;
+}
+
+void remove_new_file(const std::string& path) {
+    int error = errno;
+    ::DeleteFileA(path.c_str());
+    errno = error;
 }
 
 std::string scratch_directory() {
@@ -135,12 +207,6 @@ std::string scratch_directory() {
 NewFile create_scratch_file(const std::string& directory) {
     bool ends_in_separator = !directory.empty() && std::strchr("\\/:", directory.back());
     return create_exclusively(ends_in_separator ? directory : directory + "\\", _O_RDWR, "w+b");
-}
-
-bool replace_file(const std::string& from, const std::string& to) {
-    if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    errno = errno_of(::GetLastError());
-    return false;
 }
 
 }  // namespace quillet::platform
