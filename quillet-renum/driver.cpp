@@ -118,10 +118,11 @@ ExitStatus write_to_file(RenumState& st, const std::string& name, platform::Repl
     return ExitStatus::done;
 }
 
+// --in-place replaces the source even when it is read-only, as editors that
+// write a file in place do; -o refuses a file the user may not write.
 ExitStatus write_output(RenumState& st) {
     if (st.in_place) return write_to_file(st, st.source_name, {.replace_read_only = true});
-    if (!st.output_name.empty())
-        return write_to_file(st, st.output_name, {.replace_read_only = true});
+    if (!st.output_name.empty()) return write_to_file(st, st.output_name, {});
     return write_to_standard_output(st);
 }
 

@@ -137,6 +137,21 @@ Outcome Program::run_in_shell(const std::string& args, const std::string& dir) c
     return run_started(argv, dir);
 }
 
+Outcome Program::run_as_ordinary_user(const std::vector<std::string>& args,
+                                      const std::string& dir) const {
+    TempDir copy;
+    std::string program = copy / std::filesystem::path(path()).filename().string();
+    std::filesystem::copy_file(path(), program);
+    std::string user = std::to_string(ordinary_user);
+    if (::chmod(copy.path().c_str(), 0755) != 0 || ::chmod(program.c_str(), 0755) != 0 ||
+        ::chown(dir.c_str(), ordinary_user, ordinary_user) != 0)
+        throw std::runtime_error("cannot make the copy the user's");
+    std::vector<std::string> argv = {"setpriv", "--reuid=" + user, "--regid=" + user,
+                                     "--clear-groups", program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, dir);
+}
+
 const Program& converter() {
     static const Program quillet{"QUILLET_EXE", QUILLET_BINARY};
     return quillet;

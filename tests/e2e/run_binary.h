@@ -37,11 +37,20 @@ class Program {
     /// Runs it from a shell in `dir`, its arguments and redirections written
     /// as shell words: run_in_shell("- < PROG.BAS", dir).
     Outcome run_in_shell(const std::string& args, const std::string& dir) const;
+    /// Runs it with `args` in `dir` as ordinary_user, for whom file modes
+    /// count, through setpriv: a copy of it, in a fresh folder of mode 0755,
+    /// so that the user can reach it wherever the build is, and `dir` made
+    /// the user's. Only root can; a test of another user skips it.
+    Outcome run_as_ordinary_user(const std::vector<std::string>& args,
+                                 const std::string& dir) const;
 
   private:
     const char* variable_;  // the environment variable that names another program
     const char* built_;     // the path of the one this build made
 };
+
+/// The user run_as_ordinary_user runs a program as (nobody).
+inline constexpr unsigned ordinary_user = 65534;
 
 /// The converter under test: QUILLET_EXE, or the build's own.
 const Program& converter();

@@ -435,6 +435,59 @@ TEST(Files, InPlaceKeepsThePermissionBitsAndTheLink) {
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"LINK.BAS", "REAL.BAS"}));
 }
 
+// A file the user may not write: -o refuses it and changes nothing;
+// --in-place replaces it, as editors that write a file in place do, and it
+// stays read-only. The user is an ordinary one, for whom file modes count,
+// who owns the directory. For Windows the file is marked read-only, which
+// Wine shows for a file of mode 0444 whoever runs it.
+TEST(Files, ReadOnlyFile) {
+    if (linux_facts() && ::geteuid() != 0) GTEST_SKIP() << "skipped: needs root";
+    struct ReadOnlyCase {
+        const char* name;
+        std::vector<std::string> args;
+        std::string err;
+        int status;
+        std::string program;   // PROG.BAS afterwards
+        std::string existing;  // NEW.BAS afterwards
+    } cases[] = {
+        {"output_refused",
+         {"-o", "NEW.BAS", "PROG.BAS"},
+         "quillet-renum: NEW.BAS: cannot write: Permission denied\n",
+         2,
+         "5 GOTO 5\n",
+         "old program\n"},
+        {"in_place_replaces_it_as_before",
+         {"--in-place", "PROG.BAS"},
+         "",
+         0,
+         "10 GOTO 10\n",
+         "old program\n"},
+    };
+    for (const ReadOnlyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("PROG.BAS", "5 GOTO 5\n");
+        dir.write("NEW.BAS", "old program\n");
+        for (const char* name : {"PROG.BAS", "NEW.BAS"}) {
+            ASSERT_EQ(::chmod((dir / name).c_str(), 0444), 0);
+            if (linux_facts()) {
+                ASSERT_EQ(::chown((dir / name).c_str(), e2e::ordinary_user, 0), 0);
+            }
+        }
+        Outcome run = linux_facts() ? renumberer.run_as_ordinary_user(c.args, dir.path())
+                                    : run_renum(c.args, dir.path());
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(dir.read("PROG.BAS"), c.program);
+        EXPECT_EQ(dir.read("NEW.BAS"), c.existing);
+        struct stat info;
+        ASSERT_EQ(::stat((dir / "PROG.BAS").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0222, 0u) << "PROG.BAS may be written";
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.BAS", "PROG.BAS"}));
+    }
+}
+
 TEST(Files, FullDeviceIsNoSuccess) {
     if (!linux_facts()) GTEST_SKIP() << "/dev/full";
     TempDir dir;
