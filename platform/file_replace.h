@@ -1,7 +1,10 @@
 // What each system does for a replacing file (replacing_file.h): what a
 // name leads to, whether the user may write it, the new file beside it and
-// the rename that puts that file in its place. Scratch files are made the
-// same way, so that nobody can name one first.
+// the rename that puts that file in its place. A new file beside another is
+// removed again when the run is ended by a signal that can be caught (on
+// Windows: Ctrl-C, Ctrl-Break, a closed console), so that only a kill leaves
+// one behind. Scratch files are made the same way, so that nobody can name
+// one first.
 #pragma once
 
 #include <cstdio>
@@ -37,12 +40,13 @@ struct NewFile {
 /// Makes a new, empty file in the directory of `beside`, under a name of its
 /// own that no other file has (quillet-XXXXXX.tmp), created exclusively. It
 /// gets the permissions of `beside` when that is a file, else those any new
-/// file there gets. errno says why when it cannot be made.
+/// file there gets. Until put_in_place or remove_new_file, a signal that
+/// ends the run removes it. errno says why when it cannot be made.
 NewFile create_file_beside(const std::string& beside);
 
 /// Puts the closed new file `from` in the place of `to` with one rename,
 /// replacing what is there; false when that cannot be done, errno saying
-/// why.
+/// why. Either way a signal no longer removes `from`.
 bool put_in_place(const std::string& from, const std::string& to);
 
 /// Removes the closed new file `path`; errno stays as it was.

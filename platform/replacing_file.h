@@ -1,8 +1,8 @@
 // A file written whole or not at all. The new contents go to a new file
 // beside the old one, which takes the old one's place with a single rename,
 // so that anyone who looks, at any moment, finds the old file or the new one
-// whole; a run that fails leaves the old file as it was. Every program
-// writes the files it replaces this way.
+// whole; a run that fails, or is ended by a signal, leaves the old file as
+// it was. Every program writes the files it replaces this way.
 #pragma once
 
 #include <cstdio>
@@ -35,7 +35,9 @@ class ReplacingFile {
     /// the file `path` leads to (a symbolic link stays, the file at the end of
     /// its chain is the one replaced), with that file's permission bits and,
     /// where the system lets it, its owner; or with what any new file there
-    /// gets. False when nothing can be written, errno saying why.
+    /// gets. A signal that ends the run before the commit (SIGINT, SIGTERM,
+    /// SIGHUP; on Windows Ctrl-C, Ctrl-Break, a closed console) removes the
+    /// new file. False when nothing can be written, errno saying why.
     bool open(const std::string& path, ReplaceRules rules = {});
     /// Where to write; null when nothing is open.
     std::FILE* stream() const { return file_; }

@@ -224,6 +224,41 @@ TEST(ReplacingFile, RulesSayWhoMayReplaceWhat) {
     }
 }
 
+// In a process of its own: the new file written, then `signal` raised. How
+// that process ended, as waitpid tells it.
+int raise_while_writing(const FreshDirectory& dir, int signal, bool ignored) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (ignored) std::signal(signal, SIG_IGN);
+        ReplacingFile file;
+        if (!file.open((dir / "OUT").string()) || !put(file, "new")) ::_exit(101);
+        ::raise(signal);
+        ::_exit(file.commit() ? 0 : 102);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+// A signal that ends the run removes the new file, and still ends it; one
+// that the caller has the run ignore stays ignored, and the run goes on.
+TEST(ReplacingFile, EndingSignalRemovesTheNewFile) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        FreshDirectory dir;
+        write_file(dir / "OUT", "old bytes");
+        int status = raise_while_writing(dir, signal, false);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        EXPECT_EQ(contents(dir / "OUT"), "old bytes");
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT"});
+
+        status = raise_while_writing(dir, signal, true);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(contents(dir / "OUT"), "new");
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT"});
+    }
+}
+
 #endif
 
 }  // namespace

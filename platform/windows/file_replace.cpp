@@ -1,5 +1,8 @@
 // A file is replaced with the system's own replacing rename, which takes the
-// place of the old file in one step.
+// place of the old file in one step. A new file beside it is removed again
+// by the console's handler when Ctrl-C, Ctrl-Break or the closing of the
+// console ends the run: the handler runs on a thread of its own, and the
+// file, opened to be shared for deletion, can be deleted while it is open.
 #define _CRT_RAND_S  // rand_s, from the system's random numbers
 #include "platform/file_replace.h"
 
@@ -103,6 +106,75 @@ int errno_of(DWORD error) {
     }
 }
 
+// As many new files at once as a run has (one), with room to spare.
+constexpr std::size_t most_new_files = 4;
+
+// The new files not yet in place, for the console's handler to delete; the
+// lock keeps it from reading the table while the run changes it.
+struct PendingFile {
+    char path[MAX_PATH * 4];
+    bool in_use;
+};
+PendingFile pending_files[most_new_files];
+SRWLOCK pending_lock = SRWLOCK_INIT;
+
+// Every event that ends the run. The handler after it, in the end the
+// system's own, ends the process as it would have.
+BOOL WINAPI remove_new_files(DWORD) {
+    ::AcquireSRWLockExclusive(&pending_lock);
+    for (PendingFile& pending : pending_files) {
+        if (pending.in_use) ::DeleteFileA(pending.path);
+    }
+    ::ReleaseSRWLockExclusive(&pending_lock);
+    return FALSE;
+}
+
+void catch_console_events() {
+    static bool caught = false;
+    if (caught) return;
+    caught = true;
+    ::SetConsoleCtrlHandler(remove_new_files, TRUE);
+}
+
+// Under the lock. False when the table is full or the name too long, and
+// then the file is not to be kept.
+bool keep_pending(const std::string& name) {
+    if (name.size() >= sizeof pending_files[0].path) return false;
+    for (PendingFile& pending : pending_files) {
+        if (pending.in_use) continue;
+        std::memcpy(pending.path, name.c_str(), name.size() + 1);
+        pending.in_use = true;
+        return true;
+    }
+    return false;
+}
+
+// A new file named `name`, made only where nothing of that name exists and
+// opened to be shared for deletion, entered in the table; its handle, or
+// INVALID_HANDLE_VALUE with *error saying why.
+HANDLE create_pending(const std::string& name, DWORD* error) {
+    ::AcquireSRWLockExclusive(&pending_lock);
+    HANDLE file = ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    *error = ::GetLastError();
+    if (file != INVALID_HANDLE_VALUE && !keep_pending(name)) {
+        ::CloseHandle(file);
+        ::DeleteFileA(name.c_str());
+        file = INVALID_HANDLE_VALUE;
+        *error = ERROR_TOO_MANY_OPEN_FILES;
+    }
+    ::ReleaseSRWLockExclusive(&pending_lock);
+    return file;
+}
+
+void forget_pending(const std::string& name) {
+    ::AcquireSRWLockExclusive(&pending_lock);
+    for (PendingFile& pending : pending_files) {
+        if (pending.in_use && name == pending.path) pending.in_use = false;
+    }
+    ::ReleaseSRWLockExclusive(&pending_lock);
+}
+
 // The stream of a new file just made; null, with the file gone, when the C
 // library cannot take it.
 std::FILE* open_stream(HANDLE file, const std::string& name) {
@@ -148,12 +220,12 @@ bool may_write(const std::string& path) {
 }
 
 NewFile create_file_beside(const std::string& beside) {
+    catch_console_events();
     NewFile made;
     for (int tried = 0; tried < most_names_tried; ++tried) {
         std::string name = directory_of(beside) + "quillet-" + random_letters() + ".tmp";
-        HANDLE file = ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD error = ::GetLastError();
+        DWORD error = 0;
+        HANDLE file = create_pending(name, &error);
         if (file == INVALID_HANDLE_VALUE && error == ERROR_FILE_EXISTS) continue;
         if (file == INVALID_HANDLE_VALUE) {
             errno = errno_of(error);
@@ -184,6 +256,7 @@ bool put_in_place(const std::string& from, const std::string& to) {
         if (now != INVALID_FILE_ATTRIBUTES)
             ::SetFileAttributesA(to.c_str(), now | FILE_ATTRIBUTE_READONLY);
     }
+    forget_pending(from);
     if (!moved) errno = errno_of(error);
     return moved;
 }
@@ -191,6 +264,7 @@ bool put_in_place(const std::string& from, const std::string& to) {
 void remove_new_file(const std::string& path) {
     int error = errno;
     ::DeleteFileA(path.c_str());
+    forget_pending(path);
     errno = error;
 }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -196,8 +197,7 @@ Outcome run_program(const std::vector<std::string>& argv, const std::string& dir
     return collect(pid, out_pipe[0], err_pipe[0]);
 }
 
-int start_converter(const std::vector<std::string>& args, const std::string& dir) {
-    std::vector<std::string> argv = converter().command(args);
+int start_program(const std::vector<std::string>& argv, const std::string& dir) {
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {
@@ -206,6 +206,28 @@ int start_converter(const std::vector<std::string>& args, const std::string& dir
         exec_in(dir, argv);
     }
     return pid;
+}
+
+int start_converter(const std::vector<std::string>& args, const std::string& dir) {
+    return start_program(converter().command(args), dir);
+}
+
+bool SignalledRun::ended_by(int signal) const {
+    return !finished_first && WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == signal;
+}
+
+SignalledRun signal_when(int pid, int signal, const std::function<bool()>& ready) {
+    SignalledRun run;
+    for (int waited_ms = 0; waited_ms < 60'000 && !ready(); ++waited_ms) {
+        if (::waitpid(pid, &run.wait_status, WNOHANG) == pid) {
+            run.finished_first = true;
+            return run;
+        }
+        ::usleep(1000);
+    }
+    ::kill(pid, signal);
+    ::waitpid(pid, &run.wait_status, 0);
+    return run;
 }
 
 Mount::Mount(const std::string& source, const std::string& target, const char* type,
@@ -283,6 +305,15 @@ std::string read_file(const std::string& path) {
 bool TempDir::exists(const std::string& name) const {
     struct stat info;
     return ::lstat((*this / name).c_str(), &info) == 0;
+}
+
+std::vector<std::string> TempDir::new_files() const {
+    std::vector<std::string> found;
+    for (const std::string& name : entries()) {
+        if (name.size() == 18 && name.starts_with("quillet-") && name.ends_with(".tmp"))
+            found.push_back(name);
+    }
+    return found;
 }
 
 std::string TempDir::link_target(const std::string& name) const {

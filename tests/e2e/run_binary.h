@@ -77,10 +77,25 @@ Outcome run_converter(const std::vector<std::string>& args, const std::string& d
 Outcome run_program(const std::vector<std::string>& argv, const std::string& dir,
                     const ChildSetup& setup = {});
 
-/// Starts the converter with `args` in `dir`, its standard streams on the
-/// null device, and returns its process id at once: the test decides how it
-/// ends.
+/// Starts any program with `argv` in `dir`, its standard streams on the null
+/// device, and returns its process id at once: the test decides how it ends.
+int start_program(const std::vector<std::string>& argv, const std::string& dir);
+
+/// start_program with the converter and `args`.
 int start_converter(const std::vector<std::string>& args, const std::string& dir);
+
+/// How a started run ended that signal_when sent a signal to.
+struct SignalledRun {
+    bool finished_first = false;  // it ended by itself before the signal was sent
+    int wait_status = 0;          // as waitpid gave it
+    /// True when the run was ended by `signal` itself (never for a Windows
+    /// program under Wine, which ends with a status of its own).
+    bool ended_by(int signal) const;
+};
+
+/// Sends the started run `pid` `signal` as soon as `ready` holds, looking
+/// every millisecond for at most a minute, and waits for its end.
+SignalledRun signal_when(int pid, int signal, const std::function<bool()>& ready);
 
 /// A fresh directory under the system's temporary directory, removed afterwards.
 class TempDir {
@@ -100,6 +115,9 @@ class TempDir {
     std::string link_target(const std::string& name) const;
     /// The names in the directory, sorted.
     std::vector<std::string> entries() const;
+    /// The new files that runs made in the directory beside the files they
+    /// replace (quillet-XXXXXX.tmp), sorted.
+    std::vector<std::string> new_files() const;
 
   private:
     std::string path_;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,20 +41,6 @@ std::string largest_program() {
     return source;
 }
 
-bool is_new_file(const std::string& name) {
-    return name.rfind("quillet-", 0) == 0 && name.size() == 18 &&
-           name.compare(name.size() - 4, 4, ".tmp") == 0;
-}
-
-// The new files of runs in `dir`: quillet-XXXXXX.tmp.
-std::vector<std::string> new_files(const TempDir& dir) {
-    std::vector<std::string> found;
-    for (const std::string& name : dir.entries()) {
-        if (is_new_file(name)) found.push_back(name);
-    }
-    return found;
-}
-
 std::uintmax_t size_of(const std::string& path) {
     std::error_code gone;
     std::uintmax_t size = std::filesystem::file_size(path, gone);
@@ -68,44 +55,26 @@ void no_file_may_grow() {
     ::setrlimit(RLIMIT_FSIZE, &none);
 }
 
-struct KilledRun {
-    bool signalled = false;  // ended by the kill, not by itself
-    bool finished = false;   // ended by itself before the kill
-};
-
 // How much of an image the run in `dir` has written so far: what a new file
 // holds, or what `image` holds once it is no longer `old_size` long (a
 // converter that writes over the old image in place).
 std::uintmax_t written_so_far(const TempDir& dir, const std::string& image,
                               std::uintmax_t old_size) {
     std::uintmax_t written = 0;
-    for (const std::string& name : new_files(dir)) written = std::max(written, size_of(dir / name));
+    for (const std::string& name : dir.new_files())
+        written = std::max(written, size_of(dir / name));
     std::uintmax_t in_place = size_of(dir / image);
     return in_place == old_size ? written : std::max(written, in_place);
 }
 
-// Starts `args` in `dir` and kills the run once it has written `bytes` of
-// the image `image`, which holds `old_size` bytes before; tells how the run
-// ended.
-KilledRun kill_when_written(const TempDir& dir, const std::vector<std::string>& args,
-                            const std::string& image, std::uintmax_t old_size,
-                            std::uintmax_t bytes) {
-    int pid = start_converter(args, dir.path());
-    KilledRun run;
-    int status = 0;
-    for (int waited_ms = 0; waited_ms < 60'000; ++waited_ms) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            run.finished = true;
-            return run;
-        }
-        if (written_so_far(dir, image, old_size) >= bytes) break;
-        ::usleep(1000);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    run.signalled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    run.finished = WIFEXITED(status);
-    return run;
+// Starts `args` in `dir` and sends the run `signal` once it has written
+// `bytes` of the image `image`, which holds `old_size` bytes before; tells
+// how the run ended.
+SignalledRun signal_when_written(const TempDir& dir, const std::vector<std::string>& args,
+                                 const std::string& image, std::uintmax_t old_size,
+                                 std::uintmax_t bytes, int signal) {
+    return signal_when(start_converter(args, dir.path()), signal,
+                       [&] { return written_so_far(dir, image, old_size) >= bytes; });
 }
 
 // Killed part-way through the largest program, once its new file holds some
@@ -116,22 +85,58 @@ TEST(WholeImage, KilledRunLeavesTheOldImage) {
     TempDir dir;
     dir.write("PROG.BAS", largest_program());
     const std::string large_old_image(3'000'000, 'Z');
-    KilledRun run;
+    SignalledRun run;
     for (std::uintmax_t bytes : {1'000'000u, 100'000u, 1u}) {
-        for (const std::string& name : new_files(dir)) std::remove((dir / name).c_str());
+        for (const std::string& name : dir.new_files()) std::remove((dir / name).c_str());
         dir.write("PROG.IMG", large_old_image);
-        run = kill_when_written(dir, {"prog"}, "PROG.IMG", large_old_image.size(), bytes);
-        if (!run.finished) break;
+        run =
+            signal_when_written(dir, {"prog"}, "PROG.IMG", large_old_image.size(), bytes, SIGKILL);
+        if (run.ended_by(SIGKILL)) break;
     }
-    ASSERT_TRUE(run.signalled) << "the run " << (run.finished ? "ended" : "was not ended")
-                               << " before the kill";
+    ASSERT_TRUE(run.ended_by(SIGKILL)) << "the run ended before the kill";
     EXPECT_TRUE(dir.read("PROG.IMG") == large_old_image) << "the old image was touched";
-    std::vector<std::string> left = new_files(dir);
+    std::vector<std::string> left = dir.new_files();
     EXPECT_LE(left.size(), 1u);
     std::vector<std::string> expected = {"PROG.BAS", "PROG.IMG"};
     expected.insert(expected.end(), left.begin(), left.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(dir.entries(), expected);
+}
+
+// Ended by a signal that can be caught, once its new file holds some of the
+// image: the run removes the new file, whatever was there under the image's
+// name stays as it was, and the signal still ends the run. Of these Wine
+// passes SIGINT alone to a Windows program, as Ctrl-C.
+TEST(WholeImage, InterruptedRunRemovesItsNewFile) {
+    TempDir dir;
+    dir.write("PROG.BAS", largest_program());
+    const std::string large_old_image(3'000'000, 'Z');
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        if (windows_target() && signal != SIGINT) {
+            std::printf("skipped here: %s, which Wine passes to no Windows program\n",
+                        strsignal(signal));
+            continue;
+        }
+        SignalledRun run;
+        bool ended_first = true;
+        for (std::uintmax_t bytes : {1'000'000u, 100'000u, 1u}) {
+            for (const std::string& name : dir.new_files()) std::remove((dir / name).c_str());
+            dir.write("PROG.IMG", large_old_image);
+            run = signal_when_written(dir, {"prog"}, "PROG.IMG", large_old_image.size(), bytes,
+                                      signal);
+            // A run that ended before the signal proves nothing, so the
+            // signal comes earlier in the next try.
+            ended_first = run.finished_first || dir.read("PROG.IMG") != large_old_image;
+            if (!ended_first) break;
+        }
+        ASSERT_FALSE(ended_first) << "the run ended before the signal";
+        if (!windows_target()) {
+            EXPECT_TRUE(run.ended_by(signal)) << run.wait_status;
+        }
+        EXPECT_TRUE(dir.read("PROG.IMG") == large_old_image) << "the old image was touched";
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"PROG.BAS", "PROG.IMG"}));
+    }
 }
 
 // Where the image is to go there is no room: the full device, written

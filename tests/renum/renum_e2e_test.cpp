@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -485,6 +487,60 @@ TEST(Files, ReadOnlyFile) {
         ASSERT_EQ(::stat((dir / "PROG.BAS").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0222, 0u) << "PROG.BAS may be written";
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.BAS", "PROG.BAS"}));
+    }
+}
+
+// 60000 lines, each with a reference and a long string: 14 MB, which takes
+// the renumberer long enough to write that a test can end it meanwhile.
+std::string large_program() {
+    std::string source;
+    const std::string digits(200, '7');
+    for (unsigned n = 1; n <= 60000; ++n) {
+        std::string number = std::to_string(n);
+        source += number + " GOTO " + number + ":PRINT \"" + digits + "\"\n";
+    }
+    return source;
+}
+
+// Ended by a signal that can be caught while it writes its new file: the run
+// removes that file, the source and the output stay as they were, and the
+// signal still ends the run. Of these Wine passes SIGINT alone to a Windows
+// program, as Ctrl-C. The scratch files of the run go to a folder of the
+// test's.
+TEST(Files, InterruptedRunRemovesItsNewFile) {
+    const std::string source = large_program();
+    const std::string old_output = "1 END\n";
+    for (const char* output : {"-o", "--in-place"}) {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(output) + ", " + strsignal(signal));
+            if (!linux_facts() && signal != SIGINT) continue;
+            TempDir dir, scratch;
+            std::vector<std::string> args = {"--start", "2", "--step", "1"};
+            if (output == std::string("-o")) args.insert(args.end(), {"-o", "NEW.BAS"});
+            if (output == std::string("--in-place")) args.push_back("--in-place");
+            args.push_back("PROG.BAS");
+            std::vector<std::string> argv = {"env", "TMPDIR=" + scratch.path()};
+            for (const std::string& word : renumberer.command(args)) argv.push_back(word);
+            e2e::SignalledRun run;
+            bool ended_first = true;
+            for (int tries = 0; tries < 3 && ended_first; ++tries) {
+                for (const std::string& name : dir.new_files()) std::remove((dir / name).c_str());
+                dir.write("PROG.BAS", source);
+                dir.write("NEW.BAS", old_output);
+                run = e2e::signal_when(e2e::start_program(argv, dir.path()), signal,
+                                       [&] { return !dir.new_files().empty(); });
+                // A run that ended before the signal proves nothing.
+                ended_first = run.finished_first || dir.read("NEW.BAS") != old_output ||
+                              dir.read("PROG.BAS") != source;
+            }
+            ASSERT_FALSE(ended_first) << "the run ended before the signal";
+            if (linux_facts()) {
+                EXPECT_TRUE(run.ended_by(signal)) << run.wait_status;
+            }
+            EXPECT_TRUE(dir.read("PROG.BAS") == source) << "the source was touched";
+            EXPECT_EQ(dir.read("NEW.BAS"), old_output);
+            EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.BAS", "PROG.BAS"}));
+        }
     }
 }
 
