@@ -74,6 +74,14 @@ ExitStatus survey(RenumState& st) {
     return ExitStatus::done;
 }
 
+// Nobody reads standard output any more: the run ends without another word,
+// as SIGPIPE ends it where the system has one.
+ExitStatus cannot_write_output(const RenumState& st, const std::string& reason) {
+    if (!platform::reader_gone(st.out))
+        std::fprintf(st.err, msg::cannot_write_output, reason.c_str());
+    return ExitStatus::trouble;
+}
+
 ExitStatus after_writing(const RenumState& st, Written written, const std::string& reason,
                          const std::string& output) {
     switch (written) {
@@ -84,11 +92,8 @@ ExitStatus after_writing(const RenumState& st, Written written, const std::strin
         case Written::output_failed:
             break;
     }
-    if (output.empty()) {
-        std::fprintf(st.err, msg::cannot_write_output, reason.c_str());
-    } else {
-        std::fprintf(st.err, msg::cannot_write, output.c_str(), reason.c_str());
-    }
+    if (output.empty()) return cannot_write_output(st, reason);
+    std::fprintf(st.err, msg::cannot_write, output.c_str(), reason.c_str());
     return ExitStatus::trouble;
 }
 
@@ -119,17 +124,19 @@ ExitStatus write_to_file(RenumState& st, const std::string& name, platform::Repl
 }
 
 // --in-place replaces the source even when it is read-only, as editors that
-// write a file in place do; -o refuses a file the user may not write.
+// write a file in place do; -o refuses a file the user may not write, and
+// "-o -" is standard output, as no -o is.
 ExitStatus write_output(RenumState& st) {
     if (st.in_place) return write_to_file(st, st.source_name, {.replace_read_only = true});
-    if (!st.output_name.empty()) return write_to_file(st, st.output_name, {});
+    if (!st.output_name.empty() && st.output_name != "-")
+        return write_to_file(st, st.output_name, {});
     return write_to_standard_output(st);
 }
 
 ExitStatus finish_output(RenumState& st, ExitStatus status) {
-    if (std::fflush(st.out) == 0) return status;
-    std::fprintf(st.err, msg::cannot_write_output, std::strerror(errno));
-    return ExitStatus::trouble;
+    errno = 0;
+    if (std::fflush(st.out) == 0 && std::ferror(st.out) == 0) return status;
+    return cannot_write_output(st, std::strerror(errno != 0 ? errno : EIO));
 }
 
 }  // namespace
@@ -137,7 +144,7 @@ ExitStatus finish_output(RenumState& st, ExitStatus status) {
 ExitStatus run(RenumState& st) {
     // The program and the messages pass every byte unchanged on every system.
     platform::use_binary_standard_streams();
-    platform::prepare_standard_streams();
+    platform::prepare_standard_streams(platform::StandardOutput::carries);
     // A large program may bring thousands of findings: they reach standard
     // error a block at a time, not a system call for each piece of each.
     std::setvbuf(st.err, nullptr, _IOFBF, 1 << 16);

@@ -19,6 +19,7 @@ inline constexpr char help[] =
     "  --step N      how much each line's number is above the one before (10)\n"
     "  --from LINE   lines numbered below LINE keep their numbers\n"
     "  -o FILE       write the program to FILE instead of standard output\n"
+    "                (- is standard output)\n"
     "  --in-place    write the program back into SOURCE\n"
     "  --check       renumber nothing: report every reference to a missing\n"
     "                line, every computed target and every undefined label\n"

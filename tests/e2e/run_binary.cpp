@@ -55,6 +55,7 @@ Outcome collect(pid_t pid, int out_fd, int err_fd) {
     int wait_status = 0;
     ::waitpid(pid, &wait_status, 0);
     outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    outcome.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
     return outcome;
 }
 
@@ -116,20 +117,22 @@ bool never_started(const Outcome& run) {
 }
 
 // A run that never started is started again, twice at the most.
-Outcome run_started(const std::vector<std::string>& argv, const std::string& dir) {
-    Outcome run = run_program(argv, dir);
+Outcome run_started(const std::vector<std::string>& argv, const std::string& dir,
+                    const ChildSetup& setup = {}) {
+    Outcome run = run_program(argv, dir, setup);
     for (int again = 0; again < 2 && never_started(run); ++again) {
         std::fprintf(stderr, "%s never started under %s; starting it again\n", argv[0].c_str(),
                      runner().c_str());
-        run = run_program(argv, dir);
+        run = run_program(argv, dir, setup);
     }
     return run;
 }
 
 }  // namespace
 
-Outcome Program::run(const std::vector<std::string>& args, const std::string& dir) const {
-    return run_started(command(args), dir);
+Outcome Program::run(const std::vector<std::string>& args, const std::string& dir,
+                     const std::function<void()>& setup) const {
+    return run_started(command(args), dir, setup);
 }
 
 Outcome Program::run_in_shell(const std::string& args, const std::string& dir) const {
@@ -169,6 +172,27 @@ bool windows_target() {
 std::string runner() {
     const char* name = std::getenv("QUILLET_RUNNER");
     return name != nullptr ? name : "";
+}
+
+ChildSetup pipe_without_reader(int stream, PipeSignal pipe_signal) {
+    return [stream, pipe_signal] {
+        int ends[2];
+        if (::pipe(ends) != 0) ::_exit(125);
+        ::close(ends[0]);
+        ::dup2(ends[1], stream);
+        if (ends[1] != stream) ::close(ends[1]);
+        if (pipe_signal == PipeSignal::ignored) ::signal(SIGPIPE, SIG_IGN);
+        if (pipe_signal == PipeSignal::blocked) {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            ::sigprocmask(SIG_BLOCK, &pipe, nullptr);
+        }
+    };
+}
+
+ChildSetup closed_stream(int stream) {
+    return [stream] { ::close(stream); };
 }
 
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,

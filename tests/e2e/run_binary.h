@@ -12,6 +12,7 @@ namespace quillet::e2e {
 
 struct Outcome {
     int status = -1;  // the exit status, or -1 when the process did not exit normally
+    int signal = 0;   // the signal that ended the process, or 0
     std::string out;  // standard output
     std::string err;  // standard error
 };
@@ -32,8 +33,9 @@ class Program {
     std::string argv0() const;
     /// The command that starts it with `args`, through the runner when there is one.
     std::vector<std::string> command(const std::vector<std::string>& args) const;
-    /// Runs it with `args` in `dir`.
-    Outcome run(const std::vector<std::string>& args, const std::string& dir) const;
+    /// Runs it with `args` in `dir`, after `setup` in the started process.
+    Outcome run(const std::vector<std::string>& args, const std::string& dir,
+                const std::function<void()>& setup = {}) const;
     /// Runs it from a shell in `dir`, its arguments and redirections written
     /// as shell words: run_in_shell("- < PROG.BAS", dir).
     Outcome run_in_shell(const std::string& args, const std::string& dir) const;
@@ -68,6 +70,18 @@ std::string runner();
 /// change what its streams are connected to. Only system calls that are safe
 /// after fork belong here.
 using ChildSetup = std::function<void()>;
+
+/// How the started process gets SIGPIPE from the test: as the system gives
+/// it, ignored, or blocked (a write to a pipe nobody reads then fails with
+/// EPIPE).
+enum class PipeSignal { as_given, ignored, blocked };
+
+/// The started process's `stream` connected to a pipe whose reader has gone,
+/// and SIGPIPE as `pipe_signal` says.
+ChildSetup pipe_without_reader(int stream, PipeSignal pipe_signal = PipeSignal::as_given);
+
+/// The started process's `stream` closed.
+ChildSetup closed_stream(int stream);
 
 /// Runs the converter with `args` in `dir`.
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,

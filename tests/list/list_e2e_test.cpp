@@ -5,6 +5,7 @@
 // again.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -439,6 +440,57 @@ TEST(NotConvertingBack, OneWarningForEachRecordWithItsReason) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
 }
+
+// Standard output closed, or its reader gone. A reader that goes away ends
+// the run as it ends a filter: by SIGPIPE, or where that cannot end it
+// (Windows has none, or the signal is blocked) with status 2, and without a
+// word: no fault and no warning after it either.
+struct StreamCase {
+    const char* name;
+    std::string image;  // hex
+    e2e::ChildSetup setup;
+    std::string err;
+    int status;      // -1 when a signal ends the run
+    int signal = 0;  // the signal that ends it
+    bool windows_too = false;
+
+    friend void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClosedOrGoneOutput : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(ClosedOrGoneOutput, GivesTheMessageAndTheStatus) {
+    const StreamCase& c = GetParam();
+    if (lister.is_windows() && !c.windows_too)
+        GTEST_SKIP() << "closed streams and signals of Linux";
+    TempDir dir;
+    dir.write("PROG.IMG", hex(c.image));
+    Outcome run = lister.run({"PROG.IMG"}, dir.path(), c.setup);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.signal, c.signal);
+}
+
+const std::string sound = two_lines + " FF";
+const std::string lower_case_record = two_lines + " 00 1E 02 61 0D FF";
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardStreams, ClosedOrGoneOutput,
+    testing::Values(
+        StreamCase{"closed_as_before", sound, e2e::closed_stream(1),
+                   "quillet-list: cannot write the output: Bad file descriptor\n", 2},
+        StreamCase{"reader_gone_ends_the_run_by_sigpipe_as_before", sound,
+                   e2e::pipe_without_reader(1), "", -1, SIGPIPE},
+        StreamCase{"reader_gone_ends_the_run_by_sigpipe_though_the_caller_ignores_it", sound,
+                   e2e::pipe_without_reader(1, e2e::PipeSignal::ignored), "", -1, SIGPIPE},
+        StreamCase{"reader_gone_ends_the_run_quietly_where_sigpipe_cannot", sound,
+                   e2e::pipe_without_reader(1, e2e::PipeSignal::blocked), "", 2, 0, true},
+        StreamCase{"reader_gone_before_a_fault_ends_the_run_quietly", two_lines,
+                   e2e::pipe_without_reader(1, e2e::PipeSignal::blocked), "", 2, 0, true},
+        StreamCase{"reader_gone_before_a_warning_ends_the_run_quietly", lower_case_record,
+                   e2e::pipe_without_reader(1, e2e::PipeSignal::blocked), "", 2, 0, true}),
+    [](const testing::TestParamInfo<StreamCase>& p) { return std::string(p.param.name); });
 
 TEST(StandardStreams, FullDeviceIsNoSuccess) {
     // A short listing fails when it is flushed, a long one while it is written.

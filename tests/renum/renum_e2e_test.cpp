@@ -347,6 +347,116 @@ INSTANTIATE_TEST_SUITE_P(
                      2}),
     [](const testing::TestParamInfo<ArgumentCase>& p) { return std::string(p.param.name); });
 
+// Facts of Linux: file modes, symbolic links, /dev/full.
+bool linux_facts() {
+    return !renumberer.is_windows();
+}
+
+// Standard output closed, or its reader gone, or not used at all; standard
+// error closed. A reader that goes away ends the run as it ends a filter:
+// by SIGPIPE, or where that cannot end it (Windows has none, or the signal
+// is blocked) with status 2, and without a word.
+struct StreamCase {
+    const char* name;
+    std::vector<std::string> args;  // PROG.BAS follows them
+    e2e::ChildSetup setup;
+    std::string out;
+    std::string err;
+    int status;                 // -1 when a signal ends the run
+    int signal = 0;             // the signal that ends it
+    std::string new_file = "";  // NEW.BAS afterwards; "" for none
+    std::string source = "5 GOTO 7\n7 GOTO 5\n";
+    bool windows_too = false;
+
+    friend void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StandardStreams : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(StandardStreams, GiveTheOutputTheMessagesAndTheStatus) {
+    const StreamCase& c = GetParam();
+    if (!linux_facts() && !c.windows_too) GTEST_SKIP() << "closed streams and signals of Linux";
+    TempDir dir;
+    dir.write("PROG.BAS", c.source);
+    std::vector<std::string> args = c.args;
+    args.push_back("PROG.BAS");
+    Outcome run = renumberer.run(args, dir.path(), c.setup);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.signal, c.signal);
+    EXPECT_EQ(dir.read("PROG.BAS"), c.source);
+    std::vector<std::string> files = {"PROG.BAS"};
+    if (!c.new_file.empty()) {
+        EXPECT_EQ(dir.read("NEW.BAS"), c.new_file);
+        files.insert(files.begin(), "NEW.BAS");
+    }
+    EXPECT_EQ(dir.entries(), files);
+}
+
+const std::string swapped_renumbered = "10 GOTO 20\n20 GOTO 10\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Output, StandardStreams,
+    testing::Values(StreamCase{"dash_is_standard_output",
+                               {"-o", "-"},
+                               {},
+                               swapped_renumbered,
+                               "",
+                               0,
+                               0,
+                               "",
+                               "5 GOTO 7\n7 GOTO 5\n",
+                               true},
+                    StreamCase{"closed_standard_output",
+                               {},
+                               e2e::closed_stream(1),
+                               "",
+                               "quillet-renum: cannot write the output: Bad file descriptor\n",
+                               2},
+                    StreamCase{"closed_standard_output_unused_as_before",
+                               {"-o", "NEW.BAS"},
+                               e2e::closed_stream(1),
+                               "",
+                               "",
+                               0,
+                               0,
+                               swapped_renumbered},
+                    StreamCase{"closed_standard_error_keeps_findings_out_of_the_file_as_before",
+                               {"-o", "NEW.BAS"},
+                               e2e::closed_stream(2),
+                               "",
+                               "",
+                               0,
+                               0,
+                               "10 GOTO 99\n",
+                               "5 GOTO 99\n"},
+                    StreamCase{"reader_gone_ends_the_run_by_sigpipe",
+                               {},
+                               e2e::pipe_without_reader(1),
+                               "",
+                               "",
+                               -1,
+                               SIGPIPE},
+                    StreamCase{"reader_gone_ends_the_run_by_sigpipe_though_the_caller_ignores_it",
+                               {},
+                               e2e::pipe_without_reader(1, e2e::PipeSignal::ignored),
+                               "",
+                               "",
+                               -1,
+                               SIGPIPE},
+                    StreamCase{"reader_gone_ends_the_run_quietly_where_sigpipe_cannot",
+                               {},
+                               e2e::pipe_without_reader(1, e2e::PipeSignal::blocked),
+                               "",
+                               "",
+                               2,
+                               0,
+                               "",
+                               "5 GOTO 7\n7 GOTO 5\n",
+                               true}),
+    [](const testing::TestParamInfo<StreamCase>& p) { return std::string(p.param.name); });
+
 TEST(Files, OutputFileInsteadOfStandardOutput) {
     TempDir dir;
     dir.write("PROG.BAS", "10 GOTO 10\n");
@@ -413,11 +523,6 @@ TEST(Files, StandardInput) {
     run = run_shell("--check - < BAD.BAS", dir.path());
     EXPECT_EQ(run.err, "quillet-renum: -:1: line 10: GOTO 5: there is no line 5\n");
     EXPECT_EQ(run.status, 1);
-}
-
-// Facts of Linux: file modes, symbolic links, /dev/full.
-bool linux_facts() {
-    return !renumberer.is_windows();
 }
 
 TEST(Files, InPlaceKeepsThePermissionBitsAndTheLink) {
