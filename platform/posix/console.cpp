@@ -24,6 +24,9 @@ void use_binary_standard_input() {}
 
 void prepare_standard_streams(StandardOutput output) {
     std::signal(SIGPIPE, output == StandardOutput::unused ? SIG_IGN : SIG_DFL);
+    // A file that would grow past the user's size limit (ulimit -f) fails
+    // its write (EFBIG), reported as any failed write is.
+    std::signal(SIGXFSZ, SIG_IGN);
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         // A closed standard output that carries the output gets the null

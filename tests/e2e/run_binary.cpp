@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -195,6 +196,18 @@ ChildSetup closed_stream(int stream) {
     return [stream] { ::close(stream); };
 }
 
+ChildSetup size_limit(unsigned long bytes, const std::string& output) {
+    return [bytes, output] {
+        if (!output.empty()) {
+            int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || ::dup2(fd, 1) != 1) ::_exit(125);
+            ::close(fd);
+        }
+        struct rlimit limit = {bytes, bytes};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+    };
+}
+
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,
                       const ChildSetup& setup) {
     return run_program(converter().command(args), dir, setup);
@@ -213,6 +226,7 @@ Outcome run_program(const std::vector<std::string>& argv, const std::string& dir
         ::dup2(err_pipe[1], 2);
         ::close(out_pipe[0]);
         ::close(err_pipe[0]);
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
         if (setup) setup();
         exec_in(dir, argv);
     }

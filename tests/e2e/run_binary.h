@@ -66,9 +66,9 @@ bool windows_target();
 /// The program every program under test is started with (QUILLET_RUNNER), or "".
 std::string runner();
 
-/// Work done in the started process just before the program takes over, to
-/// change what its streams are connected to. Only system calls that are safe
-/// after fork belong here.
+/// Work done in the started process just before the program takes over, in
+/// the directory the program is to run in, to change what its streams are
+/// connected to. Only system calls that are safe after fork belong here.
 using ChildSetup = std::function<void()>;
 
 /// How the started process gets SIGPIPE from the test: as the system gives
@@ -82,6 +82,11 @@ ChildSetup pipe_without_reader(int stream, PipeSignal pipe_signal = PipeSignal::
 
 /// The started process's `stream` closed.
 ChildSetup closed_stream(int stream);
+
+/// In the started process no file may grow beyond `bytes` (RLIMIT_FSIZE),
+/// SIGXFSZ as the test left it; standard output goes to the file `output`,
+/// made empty, when that is not "".
+ChildSetup size_limit(unsigned long bytes, const std::string& output = "");
 
 /// Runs the converter with `args` in `dir`.
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,

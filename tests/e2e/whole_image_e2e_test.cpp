@@ -143,7 +143,8 @@ TEST(WholeImage, InterruptedRunRemovesItsNewFile) {
 // directly, takes the file but refuses every byte; a file system full to the
 // last byte takes the new file beside the old image but none of its bytes,
 // and the new file goes again; so does a run that may make no file larger
-// than 0 bytes (its writes fail with EFBIG), which needs no mount. Each way
+// than 0 bytes (its writes fail with EFBIG), which needs no mount, whether the
+// test has SIGXFSZ ignored or leaves it to the converter. Each way
 // the run fails as a write does, no image is reported written, and an image
 // that was there stays. The failure shows at a record's write when the
 // records fill the write buffer, else only when the image is flushed at its
@@ -164,14 +165,20 @@ TEST(WholeImage, FullDiskIsReported) {
         // The line error ends the run; the records before it still do not reach the disk.
         {"failing at the close after a line error", "10 A\n5 B\n", 255, out_of_order + refused},
     };
-    enum class NoRoom { full_device, full_file_system, no_file_may_grow };
+    enum class NoRoom { full_device, full_file_system, no_file_may_grow, size_limit_signalled };
     const bool has_full_device = !windows_target() && std::filesystem::exists("/dev/full");
-    for (NoRoom room : {NoRoom::full_device, NoRoom::full_file_system, NoRoom::no_file_may_grow}) {
+    for (NoRoom room : {NoRoom::full_device, NoRoom::full_file_system, NoRoom::no_file_may_grow,
+                        NoRoom::size_limit_signalled}) {
         const char* where = room == NoRoom::full_device        ? "full device, "
                             : room == NoRoom::full_file_system ? "full file system, "
-                                                               : "no file may grow, ";
+                            : room == NoRoom::no_file_may_grow ? "no file may grow, "
+                                                               : "no file may grow, SIGXFSZ left, ";
         if (room == NoRoom::full_device && !has_full_device) {
             std::printf("skipped here: the full device\n");
+            continue;
+        }
+        if (room == NoRoom::size_limit_signalled && windows_target()) {
+            std::printf("skipped here: SIGXFSZ, which a Windows program does not handle\n");
             continue;
         }
         for (const Case& c : cases) {
@@ -200,6 +207,7 @@ TEST(WholeImage, FullDiskIsReported) {
             }
             if (room == NoRoom::full_file_system) expected.files["FILLER"] = fill_up(dir, "FILLER");
             if (room == NoRoom::no_file_may_grow) setup = no_file_may_grow;
+            if (room == NoRoom::size_limit_signalled) setup = size_limit(0);
             expect_run(dir, {"prog", "out"}, expected, setup);
         }
     }

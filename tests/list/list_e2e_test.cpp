@@ -509,6 +509,29 @@ TEST(StandardStreams, FullDeviceIsNoSuccess) {
     }
 }
 
+// A size limit (ulimit -f) that the listing passes, standard output being a
+// file: the bytes up to the limit reach it, and the write that meets the
+// limit fails as a full disk would.
+TEST(StandardStreams, FileSizeLimitIsNoSuccess) {
+    if (lister.is_windows()) GTEST_SKIP() << "SIGXFSZ, which a Windows program does not handle";
+    TempDir dir;
+    dir.write("PROG.IMG", hex(two_lines + " FF"));
+    struct LimitCase {
+        std::vector<std::string> args;
+        std::string output;  // all of it, without a limit
+    } cases[] = {
+        {{"PROG.IMG"}, two_lines_listed},
+        {{"--dump", "PROG.IMG"}, read_file(QUILLET_TEST_DATA "/list/two_lines.dump")},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        Outcome run = lister.run(c.args, dir.path(), e2e::size_limit(10, "OUT.BAS"));
+        EXPECT_EQ(run.err, "quillet-list: cannot write the output: File too large\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(dir.read("OUT.BAS"), c.output.substr(0, 10));
+    }
+}
+
 // quillet, then quillet-list, then quillet on the listing: the same image.
 // Returns the image's size.
 std::size_t expect_same_image_again(const std::string& source) {

@@ -663,6 +663,48 @@ TEST(Files, FullDeviceIsNoSuccess) {
     EXPECT_EQ(run.status, 2);
 }
 
+// A size limit (ulimit -f) that the program passes: the write that meets it
+// fails as a full disk would, whether the program goes to standard output
+// (a file here) or to -o over an old file, which stays. The limit leaves
+// room for the run's scratch files.
+TEST(Files, FileSizeLimitIsNoSuccess) {
+    if (!linux_facts()) GTEST_SKIP() << "SIGXFSZ, which a Windows program does not handle";
+    std::string source;
+    for (int line = 1; line <= 30; ++line)
+        source += std::to_string(line) + " REM " + std::string(200, 'x') + "\n";
+    struct LimitCase {
+        const char* name;
+        std::vector<std::string> args;
+        std::string output;  // the file standard output goes to, or ""
+        std::string err;
+    } cases[] = {
+        {"standard output",
+         {"PROG.BAS"},
+         "OUT.BAS",
+         "quillet-renum: cannot write the output: File too large\n"},
+        {"-o",
+         {"-o", "NEW.BAS", "PROG.BAS"},
+         "",
+         "quillet-renum: NEW.BAS: cannot write: File too large\n"},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir, scratch;
+        dir.write("PROG.BAS", source);
+        dir.write("NEW.BAS", "1 END\n");
+        std::vector<std::string> argv = {"env", "TMPDIR=" + scratch.path()};
+        for (const std::string& word : renumberer.command(c.args)) argv.push_back(word);
+        Outcome run = e2e::run_program(argv, dir.path(), e2e::size_limit(4096, c.output));
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(dir.read("PROG.BAS"), source);
+        EXPECT_EQ(dir.read("NEW.BAS"), "1 END\n");
+        std::vector<std::string> files = {"NEW.BAS", "PROG.BAS"};
+        if (!c.output.empty()) files.insert(files.begin() + 1, c.output);
+        EXPECT_EQ(dir.entries(), files);
+    }
+}
+
 // The records quillet makes of a source, in a directory of their own.
 std::vector<oracle::Record> converted(const std::string& source) {
     TempDir dir;
