@@ -103,6 +103,21 @@ TEST(WholeImage, KilledRunLeavesTheOldImage) {
     EXPECT_EQ(dir.entries(), expected);
 }
 
+// The converter makes no scratch file: run with TMPDIR naming an empty
+// folder and killed part-way through the largest program, it leaves that
+// folder empty, as it always has.
+TEST(WholeImage, KilledRunLeavesTmpdirEmptyAsBefore) {
+    if (windows_target()) GTEST_SKIP() << "a Windows program takes its folder from TEMP";
+    TempDir dir, scratch;
+    dir.write("PROG.BAS", largest_program());
+    std::vector<std::string> argv = {"env", "TMPDIR=" + scratch.path()};
+    for (const std::string& word : converter().command({"prog"})) argv.push_back(word);
+    SignalledRun run = signal_when(start_program(argv, dir.path()), SIGKILL,
+                                   [&] { return written_so_far(dir, "PROG.IMG", 0) >= 100'000; });
+    ASSERT_TRUE(run.ended_by(SIGKILL)) << "the run ended before the kill";
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{});
+}
+
 // Ended by a signal that can be caught, once its new file holds some of the
 // image: the run removes the new file, whatever was there under the image's
 // name stays as it was, and the signal still ends the run. Of these Wine

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -530,6 +531,29 @@ TEST(StandardStreams, FileSizeLimitIsNoSuccess) {
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(dir.read("OUT.BAS"), c.output.substr(0, 10));
     }
+}
+
+// The lister makes no scratch file: run with TMPDIR naming an empty folder
+// and killed part-way through the listing of a large image, it leaves that
+// folder empty, as it always has.
+TEST(StandardStreams, KilledRunLeavesTmpdirEmptyAsBefore) {
+    if (lister.is_windows()) GTEST_SKIP() << "a Windows program takes its folder from TEMP";
+    TempDir dir, scratch;
+    std::string source;
+    const std::string digits(200, '7');
+    for (unsigned n = 1; n <= 65279; ++n)
+        source += std::to_string(n) + " PRINT \"" + digits + "\"\n";
+    dir.write("PROG.BAS", source);
+    ASSERT_EQ(e2e::run_converter({"PROG", "/Q"}, dir.path()).status, 0);
+    std::vector<std::string> argv = {"env", "TMPDIR=" + scratch.path(), "/bin/sh",
+                                     "-c",  "exec \"$@\" > OUT.BAS",    "sh"};
+    for (const std::string& word : lister.command({"PROG.IMG"})) argv.push_back(word);
+    e2e::SignalledRun run = e2e::signal_when(e2e::start_program(argv, dir.path()), SIGKILL, [&] {
+        std::error_code none;
+        return std::filesystem::file_size(dir / "OUT.BAS", none) >= 100'000;
+    });
+    ASSERT_TRUE(run.ended_by(SIGKILL)) << "the run ended before the kill";
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{});
 }
 
 // quillet, then quillet-list, then quillet on the listing: the same image.

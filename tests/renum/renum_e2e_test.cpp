@@ -649,6 +649,23 @@ TEST(Files, InterruptedRunRemovesItsNewFile) {
     }
 }
 
+// The renumberer reads its source once, into memory, and makes no scratch
+// file: run with TMPDIR naming an empty folder and killed once it writes
+// the program, it leaves that folder empty.
+TEST(Files, KilledRunLeavesTmpdirEmpty) {
+    if (!linux_facts()) GTEST_SKIP() << "a Windows program takes its folder from TEMP";
+    TempDir dir, scratch;
+    dir.write("PROG.BAS", large_program());
+    std::vector<std::string> argv = {"env", "TMPDIR=" + scratch.path()};
+    for (const std::string& word :
+         renumberer.command({"--start", "2", "--step", "1", "-o", "NEW.BAS", "PROG.BAS"}))
+        argv.push_back(word);
+    e2e::SignalledRun run = e2e::signal_when(e2e::start_program(argv, dir.path()), SIGKILL,
+                                             [&] { return !dir.new_files().empty(); });
+    ASSERT_TRUE(run.ended_by(SIGKILL)) << "the run ended before the kill";
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{});
+}
+
 TEST(Files, FullDeviceIsNoSuccess) {
     if (!linux_facts()) GTEST_SKIP() << "/dev/full";
     TempDir dir;
