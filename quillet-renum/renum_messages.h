@@ -22,6 +22,7 @@ inline constexpr char help[] =
     "  --to LINE     lines numbered above LINE keep their numbers; the last\n"
     "                line renumbered must stay below the first of them\n"
     "  -o FILE       write the program to FILE instead of standard output\n"
+    "                (- is standard output)\n"
     "  --in-place    write the program back into SOURCE\n"
     "  --check       renumber nothing: report every reference to a missing\n"
     "                line, every computed target and every undefined label\n"

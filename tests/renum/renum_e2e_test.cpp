@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -548,6 +550,116 @@ INSTANTIATE_TEST_SUITE_P(
                      2}),
     [](const testing::TestParamInfo<ArgumentCase>& p) { return std::string(p.param.name); });
 
+// Facts of Linux: file modes, symbolic links, /dev/full.
+bool linux_facts() {
+    return !renumberer.is_windows();
+}
+
+// Standard output closed, or its reader gone, or not used at all; standard
+// error closed. A reader that goes away ends the run as it ends a filter:
+// by SIGPIPE, or where that cannot end it (Windows has none, or the signal
+// is blocked) with status 2, and without a word.
+struct StreamCase {
+    const char* name;
+    std::vector<std::string> args;  // PROG.BAS follows them
+    e2e::ChildSetup setup;
+    std::string out;
+    std::string err;
+    int status;                 // -1 when a signal ends the run
+    int signal = 0;             // the signal that ends it
+    std::string new_file = "";  // NEW.BAS afterwards; "" for none
+    std::string source = "5 GOTO 7\n7 GOTO 5\n";
+    bool windows_too = false;
+
+    friend void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StandardStreams : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(StandardStreams, GiveTheOutputTheMessagesAndTheStatus) {
+    const StreamCase& c = GetParam();
+    if (!linux_facts() && !c.windows_too) GTEST_SKIP() << "closed streams and signals of Linux";
+    TempDir dir;
+    dir.write("PROG.BAS", c.source);
+    std::vector<std::string> args = c.args;
+    args.push_back("PROG.BAS");
+    Outcome run = renumberer.run(args, dir.path(), c.setup);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.signal, c.signal);
+    EXPECT_EQ(dir.read("PROG.BAS"), c.source);
+    std::vector<std::string> files = {"PROG.BAS"};
+    if (!c.new_file.empty()) {
+        EXPECT_EQ(dir.read("NEW.BAS"), c.new_file);
+        files.insert(files.begin(), "NEW.BAS");
+    }
+    EXPECT_EQ(dir.entries(), files);
+}
+
+const std::string swapped_renumbered = "10 GOTO 20\n20 GOTO 10\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Output, StandardStreams,
+    testing::Values(StreamCase{"dash_is_standard_output",
+                               {"-o", "-"},
+                               {},
+                               swapped_renumbered,
+                               "",
+                               0,
+                               0,
+                               "",
+                               "5 GOTO 7\n7 GOTO 5\n",
+                               true},
+                    StreamCase{"closed_standard_output",
+                               {},
+                               e2e::closed_stream(1),
+                               "",
+                               "quillet-renum: cannot write the output: Bad file descriptor\n",
+                               2},
+                    StreamCase{"closed_standard_output_unused_as_before",
+                               {"-o", "NEW.BAS"},
+                               e2e::closed_stream(1),
+                               "",
+                               "",
+                               0,
+                               0,
+                               swapped_renumbered},
+                    StreamCase{"closed_standard_error_keeps_findings_out_of_the_file_as_before",
+                               {"-o", "NEW.BAS"},
+                               e2e::closed_stream(2),
+                               "",
+                               "",
+                               0,
+                               0,
+                               "10 GOTO 99\n",
+                               "5 GOTO 99\n"},
+                    StreamCase{"reader_gone_ends_the_run_by_sigpipe",
+                               {},
+                               e2e::pipe_without_reader(1),
+                               "",
+                               "",
+                               -1,
+                               SIGPIPE},
+                    StreamCase{"reader_gone_ends_the_run_by_sigpipe_though_the_caller_ignores_it",
+                               {},
+                               e2e::pipe_without_reader(1, e2e::PipeSignal::ignored),
+                               "",
+                               "",
+                               -1,
+                               SIGPIPE},
+                    StreamCase{"reader_gone_ends_the_run_quietly_where_sigpipe_cannot",
+                               {},
+                               e2e::pipe_without_reader(1, e2e::PipeSignal::blocked),
+                               "",
+                               "",
+                               2,
+                               0,
+                               "",
+                               "5 GOTO 7\n7 GOTO 5\n",
+                               true}),
+    [](const testing::TestParamInfo<StreamCase>& p) { return std::string(p.param.name); });
+
 TEST(Files, OutputFileInsteadOfStandardOutput) {
     TempDir dir;
     dir.write("PROG.BAS", "10 GOTO 10\n");
@@ -614,11 +726,6 @@ TEST(Files, StandardInput) {
     run = run_shell("--check - < BAD.BAS", dir.path());
     EXPECT_EQ(run.err, "quillet-renum: -:1: line 10: GOTO 5: there is no line 5\n");
     EXPECT_EQ(run.status, 1);
-}
-
-// Facts of Linux: file modes, symbolic links, /dev/full.
-bool linux_facts() {
-    return !renumberer.is_windows();
 }
 
 // Runs the shell command `script` in `dir`, in which "$@" starts
@@ -707,6 +814,130 @@ TEST(Files, InPlaceKeepsThePermissionBitsAndTheLink) {
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"LINK.BAS", "REAL.BAS"}));
 }
 
+// A file the user may not write: -o refuses it and changes nothing;
+// --in-place replaces it, as editors that write a file in place do, and it
+// stays read-only. The user is an ordinary one, for whom file modes count,
+// who owns the directory. For Windows the file is marked read-only, which
+// Wine shows for a file of mode 0444 whoever runs it.
+TEST(Files, ReadOnlyFile) {
+    if (linux_facts() && ::geteuid() != 0) GTEST_SKIP() << "skipped: needs root";
+    struct ReadOnlyCase {
+        const char* name;
+        std::vector<std::string> args;
+        std::string err;
+        int status;
+        std::string program;   // PROG.BAS afterwards
+        std::string existing;  // NEW.BAS afterwards
+    } cases[] = {
+        {"output_refused",
+         {"-o", "NEW.BAS", "PROG.BAS"},
+         "quillet-renum: NEW.BAS: cannot write: Permission denied\n",
+         2,
+         "5 GOTO 5\n",
+         "old program\n"},
+        {"in_place_replaces_it_as_before",
+         {"--in-place", "PROG.BAS"},
+         "",
+         0,
+         "10 GOTO 10\n",
+         "old program\n"},
+    };
+    for (const ReadOnlyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("PROG.BAS", "5 GOTO 5\n");
+        dir.write("NEW.BAS", "old program\n");
+        for (const char* name : {"PROG.BAS", "NEW.BAS"}) {
+            ASSERT_EQ(::chmod((dir / name).c_str(), 0444), 0);
+            if (linux_facts()) {
+                ASSERT_EQ(::chown((dir / name).c_str(), e2e::ordinary_user, 0), 0);
+            }
+        }
+        Outcome run = linux_facts() ? renumberer.run_as_ordinary_user(c.args, dir.path())
+                                    : run_renum(c.args, dir.path());
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(dir.read("PROG.BAS"), c.program);
+        EXPECT_EQ(dir.read("NEW.BAS"), c.existing);
+        struct stat info;
+        ASSERT_EQ(::stat((dir / "PROG.BAS").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0222, 0u) << "PROG.BAS may be written";
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.BAS", "PROG.BAS"}));
+    }
+}
+
+// 60000 lines, each with a reference and a long string: 14 MB, which takes
+// the renumberer long enough to write that a test can end it meanwhile.
+std::string large_program() {
+    std::string source;
+    const std::string digits(200, '7');
+    for (unsigned n = 1; n <= 60000; ++n) {
+        std::string number = std::to_string(n);
+        source += number + " GOTO " + number + ":PRINT \"" + digits + "\"\n";
+    }
+    return source;
+}
+
+// Ended by a signal that can be caught while it writes its new file: the run
+// removes that file, the source and the output stay as they were, and the
+// signal still ends the run. Of these Wine passes SIGINT alone to a Windows
+// program, as Ctrl-C. The scratch files of the run go to a folder of the
+// test's.
+TEST(Files, InterruptedRunRemovesItsNewFile) {
+    const std::string source = large_program();
+    const std::string old_output = "1 END\n";
+    for (const char* output : {"-o", "--in-place"}) {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(output) + ", " + strsignal(signal));
+            if (!linux_facts() && signal != SIGINT) continue;
+            TempDir dir, scratch;
+            std::vector<std::string> args = {"--start", "2", "--step", "1"};
+            if (output == std::string("-o")) args.insert(args.end(), {"-o", "NEW.BAS"});
+            if (output == std::string("--in-place")) args.push_back("--in-place");
+            args.push_back("PROG.BAS");
+            std::vector<std::string> argv = {"env", "TMPDIR=" + scratch.path()};
+            for (const std::string& word : renumberer.command(args)) argv.push_back(word);
+            e2e::SignalledRun run;
+            bool ended_first = true;
+            for (int tries = 0; tries < 3 && ended_first; ++tries) {
+                for (const std::string& name : dir.new_files()) std::remove((dir / name).c_str());
+                dir.write("PROG.BAS", source);
+                dir.write("NEW.BAS", old_output);
+                run = e2e::signal_when(e2e::start_program(argv, dir.path()), signal,
+                                       [&] { return !dir.new_files().empty(); });
+                // A run that ended before the signal proves nothing.
+                ended_first = run.finished_first || dir.read("NEW.BAS") != old_output ||
+                              dir.read("PROG.BAS") != source;
+            }
+            ASSERT_FALSE(ended_first) << "the run ended before the signal";
+            if (linux_facts()) {
+                EXPECT_TRUE(run.ended_by(signal)) << run.wait_status;
+            }
+            EXPECT_TRUE(dir.read("PROG.BAS") == source) << "the source was touched";
+            EXPECT_EQ(dir.read("NEW.BAS"), old_output);
+            EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.BAS", "PROG.BAS"}));
+        }
+    }
+}
+
+// The renumberer reads its source once, into memory, and makes no scratch
+// file: run with TMPDIR naming an empty folder and killed once it writes
+// the program, it leaves that folder empty.
+TEST(Files, KilledRunLeavesTmpdirEmpty) {
+    if (!linux_facts()) GTEST_SKIP() << "a Windows program takes its folder from TEMP";
+    TempDir dir, scratch;
+    dir.write("PROG.BAS", large_program());
+    std::vector<std::string> argv = {"env", "TMPDIR=" + scratch.path()};
+    for (const std::string& word :
+         renumberer.command({"--start", "2", "--step", "1", "-o", "NEW.BAS", "PROG.BAS"}))
+        argv.push_back(word);
+    e2e::SignalledRun run = e2e::signal_when(e2e::start_program(argv, dir.path()), SIGKILL,
+                                             [&] { return !dir.new_files().empty(); });
+    ASSERT_TRUE(run.ended_by(SIGKILL)) << "the run ended before the kill";
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{});
+}
+
 TEST(Files, FullDeviceIsNoSuccess) {
     if (!linux_facts()) GTEST_SKIP() << "/dev/full";
     TempDir dir;
@@ -719,6 +950,48 @@ TEST(Files, FullDeviceIsNoSuccess) {
     run = run_renum({"-o", "/dev/full", "PROG.BAS"}, dir.path());
     EXPECT_EQ(run.err, "quillet-renum: /dev/full: cannot write: No space left on device\n");
     EXPECT_EQ(run.status, 2);
+}
+
+// A size limit (ulimit -f) that the program passes: the write that meets it
+// fails as a full disk would, whether the program goes to standard output
+// (a file here) or to -o over an old file, which stays. The limit leaves
+// room for the run's scratch files.
+TEST(Files, FileSizeLimitIsNoSuccess) {
+    if (!linux_facts()) GTEST_SKIP() << "SIGXFSZ, which a Windows program does not handle";
+    std::string source;
+    for (int line = 1; line <= 30; ++line)
+        source += std::to_string(line) + " REM " + std::string(200, 'x') + "\n";
+    struct LimitCase {
+        const char* name;
+        std::vector<std::string> args;
+        std::string output;  // the file standard output goes to, or ""
+        std::string err;
+    } cases[] = {
+        {"standard output",
+         {"PROG.BAS"},
+         "OUT.BAS",
+         "quillet-renum: cannot write the output: File too large\n"},
+        {"-o",
+         {"-o", "NEW.BAS", "PROG.BAS"},
+         "",
+         "quillet-renum: NEW.BAS: cannot write: File too large\n"},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir, scratch;
+        dir.write("PROG.BAS", source);
+        dir.write("NEW.BAS", "1 END\n");
+        std::vector<std::string> argv = {"env", "TMPDIR=" + scratch.path()};
+        for (const std::string& word : renumberer.command(c.args)) argv.push_back(word);
+        Outcome run = e2e::run_program(argv, dir.path(), e2e::size_limit(4096, c.output));
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(dir.read("PROG.BAS"), source);
+        EXPECT_EQ(dir.read("NEW.BAS"), "1 END\n");
+        std::vector<std::string> files = {"NEW.BAS", "PROG.BAS"};
+        if (!c.output.empty()) files.insert(files.begin() + 1, c.output);
+        EXPECT_EQ(dir.entries(), files);
+    }
 }
 
 // The records quillet makes of a source, in a directory of their own.
