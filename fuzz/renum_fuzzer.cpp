@@ -107,8 +107,11 @@ std::string hex(const std::vector<quillet::oracle::Record>& records) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
+    // Each choice with --to numbers its part from --from, or from the first
+    // line, upwards, so that a second run with it finds the same lines.
     static const quillet::oracle::Renumbering choices[] = {
-        {10, 10, 0}, {1, 1, 0}, {1000, 7, 0}, {65000, 100, 0}, {300, 5, 100}, {5, 60000, 0}};
+        {10, 10, 0},   {1, 1, 0},          {1000, 7, 0},    {65000, 100, 0}, {300, 5, 100},
+        {5, 60000, 0}, {100, 1, 100, 300}, {1, 1, 0, 1000}, {2, 3, 0, 20}};
     quillet::oracle::Renumbering how = choices[data[0] % std::size(choices)];
     // Some sources come behind a byte-order mark, which must stay in front.
     bool marked = data[0] / std::size(choices) % 2 == 1;
@@ -121,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> options = {"--start", std::to_string(how.start), "--step",
                                         std::to_string(how.step)};
     if (how.from != 0) options.insert(options.end(), {"--from", std::to_string(how.from)});
+    if (how.to != 0) options.insert(options.end(), {"--to", std::to_string(how.to)});
 
     std::vector<quillet::oracle::Record> original;
     bool converts = convert(source, original);

@@ -1,12 +1,13 @@
 // Writing the image: bytes reach the file unchanged, every failure is
 // reported, including one that only shows when the buffer is flushed, and
-// the image appears whole or not at all.
+// the image appears whole or not at all, through a replacing file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "platform/replacing_file.h"
 
 namespace quillet::platform {
 
@@ -18,14 +19,11 @@ class BinaryWriter {
     /// Discards what was not committed.
     ~BinaryWriter();
 
-    /// Gets ready to write the image `path` names. An ordinary file there, or
-    /// none yet, is written as a new file beside it, which takes its place
-    /// only at commit(): until then whatever is there stays as it was. A
-    /// symbolic link stays a link; the file it leads to is the one replaced.
-    /// Anything else that exists, a device or a FIFO, is opened and written
-    /// directly. False when the image cannot be made, among others when the
-    /// file there may not be written.
-    bool create(const std::string& path);
+    /// Gets ready to write the image `path` names, as ReplacingFile::open
+    /// does with `rules`: until commit() whatever is there stays as it was,
+    /// but for a device or a FIFO, which is written directly. False when the
+    /// image cannot be made.
+    bool create(const std::string& path, ReplaceRules rules = {});
     /// Writes one block; false once any write has failed.
     bool write(const std::uint8_t* bytes, std::size_t count);
     /// Flushes and closes the image, and puts it in place; false when anything
@@ -35,18 +33,14 @@ class BinaryWriter {
     /// Closes the image without putting it in place: the file there stays as
     /// it was. A device or a FIFO keeps what was written to it.
     void discard();
-    bool is_open() const { return file_ != nullptr; }
+    bool is_open() const { return file_.is_open(); }
 
   private:
-    bool open_directly(const std::string& path);
-    bool close_stream();  // flushed and closed; false when anything was not stored
     bool flush();
     bool pass_on(const std::uint8_t* bytes, std::size_t count);  // to the stream
 
-    std::FILE* file_ = nullptr;
+    ReplacingFile file_;
     bool failed_ = false;
-    std::string new_path_;  // the new file being written; empty when writing directly
-    std::string replaced_;  // the file it is to replace
     // Records are small, so they are gathered here and reach the stream a
     // full buffer at a time: one call, and one system call, for many. The
     // stream itself keeps no buffer. Cleared when the writer is made, so the

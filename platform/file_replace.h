@@ -1,7 +1,10 @@
-// Replacing a file in one step: the new contents go to a new file beside the
-// old one, which takes the old one's place with a single rename, so that
-// anyone who looks, at any moment, finds the old file or the new one whole.
-// Scratch files are made the same way, so that nobody can name one first.
+// What each system does for a replacing file (replacing_file.h): what a
+// name leads to, whether the user may write it, the new file beside it and
+// the rename that puts that file in its place. A new file beside another is
+// removed again when the run is ended by a signal that can be caught (on
+// Windows: Ctrl-C, Ctrl-Break, a closed console), so that only a kill leaves
+// one behind. Scratch files are made the same way, so that nobody can name
+// one first.
 #pragma once
 
 #include <cstdio>
@@ -23,6 +26,11 @@ struct FileBehind {
 /// What `path` leads to, following symbolic links to the file at their end.
 FileBehind look_up_file(const std::string& path);
 
+/// True when the existing file `path` may be written over: the user has the
+/// permission, the disk is not read-only and no other program holds it.
+/// False with errno saying why.
+bool may_write(const std::string& path);
+
 struct NewFile {
     std::FILE* file = nullptr;  // open for writing; null when it could not be made
     std::string path;
@@ -32,20 +40,16 @@ struct NewFile {
 /// Makes a new, empty file in the directory of `beside`, under a name of its
 /// own that no other file has (quillet-XXXXXX.tmp), created exclusively. It
 /// gets the permissions of `beside` when that is a file, else those any new
-/// file there gets.
+/// file there gets. Until put_in_place or remove_new_file, a signal that
+/// ends the run removes it. errno says why when it cannot be made.
 NewFile create_file_beside(const std::string& beside);
 
-/// The directory for scratch files: the one the user's environment names,
-/// or the system's.
-std::string scratch_directory();
+/// Puts the closed new file `from` in the place of `to` with one rename,
+/// replacing what is there; false when that cannot be done, errno saying
+/// why. Either way a signal no longer removes `from`.
+bool put_in_place(const std::string& from, const std::string& to);
 
-/// Makes a new, empty scratch file in `directory`, created exclusively under
-/// a name of its own as create_file_beside does, that only its owner may
-/// read, open for reading and writing.
-NewFile create_scratch_file(const std::string& directory);
-
-/// Puts the file `from` in the place of `to` with one rename, replacing what
-/// is there; false when that cannot be done, errno saying why.
-bool replace_file(const std::string& from, const std::string& to);
+/// Removes the closed new file `path`; errno stays as it was.
+void remove_new_file(const std::string& path);
 
 }  // namespace quillet::platform

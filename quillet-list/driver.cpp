@@ -45,10 +45,16 @@ bool flush_output(ListState& st) {
     return st.out_error == 0;
 }
 
+// Nobody reads the output any more: the run ends without another word, as
+// SIGPIPE ends it where the system has one.
+bool output_lost(const ListState& st) {
+    return st.out_error != 0 && platform::reader_gone(st.out);
+}
+
 // What was written must reach its destination; a full disk is no success.
 ExitStatus finish_output(ListState& st, ExitStatus status) {
     if (flush_output(st)) return status;
-    std::fprintf(st.err, msg::cannot_write, std::strerror(st.out_error));
+    if (!output_lost(st)) std::fprintf(st.err, msg::cannot_write, std::strerror(st.out_error));
     return ExitStatus::trouble;
 }
 
@@ -60,6 +66,7 @@ bool put_listed(ListState& st, Bytes record) {
     if (line.converts_back()) return written;
     // On a terminal the warning follows its line.
     written = flush_output(st);
+    if (output_lost(st)) return false;
     std::fprintf(st.err, msg::not_back, st.image_name.c_str(), record[0] * 256u + record[1],
                  line.reason);
     return written;
@@ -99,6 +106,7 @@ bool dump_rest(ListState& st, ImageWindow& window) {
 ExitStatus report_fault(ListState& st, ImageWindow& window, const Step& step) {
     bool read = st.mode != Mode::dump || dump_rest(st, window);
     ExitStatus status = finish_output(st, ExitStatus::damaged);
+    if (output_lost(st)) return status;
     std::fprintf(st.err, msg::fault, st.image_name.c_str(), step.fault.c_str());
     return read ? status : cannot_read(st);
 }
@@ -122,7 +130,7 @@ ExitStatus list_image(ListState& st) {
         Bytes ahead = window.ahead();
         if (read_failed(st, ahead)) {
             finish_output(st, ExitStatus::trouble);
-            return cannot_read(st);
+            return output_lost(st) ? ExitStatus::trouble : cannot_read(st);
         }
         Step step = check_next(ahead, window.offset(), st.previous_line);
         switch (step.kind) {
@@ -148,6 +156,7 @@ ExitStatus list_image(ListState& st) {
 ExitStatus run(ListState& st) {
     // Listings and messages end their lines in a bare line feed on every system.
     platform::use_binary_standard_streams();
+    platform::prepare_standard_streams(platform::StandardOutput::carries);
     if (ExitStatus status = read_arguments(st); status != ExitStatus::sound) return status;
     switch (st.mode) {
         case Mode::help:

@@ -76,8 +76,10 @@ ExitStatus read_numbered_option(RenumState& st, ArgumentList& args, std::string_
         st.start_given = true;
     } else if (name == "--step") {
         st.step = number;
-    } else {
+    } else if (name == "--from") {
         st.from = number;
+    } else {
+        st.to = number;
     }
     return ExitStatus::done;
 }
@@ -87,6 +89,8 @@ ExitStatus read_numbered_option(RenumState& st, ArgumentList& args, std::string_
 ExitStatus check_together(RenumState& st, const std::string& first_renumbering_option) {
     if (st.mode == Mode::check && !first_renumbering_option.empty())
         return refuse(st, format_message(msg::check_alone, first_renumbering_option.c_str()));
+    if (st.to != 0 && st.to < st.from)
+        return refuse(st, format_message(msg::to_below_from, st.to, st.from));
     if (st.in_place && !st.output_name.empty()) return refuse(st, msg::output_twice);
     if (st.in_place && st.source_name == "-") return refuse(st, msg::in_place_stdin);
     if (st.from != 0 && !st.start_given) st.start = st.from;
@@ -114,7 +118,8 @@ ExitStatus read_arguments(RenumState& st) {
             return ExitStatus::done;
         } else if (is_option && arg == "--check") {
             st.mode = Mode::check;
-        } else if (is_option && (name == "--start" || name == "--step" || name == "--from")) {
+        } else if (is_option &&
+                   (name == "--start" || name == "--step" || name == "--from" || name == "--to")) {
             if (ExitStatus s = read_numbered_option(st, args, arg, name); s != ExitStatus::done)
                 return s;
             if (renumbering_option.empty()) renumbering_option = name;

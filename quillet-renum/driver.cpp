@@ -7,11 +7,11 @@
 #include "platform/binary_reader.h"
 #include "platform/console.h"
 #include "platform/file_replace.h"
+#include "platform/replacing_file.h"
 #include "quillet-renum/arguments.h"
 #include "quillet-renum/numbering.h"
 #include "quillet-renum/renum_messages.h"
 #include "quillet-renum/rewrite.h"
-#include "quillet-renum/scratch_file.h"
 #include "quillet-renum/survey.h"
 
 namespace quillet::renum {
@@ -48,6 +48,14 @@ ExitStatus survey(RenumState& st) {
     return ExitStatus::done;
 }
 
+// Nobody reads standard output any more: the run ends without another word,
+// as SIGPIPE ends it where the system has one.
+ExitStatus cannot_write_output(const RenumState& st, const std::string& reason) {
+    if (!platform::reader_gone(st.out))
+        std::fprintf(st.err, msg::cannot_write_output, reason.c_str());
+    return ExitStatus::trouble;
+}
+
 ExitStatus after_writing(const RenumState& st, Written written, const std::string& reason,
                          const std::string& output) {
     switch (written) {
@@ -56,11 +64,8 @@ ExitStatus after_writing(const RenumState& st, Written written, const std::strin
         case Written::output_failed:
             break;
     }
-    if (output.empty()) {
-        std::fprintf(st.err, msg::cannot_write_output, reason.c_str());
-    } else {
-        std::fprintf(st.err, msg::cannot_write, output.c_str(), reason.c_str());
-    }
+    if (output.empty()) return cannot_write_output(st, reason);
+    std::fprintf(st.err, msg::cannot_write, output.c_str(), reason.c_str());
     return ExitStatus::trouble;
 }
 
@@ -75,48 +80,35 @@ ExitStatus write_to_standard_output(RenumState& st) {
     return after_writing(st, written, reason, "");
 }
 
-// A device or a FIFO is written to as it is; it cannot be replaced.
-ExitStatus write_to_device(RenumState& st, const std::string& name) {
+// A file is written new beside the one it replaces and takes its place only
+// when it is complete, so that a failure leaves the old one as it was; a
+// device or a FIFO is written to as it is.
+ExitStatus write_to_file(RenumState& st, const std::string& name, platform::ReplaceRules rules) {
+    platform::ReplacingFile file;
     errno = 0;
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr) return cannot_write(st, name, errno);
+    if (!file.open(name, rules)) return cannot_write(st, name, errno);
     std::string reason;
-    Written written = write_program(st, file, &reason);
-    errno = 0;
-    if (std::fclose(file) != 0 && written == Written::whole) {
-        written = Written::output_failed;
-        reason = std::strerror(errno != 0 ? errno : EIO);
-    }
-    return after_writing(st, written, reason, name);
-}
-
-// A file is written new beside the one it replaces and renamed over it only
-// when it is complete, so that a failure leaves the old one as it was. A
-// symbolic link stays, and the file it leads to is replaced.
-ExitStatus write_to_file(RenumState& st, const std::string& name) {
-    platform::FileBehind behind = platform::look_up_file(name);
-    if (behind.kind == platform::PathKind::other) return write_to_device(st, name);
-    ScratchFile replacement;
-    errno = 0;
-    if (!replacement.create_beside(behind.path)) return cannot_write(st, name, errno);
-    std::string reason;
-    Written written = write_program(st, replacement.stream(), &reason);
+    Written written = write_program(st, file.stream(), &reason);
     if (written != Written::whole) return after_writing(st, written, reason, name);
     errno = 0;
-    if (!replacement.put_in_place_of(behind.path)) return cannot_write(st, name, errno);
+    if (!file.commit()) return cannot_write(st, name, errno);
     return ExitStatus::done;
 }
 
+// --in-place replaces the source even when it is read-only, as editors that
+// write a file in place do; -o refuses a file the user may not write, and
+// "-o -" is standard output, as no -o is.
 ExitStatus write_output(RenumState& st) {
-    if (st.in_place) return write_to_file(st, st.source_name);
-    if (!st.output_name.empty()) return write_to_file(st, st.output_name);
+    if (st.in_place) return write_to_file(st, st.source_name, {.replace_read_only = true});
+    if (!st.output_name.empty() && st.output_name != "-")
+        return write_to_file(st, st.output_name, {});
     return write_to_standard_output(st);
 }
 
 ExitStatus finish_output(RenumState& st, ExitStatus status) {
-    if (std::fflush(st.out) == 0) return status;
-    std::fprintf(st.err, msg::cannot_write_output, std::strerror(errno));
-    return ExitStatus::trouble;
+    errno = 0;
+    if (std::fflush(st.out) == 0 && std::ferror(st.out) == 0) return status;
+    return cannot_write_output(st, std::strerror(errno != 0 ? errno : EIO));
 }
 
 }  // namespace
@@ -124,7 +116,7 @@ ExitStatus finish_output(RenumState& st, ExitStatus status) {
 ExitStatus run(RenumState& st) {
     // The program and the messages pass every byte unchanged on every system.
     platform::use_binary_standard_streams();
-    platform::prepare_standard_streams();
+    platform::prepare_standard_streams(platform::StandardOutput::carries);
     // A large program may bring thousands of findings: they reach standard
     // error a block at a time, not a system call for each piece of each.
     std::setvbuf(st.err, nullptr, _IOFBF, 1 << 16);

@@ -29,7 +29,7 @@ struct Mark {
     TokenCode keyword = 0;        // what a target follows
     MarkKind kind = MarkKind::line;
     std::uint8_t length = 0;  // characters that may be replaced
-    std::uint8_t digits = 0;  // reference: the digits among them
+    std::uint8_t digits = 0;  // reference: what the record holds of them: digits, tabs
     std::uint8_t chars = 0;   // line: its characters, its line end not counted
     std::uint8_t body = 0;    // line: the bytes of its record's body
 };

@@ -23,14 +23,21 @@ ExitStatus check_line(const RenumState& st, const LineAfter& after) {
     if (!after.open) return ExitStatus::done;
     const Mark& m = after.line;
     unsigned number = static_cast<unsigned>(after.number);
+    bool same = number == m.line;
     if (after.chars > static_cast<long long>(max_line_chars)) {
-        say_at(st, m.text_line, msg::grows_too_long, m.line, static_cast<unsigned>(after.chars),
-               number);
+        auto chars = static_cast<unsigned>(after.chars);
+        if (same)
+            say_at(st, m.text_line, msg::grows_too_long, m.line, chars);
+        else
+            say_at(st, m.text_line, msg::grows_too_long_as, m.line, chars, number);
         return ExitStatus::refused;
     }
     if (after.body > static_cast<long long>(max_body_bytes)) {
-        say_at(st, m.text_line, msg::grows_too_large, m.line, static_cast<unsigned>(after.body),
-               number);
+        auto body = static_cast<unsigned>(after.body);
+        if (same)
+            say_at(st, m.text_line, msg::grows_too_large, m.line, body);
+        else
+            say_at(st, m.text_line, msg::grows_too_large_as, m.line, body, number);
         return ExitStatus::refused;
     }
     return ExitStatus::done;
@@ -62,7 +69,7 @@ unsigned decimal_digits(std::uint64_t number) {
 }
 
 bool keeps_number(const RenumState& st, unsigned line) {
-    return line < st.from;
+    return line < st.from || (st.to != 0 && line > st.to);
 }
 
 void number_lines(RenumState& st) {
@@ -71,6 +78,8 @@ void number_lines(RenumState& st) {
     for (unsigned line = 1; line <= max_line_number; ++line) {
         if (!st.present[line]) continue;
         if (keeps_number(st, line)) {
+            // A line after those renumbered: the last of them must stay below.
+            if (next != st.start && next - st.step >= line) st.numbers_fit = false;
             st.new_number[line] = line;
             last_kept = line;
             continue;
@@ -83,11 +92,20 @@ void number_lines(RenumState& st) {
     }
 }
 
+// A line kept after the renumbered ones: the last of them, `renumbered`,
+// must come below it.
+ExitStatus check_below_kept(const RenumState& st, const Mark& renumbered, const Mark& kept) {
+    std::uint32_t number = st.new_number[renumbered.line];
+    if (number < kept.line) return ExitStatus::done;
+    say_at(st, renumbered.text_line, msg::not_below_kept, renumbered.line, number, kept.line);
+    return ExitStatus::refused;
+}
+
 // Walks the marks of `lines` and refuses the first line that would not
 // convert.
 ExitStatus check_lines(RenumState& st, MarkList& lines) {
     LineAfter after;
-    Mark kept;
+    Mark kept, renumbered;
     bool have_kept = false;
     bool renumbered_yet = false;
     ReadMark read;
@@ -100,11 +118,15 @@ ExitStatus check_lines(RenumState& st, MarkList& lines) {
                     open_line(st, m, first_renumbered && have_kept ? &kept : nullptr, after);
                 s != ExitStatus::done)
                 return s;
-            if (keeps_number(st, m.line)) {
+            if (!keeps_number(st, m.line)) {
+                renumbered = m;
+                renumbered_yet = true;
+            } else if (renumbered_yet) {
+                if (ExitStatus s = check_below_kept(st, renumbered, m); s != ExitStatus::done)
+                    return s;
+            } else {
                 kept = m;
                 have_kept = true;
-            } else {
-                renumbered_yet = true;
             }
         } else if (m.kind == MarkKind::reference && m.number != 0 && st.present[m.number] &&
                    st.new_number[m.number] <= max_line_number) {

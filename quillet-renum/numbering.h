@@ -1,7 +1,8 @@
-// The new numbers: lines below --from keep theirs, the others get START,
-// START + STEP and so on; and the checks that the renumbered program still
-// converts: no number above 65279, numbers rising past the kept lines, and
-// no line grown past what quillet reads or what a record holds.
+// The new numbers: lines below --from and above --to keep theirs, the
+// others get START, START + STEP and so on; and the checks that the
+// renumbered program still converts: no number above 65279, numbers rising
+// past the kept lines and staying below those after them, and no line grown
+// past what quillet reads or what a record holds.
 #pragma once
 
 #include "quillet-renum/renum_state.h"

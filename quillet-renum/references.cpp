@@ -39,6 +39,12 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Wherever a target is looked for, a tab is a blank as well. quillet keeps
+// a tab in the record, though, where it drops a blank.
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 // What a keyword has after it, as far as line numbers go.
 enum class Follows { nothing, one_target, target_list, number_after_then, comparison, data };
 
@@ -76,8 +82,16 @@ class LineWalk {
         return next_ < items_.size() && items_[next_].begin == place ? &items_[next_] : nullptr;
     }
 
-    /// The place of the first blank-free character from `place` on.
+    /// The place of the first character from `place` on that is no blank
+    /// or tab.
     std::size_t skip_blanks(std::size_t place) const {
+        while (place < end_ && is_blank(text_[place])) ++place;
+        return place;
+    }
+
+    /// The place of the first character from `place` on that is not a
+    /// blank: the blanks that quillet drops, where it keeps a tab.
+    std::size_t past_dropped_blanks(std::size_t place) const {
         while (place < end_ && text_[place] == ' ') ++place;
         return place;
     }
@@ -106,7 +120,7 @@ class LineWalk {
 
 // What one target holds, read from its first place up to what ends it.
 struct TargetText {
-    std::size_t begin = 0;  // its first and one past its last character that is not a blank
+    std::size_t begin = 0;  // its first and one past its last character that is no blank or tab
     std::size_t end = 0;
     std::size_t stop = 0;  // the comma, colon, remark or line end that ended it
     std::size_t items = 0;
@@ -151,7 +165,7 @@ TargetText read_target(LineWalk& walk, std::size_t from, TargetEnds ends) {
         if (c == ')' && depth == 0 && ends.at_keyword) break;
         if (c == '(') ++depth;
         if (c == ')' && depth > 0) --depth;
-        if (c != ' ') {
+        if (!is_blank(c)) {
             take_in(t, place, place + 1);
             if (!is_digit(c)) t.only_digits = false;
         }
@@ -162,15 +176,16 @@ TargetText read_target(LineWalk& walk, std::size_t from, TargetEnds ends) {
 }
 
 // The line number that the digits of a reference make; 0 when it is above
-// every line number, whatever its size.
-unsigned number_of(LineWalk& walk, const TargetText& t, std::size_t* digits) {
+// every line number, whatever its size. *bytes: what the record holds of
+// it, its digits and the tabs between them.
+unsigned number_of(LineWalk& walk, const TargetText& t, std::size_t* bytes) {
     unsigned long value = 0;
     std::size_t significant = 0;
-    *digits = 0;
+    *bytes = 0;
     for (std::size_t k = t.begin; k < t.end; ++k) {
         char c = walk.at(k);
+        if (c != ' ') ++*bytes;
         if (!is_digit(c)) continue;
-        ++*digits;
         if (significant == 0 && c == '0') continue;
         if (++significant <= 5) value = value * 10 + static_cast<unsigned>(c - '0');
     }
@@ -184,6 +199,7 @@ void add_target(LineWalk& walk, const TargetText& t, const StatementItem& keywor
     Target target;
     target.keyword = keyword.code;
     target.quote = keyword.begin;
+    target.quote_end = t.end;
     target.begin = t.begin;
     target.end = t.end;
     if (t.only_digits) {
@@ -220,26 +236,115 @@ std::size_t read_then(LineWalk& walk, const StatementItem& keyword, std::vector<
     return t.stop;
 }
 
-// The comparison after ERL: = <> < > <= >=, or 0 characters when none.
-std::size_t comparison_length(LineWalk& walk, std::size_t place) {
-    if (place == walk.end()) return 0;
-    char first = walk.at(place);
-    char second = place + 1 < walk.end() ? walk.at(place + 1) : '\0';
-    if (first == '<' && (second == '>' || second == '=')) return 2;
-    if (first == '>' && second == '=') return 2;
-    return first == '=' || first == '<' || first == '>' ? 1 : 0;
+bool is_comparison(char c) {
+    return c == '=' || c == '<' || c == '>';
 }
 
-// ERL compared with a number: a reference when the number ends the
+// A comparison is one of = < >, or two different ones, blanks between them
+// allowed: <> >< <= =< >= =>. Where the one at `place` ends, or `place`.
+std::size_t comparison_end(LineWalk& walk, std::size_t place) {
+    if (place == walk.end() || !is_comparison(walk.at(place))) return place;
+    std::size_t second = walk.skip_blanks(place + 1);
+    bool pair =
+        second < walk.end() && is_comparison(walk.at(second)) && walk.at(second) != walk.at(place);
+    return pair ? second + 1 : place + 1;
+}
+
+// ERL compared with a number after it: a reference when the number ends the
 // statement or is followed by a comma, a closing parenthesis or a keyword.
 std::size_t read_erl(LineWalk& walk, const StatementItem& keyword, std::vector<Target>& targets) {
     std::size_t place = walk.skip_blanks(keyword.end);
     if (walk.item_at(place) != nullptr) return keyword.end;
-    std::size_t op = comparison_length(walk, place);
-    if (op == 0) return keyword.end;
-    TargetText t = read_target(walk, walk.skip_blanks(place + op), {.at_keyword = true});
+    std::size_t op_end = comparison_end(walk, place);
+    if (op_end == place) return keyword.end;
+    TargetText t = read_target(walk, walk.skip_blanks(op_end), {.at_keyword = true});
     add_target(walk, t, keyword, targets);
     return t.stop;
+}
+
+// The text before ERL, read from right to left down to `floor`: where the
+// statement begins or the last target read ended, so that no text is
+// taken for two targets.
+class LookBack {
+  public:
+    LookBack(const LineWalk& walk, std::span<const StatementItem> before, std::size_t floor)
+        : walk_(walk), before_(before), floor_(floor) {}
+
+    std::size_t floor() const { return floor_; }
+    char at(std::size_t place) const { return walk_.at(place); }
+
+    /// The item that holds the character before `place`, or null.
+    const StatementItem* item_before(std::size_t place) {
+        while (!before_.empty() && before_.back().begin >= place)
+            before_ = before_.first(before_.size() - 1);
+        return !before_.empty() && before_.back().end >= place ? &before_.back() : nullptr;
+    }
+
+    /// The character before `place`; 0 at the floor or where an item ends.
+    char char_before(std::size_t place) {
+        return place > floor_ && item_before(place) == nullptr ? walk_.at(place - 1) : '\0';
+    }
+
+    /// `place` moved back over blanks and tabs.
+    std::size_t blanks_before(std::size_t place) {
+        while (is_blank(char_before(place))) --place;
+        return place;
+    }
+
+  private:
+    const LineWalk& walk_;
+    std::span<const StatementItem> before_;
+    std::size_t floor_;
+};
+
+// The comparison that ends at `place`, as comparison_end reads one; where
+// it begins, or `place` when there is none.
+std::size_t comparison_begin(LookBack& back, std::size_t place) {
+    char last = back.char_before(place);
+    if (!is_comparison(last)) return place;
+    std::size_t first = back.blanks_before(place - 1);
+    char c = back.char_before(first);
+    return is_comparison(c) && c != last ? first - 1 : place - 1;
+}
+
+// What may come before a number compared with ERL from the left: the start
+// of the statement or a keyword (also at the floor, where a keyword that
+// led nowhere ends), a colon, a comma, an opening parenthesis, or another
+// comparison (F=100=ERL sets F).
+bool opens_operand(LookBack& back, std::size_t place) {
+    if (place == back.floor()) return true;
+    if (const StatementItem* item = back.item_before(place)) return item->kind == ItemKind::keyword;
+    char c = back.at(place - 1);
+    return c == ':' || c == ',' || c == '(' || is_comparison(c);
+}
+
+// The digits, blanks and tabs that end at `end`, from their first digit to
+// their last (none: empty); *place is where they begin.
+TargetText digits_before(LookBack& back, std::size_t end, std::size_t* place) {
+    TargetText t;
+    t.begin = t.end = end;
+    *place = end;
+    for (char c; is_digit(c = back.char_before(*place)) || is_blank(c); --*place) {
+        if (is_digit(c)) t.begin = *place - 1;
+    }
+    return t;
+}
+
+// ERL compared with a number before it (IF 100=ERL): a reference when
+// nothing but digits, blanks and tabs stands between the comparison and
+// what opens the operand. Anything else (X+100, A(100), a variable given
+// ERL's value) is no target: on the left of = it may be assigned to.
+void read_erl_left(LineWalk& walk, LookBack& back, const StatementItem& erl,
+                   std::vector<Target>& targets) {
+    std::size_t op_end = back.blanks_before(erl.begin);
+    std::size_t op = comparison_begin(back, op_end);
+    if (op == op_end) return;
+    std::size_t opened = 0;
+    TargetText t = digits_before(back, back.blanks_before(op), &opened);
+    if (t.empty() || !opens_operand(back, opened)) return;
+    add_target(walk, t, erl, targets);
+    targets.back().quote = t.begin;
+    targets.back().quote_end = erl.end;
 }
 
 // A DATA statement runs to a colon outside its strings, or to the line end.
@@ -282,6 +387,7 @@ void find_targets(const LineState& st, std::size_t start, std::span<const Statem
     targets.clear();
     LineWalk walk(st, items);
     std::size_t k = walk.first_item_from(start);
+    std::size_t floor = start;  // where the last target read ended
     while (k < items.size()) {
         const StatementItem& item = items[k];
         // Most keywords lead nowhere, and cost no more than this look.
@@ -289,23 +395,46 @@ void find_targets(const LineState& st, std::size_t start, std::span<const Statem
             ++k;
             continue;
         }
+        if (what_follows(item.code) == Follows::comparison) {
+            LookBack back(walk, items.first(k), floor);
+            read_erl_left(walk, back, item, targets);
+        }
         walk.go_past(k);
-        std::size_t after = read_after(walk, item, targets);
-        k = std::max(k + 1, walk.first_item_from(after));
+        floor = read_after(walk, item, targets);
+        k = std::max(k + 1, walk.first_item_from(floor));
     }
 }
 
-std::string_view defined_label(const LineState& st, std::size_t start,
-                               std::span<const StatementItem> items, bool* defines) {
-    LineWalk walk(st, items);
-    std::size_t first = walk.skip_blanks(start);
-    const StatementItem* item = walk.item_at(first);
-    *defines = item != nullptr && item->kind == ItemKind::string;
-    if (!*defines) return {};
+namespace {
+
+// The text of the string at `place`, when one begins there.
+std::string_view string_at(const LineState& st, LineWalk& walk, std::size_t place, bool* is) {
+    const StatementItem* item = walk.item_at(place);
+    *is = item != nullptr && item->kind == ItemKind::string;
+    if (!*is) return {};
     Target string;
     string.begin = item->begin;
     string.end = item->end;
     return label_name(st, string);
+}
+
+}  // namespace
+
+// A string begins the record, or follows its first colon, only after
+// blanks.
+std::string_view defined_label(const LineState& st, std::size_t start,
+                               std::span<const StatementItem> items, bool* defines) {
+    LineWalk walk(st, items);
+    return string_at(st, walk, walk.past_dropped_blanks(start), defines);
+}
+
+std::string_view string_after_colon(const LineState& st, std::size_t start,
+                                    std::span<const StatementItem> items, bool* has) {
+    LineWalk walk(st, items);
+    std::size_t colon = walk.past_dropped_blanks(start);
+    *has = false;
+    if (colon == walk.end() || walk.at(colon) != ':') return {};
+    return string_at(st, walk, walk.past_dropped_blanks(colon + 1), has);
 }
 
 std::string_view label_name(const LineState& st, const Target& target) {

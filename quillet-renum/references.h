@@ -1,6 +1,7 @@
 // The line references of one program line, found among the items that the
 // converter's own scan found in it: what follows GOTO, GOSUB, RESTORE, RUN,
-// LIST and LLIST, a number after THEN, and a number compared with ERL.
+// LIST and LLIST, a number after THEN, and a number compared with ERL on
+// either side.
 // Nothing inside a string, a remark or a DATA statement counts.
 #pragma once
 
@@ -15,7 +16,7 @@
 namespace quillet::renum {
 
 enum class TargetKind : std::uint8_t {
-    reference,  // a plain number: digits, blanks between them allowed
+    reference,  // a plain number: digits, blanks and tabs between them allowed
     computed,   // anything else but a string: no renumbering can follow it
     label,      // a string
 };
@@ -23,12 +24,13 @@ enum class TargetKind : std::uint8_t {
 /// One target, by places in the line's text.
 struct Target {
     TargetKind kind = TargetKind::reference;
-    TokenCode keyword = 0;   // the keyword it follows: GOTO ... LLIST, THEN or ERL
-    std::size_t quote = 0;   // where that keyword begins; the target is quoted from there
-    std::size_t begin = 0;   // the target without the blanks around it: a reference's digits
-    std::size_t end = 0;     // with the blanks between them, a label's string with its quotes
-    unsigned number = 0;     // reference: the line it names; 0 when its value is above 65279
-    std::size_t digits = 0;  // reference: its digits, which is what the record holds of it
+    TokenCode keyword = 0;      // GOTO ... LLIST or THEN before it, or ERL compared with it
+    std::size_t quote = 0;      // it is quoted from here: its keyword, or its digits before ERL
+    std::size_t quote_end = 0;  // to here: its end, or the end of ERL after it
+    std::size_t begin = 0;      // the target without the blanks and tabs around it
+    std::size_t end = 0;        // with the blanks between them, a label's string with its quotes
+    unsigned number = 0;        // reference: the line it names; 0 when its value is above 65279
+    std::size_t digits = 0;     // reference: what the record holds of it: digits, tabs between
 };
 
 /// Every target in the statement of a line just converted by
@@ -42,6 +44,12 @@ void find_targets(const LineState& st, std::size_t start, std::span<const Statem
 /// `defines` tells an empty label from none.
 std::string_view defined_label(const LineState& st, std::size_t start,
                                std::span<const StatementItem> items, bool* defines);
+
+/// The text of a string right after a colon that begins the statement
+/// (`40: "UHR"`), without the quotes; such a string defines no label.
+/// `has` tells an empty string from none.
+std::string_view string_after_colon(const LineState& st, std::size_t start,
+                                    std::span<const StatementItem> items, bool* has);
 
 /// The text of a label target, without its quotes.
 std::string_view label_name(const LineState& st, const Target& target);

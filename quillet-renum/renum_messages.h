@@ -5,7 +5,8 @@
 namespace quillet::renum::msg {
 
 inline constexpr char usage[] =
-    "usage: quillet-renum [--start N] [--step N] [--from LINE] [-o FILE | --in-place] SOURCE\n"
+    "usage: quillet-renum [--start N] [--step N] [--from LINE] [--to LINE] [-o FILE | --in-place]"
+    " SOURCE\n"
     "       quillet-renum --check SOURCE\n";
 inline constexpr char help[] =
     "\n"
@@ -18,7 +19,10 @@ inline constexpr char help[] =
     "  --start N     the first new number (default 10, or LINE with --from)\n"
     "  --step N      how much each line's number is above the one before (10)\n"
     "  --from LINE   lines numbered below LINE keep their numbers\n"
+    "  --to LINE     lines numbered above LINE keep their numbers; the last\n"
+    "                line renumbered must stay below the first of them\n"
     "  -o FILE       write the program to FILE instead of standard output\n"
+    "                (- is standard output)\n"
     "  --in-place    write the program back into SOURCE\n"
     "  --check       renumber nothing: report every reference to a missing\n"
     "                line, every computed target and every undefined label\n"
@@ -46,6 +50,7 @@ inline constexpr char output_twice[] =
 inline constexpr char in_place_stdin[] =
     "quillet-renum: --in-place cannot write back to standard input\n";
 inline constexpr char check_alone[] = "quillet-renum: --check takes only the source, not %s\n";
+inline constexpr char to_below_from[] = "quillet-renum: --to %u is below --from %u\n";
 
 // Files.
 inline constexpr char cannot_read[] = "quillet-renum: %s: cannot read: %s\n";
@@ -62,17 +67,23 @@ inline constexpr char first_line_too_long[] = "the first line is longer than 255
 inline constexpr char record_too_long[] = "line %u takes more than 252 bytes once converted\n";
 inline constexpr char zero_byte[] = "line %u holds a zero byte\n";
 inline constexpr char passes_top[] = "line %u would become line %llu, above 65279\n";
-inline constexpr char grows_too_long[] =
+// A line that would grow too long names its new number only when it has one.
+inline constexpr char grows_too_long[] = "line %u would be %u characters long, more than 255\n";
+inline constexpr char grows_too_long_as[] =
     "line %u would be %u characters long as line %u, more than 255\n";
-inline constexpr char grows_too_large[] =
+inline constexpr char grows_too_large[] = "line %u would take %u bytes converted, more than 252\n";
+inline constexpr char grows_too_large_as[] =
     "line %u would take %u bytes converted as line %u, more than 252\n";
 inline constexpr char start_not_above_kept[] =
     "line %u keeps its number, and --start %u is not above it\n";
+inline constexpr char not_below_kept[] =
+    "line %u would become %u, not below line %u, which keeps its number\n";
 
 // What is reported about a reference, after "quillet-renum: FILE:N: line L: QUOTE: ".
 inline constexpr char line_missing[] = "there is no line %.*s";
 inline constexpr char computed[] = "a computed target";
 inline constexpr char label_missing[] = "no line defines this label";
+inline constexpr char label_after_colon[] = " (line %u has it after a colon, where it is no label)";
 inline constexpr char left_as_written[] = ", left as written";
 
 }  // namespace quillet::renum::msg

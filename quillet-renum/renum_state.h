@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct RenumState {
     bool start_given = false;
     unsigned step = default_step;
     unsigned from = 0;        // lines below it keep their numbers; 0: none does
+    unsigned to = 0;          // lines above it keep theirs; 0: none does
     std::string output_name;  // -o FILE, or empty
     bool in_place = false;
     std::string source_name;  // as given; "-" is standard input
@@ -54,6 +56,9 @@ struct RenumState {
     MarkList risky;
     std::array<bool, max_line_number + 1> present{};  // the program's line numbers
     std::unordered_set<std::string> labels;           // the labels its lines define
+    // A string right after a leading colon, which is no label: the first
+    // program line that has it.
+    std::unordered_map<std::string, unsigned> strings_after_colon;
 
     // The new numbers, by the old.
     std::array<std::uint32_t, max_line_number + 1> new_number{};

@@ -85,11 +85,19 @@ void report(RenumState& st, const ReadMark& read, bool left) {
         std::fputs(msg::computed, st.err);
     } else if (m.kind == MarkKind::label) {
         std::fputs(msg::label_missing, st.err);
+        auto colon = st.strings_after_colon.find(read.name);
+        if (colon != st.strings_after_colon.end())
+            std::fprintf(st.err, msg::label_after_colon, colon->second);
     } else {
-        std::string_view digits = std::string_view(read.quote).substr(read.quote.size() - m.length);
+        // A number compared with ERL from the left is quoted from its first
+        // digit on; any other reference ends its quote.
+        std::string_view quote = read.quote;
+        bool digits_first = !quote.empty() && quote[0] >= '0' && quote[0] <= '9';
+        std::string_view digits =
+            digits_first ? quote.substr(0, m.length) : quote.substr(quote.size() - m.length);
         std::string number;
         for (char c : digits) {
-            if (c != ' ') number += c;
+            if (c >= '0' && c <= '9') number += c;
         }
         std::fprintf(st.err, msg::line_missing, static_cast<int>(number.size()), number.data());
     }

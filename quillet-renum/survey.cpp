@@ -81,7 +81,7 @@ void put_marks(RenumState& st, MarkList& file, const Mark& line, std::uint64_t l
     for (const Target& t : st.targets) {
         std::string_view name =
             t.kind == TargetKind::label ? label_name(st.line, t) : std::string_view{};
-        file.put(target_mark(line, t, line_start), written(st.line, t.quote, t.end), name);
+        file.put(target_mark(line, t, line_start), written(st.line, t.quote, t.quote_end), name);
     }
 }
 
@@ -103,6 +103,8 @@ void mark_line(RenumState& st, const LineResult& r, std::uint64_t line_start,
     bool defines = false;
     std::string_view label = defined_label(line, start, st.items.items(), &defines);
     if (defines) st.labels.emplace(label);
+    std::string_view after_colon = string_after_colon(line, start, st.items.items(), &defines);
+    if (defines) st.strings_after_colon.emplace(after_colon, r.number);
 
     find_targets(line, start, st.items.items(), st.targets);
     put_marks(st, st.marks, mark, line_start);

@@ -67,7 +67,7 @@ ExitStatus convert_named_files(RunState& st) {
 
 ExitStatus run(RunState& st) {
     platform::use_binary_standard_streams();
-    platform::prepare_standard_streams();
+    platform::prepare_standard_streams(platform::StandardOutput::unused);
     platform::clear_console();
     read_command_line(st);
     derive_file_names(st);

@@ -28,6 +28,12 @@ bool has_extension(std::string_view name) {
     return last_path_part(name).find('.') != std::string_view::npos;
 }
 
+// An image the user may not write is refused; in a directory that takes no
+// new file the image there is written directly, emptied first, as it always
+// was.
+constexpr platform::ReplaceRules image_rules{.replace_read_only = false,
+                                             .write_directly_when_refused = true};
+
 // A source that no image can be made of, refused before the image is made:
 // the image itself, which making it would empty before a line of it is read,
 // and UTF-16 text, of which not one line would be read as it was meant.
@@ -76,7 +82,7 @@ ExitStatus open_files(RunState& st) {
     if (!destination) return ExitStatus::file_error;
     if (ExitStatus status = refuse_source(st, *destination); status != ExitStatus::done)
         return status;
-    if (!st.dateiaus.create(*destination)) return ExitStatus::file_error;
+    if (!st.dateiaus.create(*destination, image_rules)) return ExitStatus::file_error;
     return ExitStatus::done;
 }
 

@@ -8,6 +8,9 @@ namespace quillet::platform {
 void clear_console() {}
 void use_binary_standard_streams() {}
 void use_binary_standard_input() {}
-void prepare_standard_streams() {}
+void prepare_standard_streams(StandardOutput) {}
+bool reader_gone(std::FILE*) {
+    return false;
+}
 
 }  // namespace quillet::platform

@@ -1,6 +1,6 @@
 // The web page's file system lives in memory and is used by one run at a
 // time: it has no links to follow, no owners or permission bits to keep, and
-// nothing can cut a run off half-way. The image is still written beside the
+// nothing can cut a run off half-way. A file is still written beside the
 // old one and renamed into place, so that a failed run leaves what was there.
 #include "platform/file_replace.h"
 
@@ -19,6 +19,13 @@ FileBehind look_up_file(const std::string& path) {
     return {path, S_ISREG(info.st_mode) ? PathKind::ordinary_file : PathKind::other};
 }
 
+bool may_write(const std::string& path) {
+    std::FILE* probe = std::fopen(path.c_str(), "ab");
+    if (probe == nullptr) return false;
+    std::fclose(probe);
+    return true;
+}
+
 NewFile create_file_beside(const std::string& beside) {
     NewFile made;
     std::string name = beside + ".new";
@@ -27,27 +34,14 @@ NewFile create_file_beside(const std::string& beside) {
     return made;
 }
 
-std::string scratch_directory() {
-    return "/tmp";
-}
-
-// Numbered in turn; a name already there is passed over.
-NewFile create_scratch_file(const std::string& directory) {
-    static unsigned made_so_far = 0;
-    NewFile made;
-    for (int tried = 0; tried < 100 && made.file == nullptr; ++tried) {
-        std::string name = directory + "/quillet-" + std::to_string(++made_so_far) + ".tmp";
-        made.file = std::fopen(name.c_str(), "w+xb");
-        if (made.file != nullptr)
-            made.path = name;
-        else if (errno != EEXIST)
-            break;
-    }
-    return made;
-}
-
-bool replace_file(const std::string& from, const std::string& to) {
+bool put_in_place(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void remove_new_file(const std::string& path) {
+    int error = errno;
+    std::remove(path.c_str());
+    errno = error;
 }
 
 }  // namespace quillet::platform

@@ -1,6 +1,8 @@
 #include "platform/console.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,13 +22,31 @@ void clear_console() {
 void use_binary_standard_streams() {}
 void use_binary_standard_input() {}
 
-void prepare_standard_streams() {
-    std::signal(SIGPIPE, SIG_IGN);
+void prepare_standard_streams(StandardOutput output) {
+    std::signal(SIGPIPE, output == StandardOutput::unused ? SIG_IGN : SIG_DFL);
+    // A file that would grow past the user's size limit (ulimit -f) fails
+    // its write (EFBIG), reported as any failed write is.
+    std::signal(SIGXFSZ, SIG_IGN);
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // A closed standard output that carries the output gets the null
+        // device for reading only: every write to it fails (EBADF) as on the
+        // closed stream, and no file can take its place.
+        bool read_only =
+            fd == STDIN_FILENO || (fd == STDOUT_FILENO && output == StandardOutput::carries);
         // The lowest free descriptor is the closed one.
-        if (::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd) return;
+        if (::open("/dev/null", read_only ? O_RDONLY : O_WRONLY) != fd) return;
     }
+}
+
+// A pipe or a socket that nobody reads any more says so when it is polled.
+bool reader_gone(std::FILE* stream) {
+    int fd = ::fileno(stream);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)))
+        return false;
+    pollfd state = {fd, POLLOUT, 0};
+    return ::poll(&state, 1, 0) == 1 && (state.revents & (POLLERR | POLLHUP)) != 0;
 }
 
 }  // namespace quillet::platform

@@ -1,10 +1,13 @@
 #include "platform/file_replace.h"
 
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "platform/file_search.h"
@@ -96,9 +99,107 @@ std::FILE* drop(int fd, const std::string& name) {
     return nullptr;
 }
 
-std::FILE* open_stream(int fd, const std::string& name, const char* mode) {
-    std::FILE* file = ::fdopen(fd, mode);
-    return file != nullptr ? file : drop(fd, name);
+// The signals that end a run and that a handler can catch: Ctrl-C, kill's
+// default, and a terminal that goes away.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// As many new files at once as a run has (one), with room to spare.
+constexpr std::size_t most_new_files = 4;
+
+// The new files not yet in place, for the signal handler to remove. The
+// table is changed only while the ending signals are blocked, so the handler
+// never sees half a name; a path the system takes is shorter than PATH_MAX.
+struct PendingFile {
+    char path[PATH_MAX];
+    volatile sig_atomic_t in_use;
+};
+PendingFile pending_files[most_new_files];
+
+// Only async-signal-safe calls: unlink, signal, raise. The signal, blocked
+// while its handler runs, ends the process by its default action as soon as
+// the handler returns, with the status a caller expects of it.
+void remove_new_files_and_end(int signal) {
+    for (PendingFile& pending : pending_files) {
+        if (pending.in_use) ::unlink(pending.path);
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// A signal that the caller has the run ignore (nohup, a background job of a
+// shell) stays ignored.
+void catch_ending_signals() {
+    static bool caught = false;
+    if (caught) return;
+    caught = true;
+    struct sigaction action = {};
+    action.sa_handler = remove_new_files_and_end;
+    sigemptyset(&action.sa_mask);
+    for (int signal : ending_signals) sigaddset(&action.sa_mask, signal);
+    for (int signal : ending_signals) {
+        struct sigaction before = {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_DFL)
+            ::sigaction(signal, &action, nullptr);
+    }
+}
+
+// The ending signals held back for as long as it lives; one that comes
+// meanwhile is handled when it goes, with the table whole again.
+class EndingSignalsHeld {
+  public:
+    EndingSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : ending_signals) sigaddset(&held, signal);
+        ::sigprocmask(SIG_BLOCK, &held, &before_);
+    }
+    ~EndingSignalsHeld() {
+        int error = errno;
+        ::sigprocmask(SIG_SETMASK, &before_, nullptr);
+        errno = error;
+    }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+  private:
+    sigset_t before_;
+};
+
+// Signals held. False when the table is full or the name too long, and then
+// the file is not to be made.
+bool keep_pending(const std::string& name) {
+    if (name.size() >= sizeof pending_files[0].path) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    for (PendingFile& pending : pending_files) {
+        if (pending.in_use) continue;
+        std::memcpy(pending.path, name.c_str(), name.size() + 1);
+        pending.in_use = 1;
+        return true;
+    }
+    errno = EMFILE;
+    return false;
+}
+
+// Signals held.
+void forget_pending(const std::string& name) {
+    for (PendingFile& pending : pending_files) {
+        if (pending.in_use && name == pending.path) pending.in_use = 0;
+    }
+}
+
+// A new file in `directory` that a signal ending the run removes; its
+// descriptor, or -1 with errno saying why.
+int create_pending(const std::string& directory, std::string* name) {
+    EndingSignalsHeld held;
+    catch_ending_signals();
+    int fd = create_exclusively(directory, name);
+    if (fd >= 0 && !keep_pending(*name)) {
+        drop(fd, *name);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -119,10 +220,19 @@ FileBehind look_up_file(const std::string& path) {
     return {*file, PathKind::ordinary_file};
 }
 
+// Opening for appending changes nothing in the file, but fails just as
+// opening it to write it over would: no permission, a read-only disk.
+bool may_write(const std::string& path) {
+    std::FILE* probe = std::fopen(path.c_str(), "ab");
+    if (probe == nullptr) return false;
+    std::fclose(probe);
+    return true;
+}
+
 NewFile create_file_beside(const std::string& beside) {
     NewFile made;
     std::string name;
-    int fd = create_exclusively(directory_of(beside), &name);
+    int fd = create_pending(directory_of(beside), &name);
     if (fd < 0) {
         made.refused = errno == EACCES || errno == EPERM;
         return made;
@@ -130,33 +240,31 @@ NewFile create_file_beside(const std::string& beside) {
     struct stat old;
     bool replacing = ::stat(beside.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     bool permitted = replacing ? take_permissions_of(fd, old) : take_permissions_of_new_file(fd);
-    made.file = permitted ? open_stream(fd, name, "wb") : drop(fd, name);
-    if (made.file != nullptr) made.path = name;
-    return made;
-}
-
-std::string scratch_directory() {
-    const char* named = std::getenv("TMPDIR");
-    return named != nullptr && *named != '\0' ? named : "/tmp";
-}
-
-// A scratch file keeps the bits mkstemps gives it: only its owner may read it.
-NewFile create_scratch_file(const std::string& directory) {
-    NewFile made;
-    std::string name;
-    bool ends_in_slash = !directory.empty() && directory.back() == '/';
-    int fd = create_exclusively(ends_in_slash ? directory : directory + "/", &name);
-    if (fd < 0) {
-        made.refused = errno == EACCES || errno == EPERM;
+    made.file = permitted ? ::fdopen(fd, "wb") : nullptr;
+    if (made.file == nullptr) {
+        int error = errno;
+        ::close(fd);
+        remove_new_file(name);
+        errno = error;
         return made;
     }
-    made.file = open_stream(fd, name, "w+b");
-    if (made.file != nullptr) made.path = name;
+    made.path = name;
     return made;
 }
 
-bool replace_file(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0;
+bool put_in_place(const std::string& from, const std::string& to) {
+    EndingSignalsHeld held;
+    bool renamed = ::rename(from.c_str(), to.c_str()) == 0;
+    forget_pending(from);
+    return renamed;
+}
+
+void remove_new_file(const std::string& path) {
+    EndingSignalsHeld held;
+    int error = errno;
+    ::unlink(path.c_str());
+    forget_pending(path);
+    errno = error;
 }
 
 }  // namespace quillet::platform

@@ -49,8 +49,18 @@ void use_binary_standard_input() {
     ::_setmode(::_fileno(stdin), _O_BINARY);
 }
 
-// There is no SIGPIPE to ignore: a write to a pipe nobody reads fails like
-// any other write.
-void prepare_standard_streams() {}
+// There is no SIGPIPE to ignore or to restore: a write to a pipe nobody
+// reads fails like any other write.
+void prepare_standard_streams(StandardOutput) {}
+
+// A write to a pipe fails only when nobody reads it any more. The C library
+// need not say EPIPE then: under Wine it says EINVAL, of the system's
+// ERROR_PIPE_NOT_CONNECTED, and Windows itself gives ERROR_NO_DATA or
+// ERROR_BROKEN_PIPE. So the kind of stream tells, not errno.
+bool reader_gone(std::FILE* stream) {
+    int fd = ::_fileno(stream);
+    HANDLE handle = fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    return handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_PIPE;
+}
 
 }  // namespace quillet::platform

@@ -1,5 +1,8 @@
 // A file is replaced with the system's own replacing rename, which takes the
-// place of the old file in one step.
+// place of the old file in one step. A new file beside it is removed again
+// by the console's handler when Ctrl-C, Ctrl-Break or the closing of the
+// console ends the run: the handler runs on a thread of its own, and the
+// file, opened to be shared for deletion, can be deleted while it is open.
 #define _CRT_RAND_S  // rand_s, from the system's random numbers
 #include "platform/file_replace.h"
 
@@ -93,6 +96,7 @@ int errno_of(DWORD error) {
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
+        case ERROR_WRITE_PROTECT:
             return EACCES;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
@@ -100,6 +104,88 @@ int errno_of(DWORD error) {
         default:
             return EIO;
     }
+}
+
+// As many new files at once as a run has (one), with room to spare.
+constexpr std::size_t most_new_files = 4;
+
+// The new files not yet in place, for the console's handler to delete; the
+// lock keeps it from reading the table while the run changes it.
+struct PendingFile {
+    char path[MAX_PATH * 4];
+    bool in_use;
+};
+PendingFile pending_files[most_new_files];
+SRWLOCK pending_lock = SRWLOCK_INIT;
+
+// Every event that ends the run. The handler after it, in the end the
+// system's own, ends the process as it would have.
+BOOL WINAPI remove_new_files(DWORD) {
+    ::AcquireSRWLockExclusive(&pending_lock);
+    for (PendingFile& pending : pending_files) {
+        if (pending.in_use) ::DeleteFileA(pending.path);
+    }
+    ::ReleaseSRWLockExclusive(&pending_lock);
+    return FALSE;
+}
+
+void catch_console_events() {
+    static bool caught = false;
+    if (caught) return;
+    caught = true;
+    ::SetConsoleCtrlHandler(remove_new_files, TRUE);
+}
+
+// Under the lock. False when the table is full or the name too long, and
+// then the file is not to be kept.
+bool keep_pending(const std::string& name) {
+    if (name.size() >= sizeof pending_files[0].path) return false;
+    for (PendingFile& pending : pending_files) {
+        if (pending.in_use) continue;
+        std::memcpy(pending.path, name.c_str(), name.size() + 1);
+        pending.in_use = true;
+        return true;
+    }
+    return false;
+}
+
+// A new file named `name`, made only where nothing of that name exists and
+// opened to be shared for deletion, entered in the table; its handle, or
+// INVALID_HANDLE_VALUE with *error saying why.
+HANDLE create_pending(const std::string& name, DWORD* error) {
+    ::AcquireSRWLockExclusive(&pending_lock);
+    HANDLE file = ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    *error = ::GetLastError();
+    if (file != INVALID_HANDLE_VALUE && !keep_pending(name)) {
+        ::CloseHandle(file);
+        ::DeleteFileA(name.c_str());
+        file = INVALID_HANDLE_VALUE;
+        *error = ERROR_TOO_MANY_OPEN_FILES;
+    }
+    ::ReleaseSRWLockExclusive(&pending_lock);
+    return file;
+}
+
+void forget_pending(const std::string& name) {
+    ::AcquireSRWLockExclusive(&pending_lock);
+    for (PendingFile& pending : pending_files) {
+        if (pending.in_use && name == pending.path) pending.in_use = false;
+    }
+    ::ReleaseSRWLockExclusive(&pending_lock);
+}
+
+// The stream of a new file just made; null, with the file gone, when the C
+// library cannot take it.
+std::FILE* open_stream(HANDLE file, const std::string& name) {
+    int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+    if (fd < 0) ::CloseHandle(file);
+    std::FILE* stream = fd < 0 ? nullptr : ::_fdopen(fd, "wb");
+    if (stream != nullptr) return stream;
+    if (fd >= 0) ::_close(fd);
+    remove_new_file(name);
+    errno = EIO;
+    return nullptr;
 }
 
 }  // namespace
@@ -118,29 +204,68 @@ FileBehind look_up_file(const std::string& path) {
     return {behind, PathKind::ordinary_file};
 }
 
+// A file marked read-only may not be written, whoever the user is. Opening
+// any other for appending changes nothing in it, but fails just as opening it
+// to write it over would: a file another program holds, a protected disk.
+bool may_write(const std::string& path) {
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        errno = EACCES;
+        return false;
+    }
+    std::FILE* probe = std::fopen(path.c_str(), "ab");
+    if (probe == nullptr) return false;
+    std::fclose(probe);
+    return true;
+}
+
 NewFile create_file_beside(const std::string& beside) {
-    return create_exclusively(directory_of(beside), _O_WRONLY, "wb");
+    catch_console_events();
+    NewFile made;
+    for (int tried = 0; tried < most_names_tried; ++tried) {
+        std::string name = directory_of(beside) + "quillet-" + random_letters() + ".tmp";
+        DWORD error = 0;
+        HANDLE file = create_pending(name, &error);
+        if (file == INVALID_HANDLE_VALUE && error == ERROR_FILE_EXISTS) continue;
+        if (file == INVALID_HANDLE_VALUE) {
+            errno = errno_of(error);
+            made.refused = errno == EACCES;
+            return made;
+        }
+        made.file = open_stream(file, name);
+        if (made.file != nullptr) made.path = name;
+        return made;
+    }
+    errno = EEXIST;
+    return made;
 }
 
-std::string scratch_directory() {
-    char path[MAX_PATH + 1];
-    DWORD length = ::GetTempPathA(sizeof path, path);
-    if (length == 0 || length > MAX_PATH) return ".";
-    std::string directory(path, length);
-    while (directory.size() > 1 && (directory.back() == '\\' || directory.back() == '/'))
-        directory.pop_back();
-    return directory;
+// The system renames nothing over a file marked read-only, which only a
+// caller that replaces read-only files gets this far with: the mark comes
+// off for the rename and goes onto the new file, as the permission bits of a
+// replaced file go onto its successor elsewhere.
+bool put_in_place(const std::string& from, const std::string& to) {
+    DWORD attributes = ::GetFileAttributesA(to.c_str());
+    bool read_only =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (read_only) ::SetFileAttributesA(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    bool moved = ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+    DWORD error = ::GetLastError();
+    if (read_only) {
+        DWORD now = moved ? ::GetFileAttributesA(to.c_str()) : attributes;
+        if (now != INVALID_FILE_ATTRIBUTES)
+            ::SetFileAttributesA(to.c_str(), now | FILE_ATTRIBUTE_READONLY);
+    }
+    forget_pending(from);
+    if (!moved) errno = errno_of(error);
+    return moved;
 }
 
-NewFile create_scratch_file(const std::string& directory) {
-    bool ends_in_separator = !directory.empty() && std::strchr("\\/:", directory.back());
-    return create_exclusively(ends_in_separator ? directory : directory + "\\", _O_RDWR, "w+b");
-}
-
-bool replace_file(const std::string& from, const std::string& to) {
-    if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    errno = errno_of(::GetLastError());
-    return false;
+void remove_new_file(const std::string& path) {
+    int error = errno;
+    ::DeleteFileA(path.c_str());
+    forget_pending(path);
+    errno = error;
 }
 
 }  // namespace quillet::platform

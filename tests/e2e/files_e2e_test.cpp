@@ -413,32 +413,27 @@ TEST(Console, ClosedStandardStreamsKeepMessagesOutOfTheImage) {
     }
 }
 
-// A pipe whose reader has gone: writing to it fails. Standard output or
-// standard error of the started process is connected to one.
-ChildSetup pipe_without_reader(int stream) {
-    return [stream] {
-        int ends[2];
-        if (::pipe(ends) != 0) ::_exit(125);
-        ::close(ends[0]);
-        ::dup2(ends[1], stream);
-    };
-}
-
 // Nobody reads the image: that is a failed write like a full disk. Nobody
-// reads the messages: the image is made all the same.
+// reads the messages: the image is made all the same. So it is whatever the
+// caller does with SIGPIPE.
 TEST(Console, ReaderGoneFromAPipe) {
     if (windows_target()) GTEST_SKIP() << "/dev/stdout is a Linux device";
-    TempDir dir;
-    dir.write("PROG.BAS", program);
-    ASSERT_EQ(::symlink("/dev/stdout", (dir / "OUT.IMG").c_str()), 0);
-    Outcome run = run_converter({"prog", "out"}, dir.path(), pipe_without_reader(1));
-    EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.err, echo_line("PROG OUT ") + opened_lines(program_size) +
-                           "ERROR: cannot write OUT.IMG\n");
+    for (PipeSignal pipe_signal :
+         {PipeSignal::as_given, PipeSignal::ignored, PipeSignal::blocked}) {
+        SCOPED_TRACE(static_cast<int>(pipe_signal));
+        TempDir dir;
+        dir.write("PROG.BAS", program);
+        ASSERT_EQ(::symlink("/dev/stdout", (dir / "OUT.IMG").c_str()), 0);
+        Outcome run =
+            run_converter({"prog", "out"}, dir.path(), pipe_without_reader(1, pipe_signal));
+        EXPECT_EQ(run.status, 5);
+        EXPECT_EQ(run.err, echo_line("PROG OUT ") + opened_lines(program_size) +
+                               "ERROR: cannot write OUT.IMG\n");
 
-    run = run_converter({"prog"}, dir.path(), pipe_without_reader(2));
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(to_hex(dir.read("PROG.IMG")), program_image);
+        run = run_converter({"prog"}, dir.path(), pipe_without_reader(2, pipe_signal));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(to_hex(dir.read("PROG.IMG")), program_image);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +56,7 @@ Outcome collect(pid_t pid, int out_fd, int err_fd) {
     int wait_status = 0;
     ::waitpid(pid, &wait_status, 0);
     outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    outcome.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
     return outcome;
 }
 
@@ -123,27 +126,44 @@ void note_restart(const std::string& program) {
 }
 
 // A run that never started is started again, twice at the most.
-Outcome run_started(const std::vector<std::string>& argv, const std::string& dir) {
-    Outcome run = run_program(argv, dir);
+Outcome run_started(const std::vector<std::string>& argv, const std::string& dir,
+                    const ChildSetup& setup = {}) {
+    Outcome run = run_program(argv, dir, setup);
     for (int again = 0; again < 2 && never_started(run); ++again) {
         std::fprintf(stderr, "%s never started under %s; starting it again\n", argv[0].c_str(),
                      runner().c_str());
         note_restart(argv[0]);
-        run = run_program(argv, dir);
+        run = run_program(argv, dir, setup);
     }
     return run;
 }
 
 }  // namespace
 
-Outcome Program::run(const std::vector<std::string>& args, const std::string& dir) const {
-    return run_started(command(args), dir);
+Outcome Program::run(const std::vector<std::string>& args, const std::string& dir,
+                     const std::function<void()>& setup) const {
+    return run_started(command(args), dir, setup);
 }
 
 Outcome Program::run_in_shell(const std::string& args, const std::string& dir) const {
     std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" " + args, "sh"};
     for (const std::string& word : command({})) argv.push_back(word);
     return run_started(argv, dir);
+}
+
+Outcome Program::run_as_ordinary_user(const std::vector<std::string>& args,
+                                      const std::string& dir) const {
+    TempDir copy;
+    std::string program = copy / std::filesystem::path(path()).filename().string();
+    std::filesystem::copy_file(path(), program);
+    std::string user = std::to_string(ordinary_user);
+    if (::chmod(copy.path().c_str(), 0755) != 0 || ::chmod(program.c_str(), 0755) != 0 ||
+        ::chown(dir.c_str(), ordinary_user, ordinary_user) != 0)
+        throw std::runtime_error("cannot make the copy the user's");
+    std::vector<std::string> argv = {"setpriv", "--reuid=" + user, "--regid=" + user,
+                                     "--clear-groups", program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, dir);
 }
 
 const Program& converter() {
@@ -164,6 +184,39 @@ std::string runner() {
     return name != nullptr ? name : "";
 }
 
+ChildSetup pipe_without_reader(int stream, PipeSignal pipe_signal) {
+    return [stream, pipe_signal] {
+        int ends[2];
+        if (::pipe(ends) != 0) ::_exit(125);
+        ::close(ends[0]);
+        ::dup2(ends[1], stream);
+        if (ends[1] != stream) ::close(ends[1]);
+        if (pipe_signal == PipeSignal::ignored) ::signal(SIGPIPE, SIG_IGN);
+        if (pipe_signal == PipeSignal::blocked) {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            ::sigprocmask(SIG_BLOCK, &pipe, nullptr);
+        }
+    };
+}
+
+ChildSetup closed_stream(int stream) {
+    return [stream] { ::close(stream); };
+}
+
+ChildSetup size_limit(unsigned long bytes, const std::string& output) {
+    return [bytes, output] {
+        if (!output.empty()) {
+            int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || ::dup2(fd, 1) != 1) ::_exit(125);
+            ::close(fd);
+        }
+        struct rlimit limit = {bytes, bytes};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+    };
+}
+
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,
                       const ChildSetup& setup) {
     return run_program(converter().command(args), dir, setup);
@@ -182,6 +235,7 @@ Outcome run_program(const std::vector<std::string>& argv, const std::string& dir
         ::dup2(err_pipe[1], 2);
         ::close(out_pipe[0]);
         ::close(err_pipe[0]);
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
         if (setup) setup();
         exec_in(dir, argv);
     }
@@ -190,8 +244,7 @@ Outcome run_program(const std::vector<std::string>& argv, const std::string& dir
     return collect(pid, out_pipe[0], err_pipe[0]);
 }
 
-int start_converter(const std::vector<std::string>& args, const std::string& dir) {
-    std::vector<std::string> argv = converter().command(args);
+int start_program(const std::vector<std::string>& argv, const std::string& dir) {
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {
@@ -200,6 +253,28 @@ int start_converter(const std::vector<std::string>& args, const std::string& dir
         exec_in(dir, argv);
     }
     return pid;
+}
+
+int start_converter(const std::vector<std::string>& args, const std::string& dir) {
+    return start_program(converter().command(args), dir);
+}
+
+bool SignalledRun::ended_by(int signal) const {
+    return !finished_first && WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == signal;
+}
+
+SignalledRun signal_when(int pid, int signal, const std::function<bool()>& ready) {
+    SignalledRun run;
+    for (int waited_ms = 0; waited_ms < 60'000 && !ready(); ++waited_ms) {
+        if (::waitpid(pid, &run.wait_status, WNOHANG) == pid) {
+            run.finished_first = true;
+            return run;
+        }
+        ::usleep(1000);
+    }
+    ::kill(pid, signal);
+    ::waitpid(pid, &run.wait_status, 0);
+    return run;
 }
 
 Mount::Mount(const std::string& source, const std::string& target, const char* type,
@@ -277,6 +352,15 @@ std::string read_file(const std::string& path) {
 bool TempDir::exists(const std::string& name) const {
     struct stat info;
     return ::lstat((*this / name).c_str(), &info) == 0;
+}
+
+std::vector<std::string> TempDir::new_files() const {
+    std::vector<std::string> found;
+    for (const std::string& name : entries()) {
+        if (name.size() == 18 && name.starts_with("quillet-") && name.ends_with(".tmp"))
+            found.push_back(name);
+    }
+    return found;
 }
 
 std::string TempDir::link_target(const std::string& name) const {

@@ -12,6 +12,7 @@ namespace quillet::e2e {
 
 struct Outcome {
     int status = -1;  // the exit status, or -1 when the process did not exit normally
+    int signal = 0;   // the signal that ended the process, or 0
     std::string out;  // standard output
     std::string err;  // standard error
 };
@@ -32,16 +33,26 @@ class Program {
     std::string argv0() const;
     /// The command that starts it with `args`, through the runner when there is one.
     std::vector<std::string> command(const std::vector<std::string>& args) const;
-    /// Runs it with `args` in `dir`.
-    Outcome run(const std::vector<std::string>& args, const std::string& dir) const;
+    /// Runs it with `args` in `dir`, after `setup` in the started process.
+    Outcome run(const std::vector<std::string>& args, const std::string& dir,
+                const std::function<void()>& setup = {}) const;
     /// Runs it from a shell in `dir`, its arguments and redirections written
     /// as shell words: run_in_shell("- < PROG.BAS", dir).
     Outcome run_in_shell(const std::string& args, const std::string& dir) const;
+    /// Runs it with `args` in `dir` as ordinary_user, for whom file modes
+    /// count, through setpriv: a copy of it, in a fresh folder of mode 0755,
+    /// so that the user can reach it wherever the build is, and `dir` made
+    /// the user's. Only root can; a test of another user skips it.
+    Outcome run_as_ordinary_user(const std::vector<std::string>& args,
+                                 const std::string& dir) const;
 
   private:
     const char* variable_;  // the environment variable that names another program
     const char* built_;     // the path of the one this build made
 };
+
+/// The user run_as_ordinary_user runs a program as (nobody).
+inline constexpr unsigned ordinary_user = 65534;
 
 /// The converter under test: QUILLET_EXE, or the build's own.
 const Program& converter();
@@ -55,10 +66,27 @@ bool windows_target();
 /// The program every program under test is started with (QUILLET_RUNNER), or "".
 std::string runner();
 
-/// Work done in the started process just before the program takes over, to
-/// change what its streams are connected to. Only system calls that are safe
-/// after fork belong here.
+/// Work done in the started process just before the program takes over, in
+/// the directory the program is to run in, to change what its streams are
+/// connected to. Only system calls that are safe after fork belong here.
 using ChildSetup = std::function<void()>;
+
+/// How the started process gets SIGPIPE from the test: as the system gives
+/// it, ignored, or blocked (a write to a pipe nobody reads then fails with
+/// EPIPE).
+enum class PipeSignal { as_given, ignored, blocked };
+
+/// The started process's `stream` connected to a pipe whose reader has gone,
+/// and SIGPIPE as `pipe_signal` says.
+ChildSetup pipe_without_reader(int stream, PipeSignal pipe_signal = PipeSignal::as_given);
+
+/// The started process's `stream` closed.
+ChildSetup closed_stream(int stream);
+
+/// In the started process no file may grow beyond `bytes` (RLIMIT_FSIZE),
+/// SIGXFSZ as the test left it; standard output goes to the file `output`,
+/// made empty, when that is not "".
+ChildSetup size_limit(unsigned long bytes, const std::string& output = "");
 
 /// Runs the converter with `args` in `dir`.
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,
@@ -68,10 +96,25 @@ Outcome run_converter(const std::vector<std::string>& args, const std::string& d
 Outcome run_program(const std::vector<std::string>& argv, const std::string& dir,
                     const ChildSetup& setup = {});
 
-/// Starts the converter with `args` in `dir`, its standard streams on the
-/// null device, and returns its process id at once: the test decides how it
-/// ends.
+/// Starts any program with `argv` in `dir`, its standard streams on the null
+/// device, and returns its process id at once: the test decides how it ends.
+int start_program(const std::vector<std::string>& argv, const std::string& dir);
+
+/// start_program with the converter and `args`.
 int start_converter(const std::vector<std::string>& args, const std::string& dir);
+
+/// How a started run ended that signal_when sent a signal to.
+struct SignalledRun {
+    bool finished_first = false;  // it ended by itself before the signal was sent
+    int wait_status = 0;          // as waitpid gave it
+    /// True when the run was ended by `signal` itself (never for a Windows
+    /// program under Wine, which ends with a status of its own).
+    bool ended_by(int signal) const;
+};
+
+/// Sends the started run `pid` `signal` as soon as `ready` holds, looking
+/// every millisecond for at most a minute, and waits for its end.
+SignalledRun signal_when(int pid, int signal, const std::function<bool()>& ready);
 
 /// A fresh directory under the system's temporary directory, removed afterwards.
 class TempDir {
@@ -91,6 +134,9 @@ class TempDir {
     std::string link_target(const std::string& name) const;
     /// The names in the directory, sorted.
     std::vector<std::string> entries() const;
+    /// The new files that runs made in the directory beside the files they
+    /// replace (quillet-XXXXXX.tmp), sorted.
+    std::vector<std::string> new_files() const;
 
   private:
     std::string path_;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,20 +41,6 @@ std::string largest_program() {
     return source;
 }
 
-bool is_new_file(const std::string& name) {
-    return name.rfind("quillet-", 0) == 0 && name.size() == 18 &&
-           name.compare(name.size() - 4, 4, ".tmp") == 0;
-}
-
-// The new files of runs in `dir`: quillet-XXXXXX.tmp.
-std::vector<std::string> new_files(const TempDir& dir) {
-    std::vector<std::string> found;
-    for (const std::string& name : dir.entries()) {
-        if (is_new_file(name)) found.push_back(name);
-    }
-    return found;
-}
-
 std::uintmax_t size_of(const std::string& path) {
     std::error_code gone;
     std::uintmax_t size = std::filesystem::file_size(path, gone);
@@ -68,44 +55,26 @@ void no_file_may_grow() {
     ::setrlimit(RLIMIT_FSIZE, &none);
 }
 
-struct KilledRun {
-    bool signalled = false;  // ended by the kill, not by itself
-    bool finished = false;   // ended by itself before the kill
-};
-
 // How much of an image the run in `dir` has written so far: what a new file
 // holds, or what `image` holds once it is no longer `old_size` long (a
 // converter that writes over the old image in place).
 std::uintmax_t written_so_far(const TempDir& dir, const std::string& image,
                               std::uintmax_t old_size) {
     std::uintmax_t written = 0;
-    for (const std::string& name : new_files(dir)) written = std::max(written, size_of(dir / name));
+    for (const std::string& name : dir.new_files())
+        written = std::max(written, size_of(dir / name));
     std::uintmax_t in_place = size_of(dir / image);
     return in_place == old_size ? written : std::max(written, in_place);
 }
 
-// Starts `args` in `dir` and kills the run once it has written `bytes` of
-// the image `image`, which holds `old_size` bytes before; tells how the run
-// ended.
-KilledRun kill_when_written(const TempDir& dir, const std::vector<std::string>& args,
-                            const std::string& image, std::uintmax_t old_size,
-                            std::uintmax_t bytes) {
-    int pid = start_converter(args, dir.path());
-    KilledRun run;
-    int status = 0;
-    for (int waited_ms = 0; waited_ms < 60'000; ++waited_ms) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            run.finished = true;
-            return run;
-        }
-        if (written_so_far(dir, image, old_size) >= bytes) break;
-        ::usleep(1000);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    run.signalled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    run.finished = WIFEXITED(status);
-    return run;
+// Starts `args` in `dir` and sends the run `signal` once it has written
+// `bytes` of the image `image`, which holds `old_size` bytes before; tells
+// how the run ended.
+SignalledRun signal_when_written(const TempDir& dir, const std::vector<std::string>& args,
+                                 const std::string& image, std::uintmax_t old_size,
+                                 std::uintmax_t bytes, int signal) {
+    return signal_when(start_converter(args, dir.path()), signal,
+                       [&] { return written_so_far(dir, image, old_size) >= bytes; });
 }
 
 // Killed part-way through the largest program, once its new file holds some
@@ -116,17 +85,17 @@ TEST(WholeImage, KilledRunLeavesTheOldImage) {
     TempDir dir;
     dir.write("PROG.BAS", largest_program());
     const std::string large_old_image(3'000'000, 'Z');
-    KilledRun run;
+    SignalledRun run;
     for (std::uintmax_t bytes : {1'000'000u, 100'000u, 1u}) {
-        for (const std::string& name : new_files(dir)) std::remove((dir / name).c_str());
+        for (const std::string& name : dir.new_files()) std::remove((dir / name).c_str());
         dir.write("PROG.IMG", large_old_image);
-        run = kill_when_written(dir, {"prog"}, "PROG.IMG", large_old_image.size(), bytes);
-        if (!run.finished) break;
+        run =
+            signal_when_written(dir, {"prog"}, "PROG.IMG", large_old_image.size(), bytes, SIGKILL);
+        if (run.ended_by(SIGKILL)) break;
     }
-    ASSERT_TRUE(run.signalled) << "the run " << (run.finished ? "ended" : "was not ended")
-                               << " before the kill";
+    ASSERT_TRUE(run.ended_by(SIGKILL)) << "the run ended before the kill";
     EXPECT_TRUE(dir.read("PROG.IMG") == large_old_image) << "the old image was touched";
-    std::vector<std::string> left = new_files(dir);
+    std::vector<std::string> left = dir.new_files();
     EXPECT_LE(left.size(), 1u);
     std::vector<std::string> expected = {"PROG.BAS", "PROG.IMG"};
     expected.insert(expected.end(), left.begin(), left.end());
@@ -134,11 +103,63 @@ TEST(WholeImage, KilledRunLeavesTheOldImage) {
     EXPECT_EQ(dir.entries(), expected);
 }
 
+// The converter makes no scratch file: run with TMPDIR naming an empty
+// folder and killed part-way through the largest program, it leaves that
+// folder empty, as it always has.
+TEST(WholeImage, KilledRunLeavesTmpdirEmptyAsBefore) {
+    if (windows_target()) GTEST_SKIP() << "a Windows program takes its folder from TEMP";
+    TempDir dir, scratch;
+    dir.write("PROG.BAS", largest_program());
+    std::vector<std::string> argv = {"env", "TMPDIR=" + scratch.path()};
+    for (const std::string& word : converter().command({"prog"})) argv.push_back(word);
+    SignalledRun run = signal_when(start_program(argv, dir.path()), SIGKILL,
+                                   [&] { return written_so_far(dir, "PROG.IMG", 0) >= 100'000; });
+    ASSERT_TRUE(run.ended_by(SIGKILL)) << "the run ended before the kill";
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{});
+}
+
+// Ended by a signal that can be caught, once its new file holds some of the
+// image: the run removes the new file, whatever was there under the image's
+// name stays as it was, and the signal still ends the run. Of these Wine
+// passes SIGINT alone to a Windows program, as Ctrl-C.
+TEST(WholeImage, InterruptedRunRemovesItsNewFile) {
+    TempDir dir;
+    dir.write("PROG.BAS", largest_program());
+    const std::string large_old_image(3'000'000, 'Z');
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        if (windows_target() && signal != SIGINT) {
+            std::printf("skipped here: %s, which Wine passes to no Windows program\n",
+                        strsignal(signal));
+            continue;
+        }
+        SignalledRun run;
+        bool ended_first = true;
+        for (std::uintmax_t bytes : {1'000'000u, 100'000u, 1u}) {
+            for (const std::string& name : dir.new_files()) std::remove((dir / name).c_str());
+            dir.write("PROG.IMG", large_old_image);
+            run = signal_when_written(dir, {"prog"}, "PROG.IMG", large_old_image.size(), bytes,
+                                      signal);
+            // A run that ended before the signal proves nothing, so the
+            // signal comes earlier in the next try.
+            ended_first = run.finished_first || dir.read("PROG.IMG") != large_old_image;
+            if (!ended_first) break;
+        }
+        ASSERT_FALSE(ended_first) << "the run ended before the signal";
+        if (!windows_target()) {
+            EXPECT_TRUE(run.ended_by(signal)) << run.wait_status;
+        }
+        EXPECT_TRUE(dir.read("PROG.IMG") == large_old_image) << "the old image was touched";
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"PROG.BAS", "PROG.IMG"}));
+    }
+}
+
 // Where the image is to go there is no room: the full device, written
 // directly, takes the file but refuses every byte; a file system full to the
 // last byte takes the new file beside the old image but none of its bytes,
 // and the new file goes again; so does a run that may make no file larger
-// than 0 bytes (its writes fail with EFBIG), which needs no mount. Each way
+// than 0 bytes (its writes fail with EFBIG), which needs no mount, whether the
+// test has SIGXFSZ ignored or leaves it to the converter. Each way
 // the run fails as a write does, no image is reported written, and an image
 // that was there stays. The failure shows at a record's write when the
 // records fill the write buffer, else only when the image is flushed at its
@@ -159,14 +180,20 @@ TEST(WholeImage, FullDiskIsReported) {
         // The line error ends the run; the records before it still do not reach the disk.
         {"failing at the close after a line error", "10 A\n5 B\n", 255, out_of_order + refused},
     };
-    enum class NoRoom { full_device, full_file_system, no_file_may_grow };
+    enum class NoRoom { full_device, full_file_system, no_file_may_grow, size_limit_signalled };
     const bool has_full_device = !windows_target() && std::filesystem::exists("/dev/full");
-    for (NoRoom room : {NoRoom::full_device, NoRoom::full_file_system, NoRoom::no_file_may_grow}) {
+    for (NoRoom room : {NoRoom::full_device, NoRoom::full_file_system, NoRoom::no_file_may_grow,
+                        NoRoom::size_limit_signalled}) {
         const char* where = room == NoRoom::full_device        ? "full device, "
                             : room == NoRoom::full_file_system ? "full file system, "
-                                                               : "no file may grow, ";
+                            : room == NoRoom::no_file_may_grow ? "no file may grow, "
+                                                               : "no file may grow, SIGXFSZ left, ";
         if (room == NoRoom::full_device && !has_full_device) {
             std::printf("skipped here: the full device\n");
+            continue;
+        }
+        if (room == NoRoom::size_limit_signalled && windows_target()) {
+            std::printf("skipped here: SIGXFSZ, which a Windows program does not handle\n");
             continue;
         }
         for (const Case& c : cases) {
@@ -195,6 +222,7 @@ TEST(WholeImage, FullDiskIsReported) {
             }
             if (room == NoRoom::full_file_system) expected.files["FILLER"] = fill_up(dir, "FILLER");
             if (room == NoRoom::no_file_may_grow) setup = no_file_may_grow;
+            if (room == NoRoom::size_limit_signalled) setup = size_limit(0);
             expect_run(dir, {"prog", "out"}, expected, setup);
         }
     }

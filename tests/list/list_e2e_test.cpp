@@ -5,6 +5,8 @@
 // again.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -441,6 +443,57 @@ TEST(NotConvertingBack, OneWarningForEachRecordWithItsReason) {
     EXPECT_EQ(run.status, 0);
 }
 
+// Standard output closed, or its reader gone. A reader that goes away ends
+// the run as it ends a filter: by SIGPIPE, or where that cannot end it
+// (Windows has none, or the signal is blocked) with status 2, and without a
+// word: no fault and no warning after it either.
+struct StreamCase {
+    const char* name;
+    std::string image;  // hex
+    e2e::ChildSetup setup;
+    std::string err;
+    int status;      // -1 when a signal ends the run
+    int signal = 0;  // the signal that ends it
+    bool windows_too = false;
+
+    friend void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClosedOrGoneOutput : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(ClosedOrGoneOutput, GivesTheMessageAndTheStatus) {
+    const StreamCase& c = GetParam();
+    if (lister.is_windows() && !c.windows_too)
+        GTEST_SKIP() << "closed streams and signals of Linux";
+    TempDir dir;
+    dir.write("PROG.IMG", hex(c.image));
+    Outcome run = lister.run({"PROG.IMG"}, dir.path(), c.setup);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.signal, c.signal);
+}
+
+const std::string sound = two_lines + " FF";
+const std::string lower_case_record = two_lines + " 00 1E 02 61 0D FF";
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardStreams, ClosedOrGoneOutput,
+    testing::Values(
+        StreamCase{"closed_as_before", sound, e2e::closed_stream(1),
+                   "quillet-list: cannot write the output: Bad file descriptor\n", 2},
+        StreamCase{"reader_gone_ends_the_run_by_sigpipe_as_before", sound,
+                   e2e::pipe_without_reader(1), "", -1, SIGPIPE},
+        StreamCase{"reader_gone_ends_the_run_by_sigpipe_though_the_caller_ignores_it", sound,
+                   e2e::pipe_without_reader(1, e2e::PipeSignal::ignored), "", -1, SIGPIPE},
+        StreamCase{"reader_gone_ends_the_run_quietly_where_sigpipe_cannot", sound,
+                   e2e::pipe_without_reader(1, e2e::PipeSignal::blocked), "", 2, 0, true},
+        StreamCase{"reader_gone_before_a_fault_ends_the_run_quietly", two_lines,
+                   e2e::pipe_without_reader(1, e2e::PipeSignal::blocked), "", 2, 0, true},
+        StreamCase{"reader_gone_before_a_warning_ends_the_run_quietly", lower_case_record,
+                   e2e::pipe_without_reader(1, e2e::PipeSignal::blocked), "", 2, 0, true}),
+    [](const testing::TestParamInfo<StreamCase>& p) { return std::string(p.param.name); });
+
 TEST(StandardStreams, FullDeviceIsNoSuccess) {
     // A short listing fails when it is flushed, a long one while it is written.
     std::string long_image;
@@ -456,6 +509,52 @@ TEST(StandardStreams, FullDeviceIsNoSuccess) {
             EXPECT_EQ(run.status, 2);
         }
     }
+}
+
+// A size limit (ulimit -f) that the listing passes, standard output being a
+// file: the bytes up to the limit reach it, and the write that meets the
+// limit fails as a full disk would.
+TEST(StandardStreams, FileSizeLimitIsNoSuccess) {
+    if (lister.is_windows()) GTEST_SKIP() << "SIGXFSZ, which a Windows program does not handle";
+    TempDir dir;
+    dir.write("PROG.IMG", hex(two_lines + " FF"));
+    struct LimitCase {
+        std::vector<std::string> args;
+        std::string output;  // all of it, without a limit
+    } cases[] = {
+        {{"PROG.IMG"}, two_lines_listed},
+        {{"--dump", "PROG.IMG"}, read_file(QUILLET_TEST_DATA "/list/two_lines.dump")},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        Outcome run = lister.run(c.args, dir.path(), e2e::size_limit(10, "OUT.BAS"));
+        EXPECT_EQ(run.err, "quillet-list: cannot write the output: File too large\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(dir.read("OUT.BAS"), c.output.substr(0, 10));
+    }
+}
+
+// The lister makes no scratch file: run with TMPDIR naming an empty folder
+// and killed part-way through the listing of a large image, it leaves that
+// folder empty, as it always has.
+TEST(StandardStreams, KilledRunLeavesTmpdirEmptyAsBefore) {
+    if (lister.is_windows()) GTEST_SKIP() << "a Windows program takes its folder from TEMP";
+    TempDir dir, scratch;
+    std::string source;
+    const std::string digits(200, '7');
+    for (unsigned n = 1; n <= 65279; ++n)
+        source += std::to_string(n) + " PRINT \"" + digits + "\"\n";
+    dir.write("PROG.BAS", source);
+    ASSERT_EQ(e2e::run_converter({"PROG", "/Q"}, dir.path()).status, 0);
+    std::vector<std::string> argv = {"env", "TMPDIR=" + scratch.path(), "/bin/sh",
+                                     "-c",  "exec \"$@\" > OUT.BAS",    "sh"};
+    for (const std::string& word : lister.command({"PROG.IMG"})) argv.push_back(word);
+    e2e::SignalledRun run = e2e::signal_when(e2e::start_program(argv, dir.path()), SIGKILL, [&] {
+        std::error_code none;
+        return std::filesystem::file_size(dir / "OUT.BAS", none) >= 100'000;
+    });
+    ASSERT_TRUE(run.ended_by(SIGKILL)) << "the run ended before the kill";
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{});
 }
 
 // quillet, then quillet-list, then quillet on the listing: the same image.

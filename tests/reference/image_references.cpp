@@ -58,6 +58,16 @@ bool is_digit(const Piece& p) {
     return p.kind == Piece::character && p.c >= '0' && p.c <= '9';
 }
 
+// The record keeps a tab where it drops a blank; around and inside a
+// target it is read as a blank.
+bool is_tab(const Piece& p) {
+    return is(p, '\t');
+}
+
+bool is_comparison(const Piece& p) {
+    return is(p, '=') || is(p, '<') || is(p, '>');
+}
+
 class BodyReader {
   public:
     explicit BodyReader(std::span<const std::uint8_t> body) : pieces_(pieces_of(body)) {}
@@ -69,31 +79,42 @@ class BodyReader {
 
   private:
     // The pieces after the one at k, as far as it leads to lines; the place
-    // to go on from.
+    // to go on from. A keyword that leads to lines sets the floor there.
     std::size_t after(std::size_t k) {
         const Piece& p = pieces_[k];
         if (p.kind != Piece::code) return k + 1;
         TokenCode c = p.keyword;
         if (c == code("GOTO") || c == code("GOSUB") || c == code("LLIST"))
-            return targets(k + 1, true);
+            return floor_ = targets(k + 1, true);
         if (c == code("RESTORE") || c == code("RUN") || c == code("LIST"))
-            return targets(k + 1, false);
-        if (c == code("THEN"))
-            return k + 1 < pieces_.size() && is_digit(pieces_[k + 1]) ? targets(k + 1, false)
-                                                                      : k + 1;
-        if (c == code("ERL")) return erl(k + 1);
+            return floor_ = targets(k + 1, false);
+        if (c == code("THEN")) {
+            std::size_t first = past_tabs(k + 1);
+            return floor_ = first < pieces_.size() && is_digit(pieces_[first])
+                                ? targets(first, false)
+                                : k + 1;
+        }
+        if (c == code("ERL")) return floor_ = erl(k);
         if (c == code("DATA")) {
             for (++k;
                  k < pieces_.size() && !is(pieces_[k], ':') && pieces_[k].kind != Piece::remark;)
                 ++k;
-            return k;
+            return floor_ = k;
         }
         return k + 1;
     }
 
-    // One target from k; where it stopped.
+    std::size_t past_tabs(std::size_t k) const {
+        while (k < pieces_.size() && is_tab(pieces_[k])) ++k;
+        return k;
+    }
+
+    // One target from k, tabs before it passed over; where it stopped. It
+    // is a reference when it holds digits and nothing else but tabs.
     std::size_t target(std::size_t k, bool ends_at_keyword) {
+        k = past_tabs(k);
         std::size_t first = k;
+        std::size_t digits_begin = 0, digits_end = 0;  // none while digits_end is 0
         int depth = 0;
         bool plain = true;
         for (; k < pieces_.size(); ++k) {
@@ -103,9 +124,14 @@ class BodyReader {
             if (ends_at_keyword && p.kind == Piece::code && k > first) break;
             if (is(p, '(')) ++depth;
             if (is(p, ')') && depth > 0) --depth;
-            if (!is_digit(p)) plain = false;
+            if (is_digit(p)) {
+                if (digits_end == 0) digits_begin = k;
+                digits_end = k + 1;
+            } else if (!is_tab(p)) {
+                plain = false;
+            }
         }
-        if (plain && k > first) found_.push_back(reference(first, k));
+        if (plain && digits_end != 0) found_.push_back(reference(digits_begin, digits_end));
         return k;
     }
 
@@ -117,19 +143,64 @@ class BodyReader {
         }
     }
 
+    // A comparison: one of = < >, or two different ones with tabs between
+    // allowed. Where the one at k ends, or k.
+    std::size_t comparison_end(std::size_t k) const {
+        if (k == pieces_.size() || !is_comparison(pieces_[k])) return k;
+        std::size_t second = past_tabs(k + 1);
+        bool pair = second < pieces_.size() && is_comparison(pieces_[second]) &&
+                    pieces_[second].c != pieces_[k].c;
+        return pair ? second + 1 : k + 1;
+    }
+
+    // ERL at k compared with a number on either side.
     std::size_t erl(std::size_t k) {
-        if (k == pieces_.size()) return k;
-        const Piece& p = pieces_[k];
-        bool two = k + 1 < pieces_.size() &&
-                   ((is(p, '<') && (is(pieces_[k + 1], '>') || is(pieces_[k + 1], '='))) ||
-                    (is(p, '>') && is(pieces_[k + 1], '=')));
-        if (!two && !is(p, '=') && !is(p, '<') && !is(p, '>')) return k;
-        return target(k + (two ? 2 : 1), true);
+        number_before(k);
+        std::size_t op = past_tabs(k + 1);
+        std::size_t op_end = comparison_end(op);
+        return op_end == op ? k + 1 : target(op_end, true);
+    }
+
+    // k moved back over tabs, never below the floor: no piece is read for
+    // two targets.
+    std::size_t tabs_back(std::size_t k) const {
+        while (k > floor_ && is_tab(pieces_[k - 1])) --k;
+        return k;
+    }
+
+    bool comparison_before(std::size_t k) const {
+        return k > floor_ && is_comparison(pieces_[k - 1]);
+    }
+
+    // The number compared with ERL at k from the left: digits and tabs
+    // back to the start of the body or the floor, a keyword's code, a
+    // colon, a comma, an opening parenthesis or another comparison.
+    void number_before(std::size_t k) {
+        std::size_t op = tabs_back(k);
+        if (!comparison_before(op)) return;
+        std::size_t first = tabs_back(--op);
+        if (comparison_before(first) && pieces_[first - 1].c != pieces_[op].c) op = first - 1;
+        std::size_t end = tabs_back(op);
+        std::size_t begin = end;
+        while (begin > floor_ && (is_digit(pieces_[begin - 1]) || is_tab(pieces_[begin - 1])))
+            --begin;
+        std::size_t opened = begin;
+        begin = past_tabs(begin);
+        if (begin == end || !opens_operand(opened)) return;
+        found_.push_back(reference(begin, end));
+    }
+
+    bool opens_operand(std::size_t k) const {
+        if (k == floor_) return true;
+        const Piece& p = pieces_[k - 1];
+        return p.kind == Piece::code || is(p, ':') || is(p, ',') || is(p, '(') || is_comparison(p);
     }
 
     BodyReference reference(std::size_t first, std::size_t stop) {
         std::string digits;
-        for (std::size_t k = first; k < stop; ++k) digits += pieces_[k].c;
+        for (std::size_t k = first; k < stop; ++k) {
+            if (is_digit(pieces_[k])) digits += pieces_[k].c;
+        }
         std::size_t nonzero = digits.find_first_not_of('0');
         std::string significant = nonzero == std::string::npos ? "" : digits.substr(nonzero);
         unsigned number = significant.size() > 5 ? 0
@@ -141,6 +212,7 @@ class BodyReader {
 
     std::vector<Piece> pieces_;
     std::vector<BodyReference> found_;
+    std::size_t floor_ = 0;  // where the last keyword that leads to lines was read to
 };
 
 unsigned line_of(const Record& r) {
@@ -170,7 +242,7 @@ std::vector<Record> mapped_records(const std::vector<Record>& records, Renumberi
     unsigned next = how.start;
     for (const Record& r : records) {
         unsigned line = line_of(r);
-        if (line < how.from) {
+        if (line < how.from || (how.to != 0 && line > how.to)) {
             new_number[line] = line;
         } else {
             new_number[line] = next;

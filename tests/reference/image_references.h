@@ -1,6 +1,6 @@
 // The line references of a program read from its image, for the tests of
 // quillet-renum: what a record body holds after GOTO, GOSUB, RESTORE, RUN,
-// LIST and LLIST, after THEN and after ERL and a comparison. It knows
+// LIST and LLIST, after THEN, and compared with ERL on either side. It knows
 // nothing of the renumberer's code and reads records, not text, so that a
 // test that holds the renumberer to it can fail.
 #pragma once
@@ -29,6 +29,7 @@ struct Renumbering {
     unsigned start = 10;
     unsigned step = 10;
     unsigned from = 0;  // lines below it keep their numbers
+    unsigned to = 0;    // lines above it keep theirs; 0: none does
 };
 
 /// The records of an image split off; the end marker is not among them.

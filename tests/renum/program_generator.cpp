@@ -15,9 +15,42 @@ unsigned ProgramGenerator::below(unsigned n) {
 std::string ProgramGenerator::digits(unsigned number) {
     std::string text = std::to_string(number);
     if (below(8) == 0) text = "0" + text;
-    if (below(8) == 0 && text.size() > 1)
-        text.insert(1 + below(static_cast<unsigned>(text.size() - 1)), " ");
+    if (below(8) == 0 && text.size() > 1) {
+        std::size_t at = 1 + below(static_cast<unsigned>(text.size() - 1));
+        text.insert(at, blank());
+    }
     return text;
+}
+
+// A blank, or a tab in its place.
+std::string ProgramGenerator::blank() {
+    return tabs_and_erl_ && below(3) == 0 ? "\t" : " ";
+}
+
+std::string ProgramGenerator::comparison() {
+    static const char* const forms[] = {
+        "=", "<>", "><", "<", ">", "<=", "=<", ">=", "=>", "< >", "=\t>"};
+    return forms[below(11)];
+}
+
+// ERL compared with a line number on either side, and with a number that
+// is only part of what is compared.
+std::string ProgramGenerator::erl_statement() {
+    switch (below(5)) {
+        case 0:
+            return "IF " + reference() + blank() + comparison() + "ERL THEN" + blank() +
+                   reference();
+        case 1:
+            return "IF ERL" + blank() + comparison() + blank() + reference() + blank() + "GOTO " +
+                   reference();
+        case 2:
+            return "F=" + reference() + comparison() + "ERL";
+        case 3:
+            return "A=(ERL" + comparison() + reference() + ")+(" + reference() + comparison() +
+                   "ERL)";
+        default:
+            return "IF X+" + reference() + "=ERL THEN " + reference();
+    }
 }
 
 std::string ProgramGenerator::keyword(const char* name) {
@@ -25,7 +58,7 @@ std::string ProgramGenerator::keyword(const char* name) {
     if (below(6) == 0) {
         for (char& c : text) c = static_cast<char>(c - 'A' + 'a');
     }
-    return text + (below(3) == 0 ? "" : " ");
+    return text + (below(3) == 0 ? "" : blank());
 }
 
 // A line of the program, or one that is not there, or one far above all.
@@ -58,6 +91,7 @@ std::string ProgramGenerator::lookalike() {
 }
 
 std::string ProgramGenerator::statement() {
+    if (tabs_and_erl_ && below(4) == 0) return erl_statement();
     switch (below(14)) {
         case 0:
             return keyword("GOTO") + reference();
@@ -111,6 +145,7 @@ std::string ProgramGenerator::program() {
     }
     std::string text;
     for (unsigned line_number : numbers_) {
+        if (tabs_and_erl_ && below(12) == 0) text += zero_byte_line() + line_end();
         if (below(10) == 0) text += (below(2) ? "  " : "0 ") + statement() + line_end();
         std::string line = below(10) == 0 ? " " : "";
         line += below(10) == 0 ? "0" + std::to_string(line_number) : std::to_string(line_number);
@@ -130,7 +165,23 @@ std::string ProgramGenerator::program() {
         text +=
             "\x1A"
             "10 GOTO 10\n";
+    if (tabs_and_erl_ && below(4) == 0) text.insert(0, "\xEF\xBB\xBF");
+    if (tabs_and_erl_ && below(6) == 0) text += "\x1A" + zero_byte_line() + "\n20 GOTO\0 10";
     return text;
+}
+
+// A line that quillet skips, with a zero byte in it: unnumbered, numbered 0,
+// or zero bytes that pad a file.
+std::string ProgramGenerator::zero_byte_line() {
+    using namespace std::string_literals;
+    switch (below(3)) {
+        case 0:
+            return "PRINT \"\0\":GOTO "s + reference();
+        case 1:
+            return "0 GOTO\0"s + reference();
+        default:
+            return std::string(1 + below(8), '\0');
+    }
 }
 
 }  // namespace quillet::renum::test

@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,7 +38,8 @@ Outcome run_shell(const std::string& args, const std::string& dir) {
 }
 
 const std::string usage =
-    "usage: quillet-renum [--start N] [--step N] [--from LINE] [-o FILE | --in-place] SOURCE\n"
+    "usage: quillet-renum [--start N] [--step N] [--from LINE] [--to LINE] [-o FILE | --in-place]"
+    " SOURCE\n"
     "       quillet-renum --check SOURCE\n";
 
 // "quillet-renum: PROG.BAS:N: " and the rest.
@@ -97,6 +101,22 @@ INSTANTIATE_TEST_SUITE_P(
              by_100,
              "100 IF ERL=100 THEN 200\n200 IF ERL<>200 GOTO 100\n"
              "300 A=(ERL<=300)*2:B=ERL>=100,ERL<200\n"},
+        Case{"erl_on_the_left",
+             "10 IF 10=ERL THEN 20\n20 IF 20<>ERL GOTO 10\n30 A=(30>=ERL)*2:B=10=ERL,20<ERL\n",
+             by_100,
+             "100 IF 100=ERL THEN 200\n200 IF 200<>ERL GOTO 100\n"
+             "300 A=(300>=ERL)*2:B=100=ERL,200<ERL\n"},
+        Case{"erl_reversed_comparisons",
+             "10 IF ERL=<10 THEN 20\n20 IF ERL=>20 GOTO 10\n"
+             "30 IF ERL><30 OR 10=<ERL OR 20=>ERL OR 30><ERL THEN 10\n",
+             by_100,
+             "100 IF ERL=<100 THEN 200\n200 IF ERL=>200 GOTO 100\n"
+             "300 IF ERL><300 OR 100=<ERL OR 200=>ERL OR 300><ERL THEN 100\n"},
+        Case{"erl_comparison_split_by_a_blank", "10 IF ERL< >10 THEN 10:IF 10> =ERL GOTO 10\n",
+             by_100, "100 IF ERL< >100 THEN 100:IF 100> =ERL GOTO 100\n"},
+        Case{"left_of_erl_only_a_plain_number_already_right",
+             "10 IF X+10=ERL THEN 10:E=ERL:IF A(10)=ERL THEN 10:FOR I=ERL TO 10\n", by_100,
+             "100 IF X+10=ERL THEN 100:E=ERL:IF A(10)=ERL THEN 100:FOR I=ERL TO 10\n"},
         Case{"erl_without_comparison", "10 PRINT ERL;10:A=ERL\n", by_100,
              "100 PRINT ERL;10:A=ERL\n"},
         Case{"digits_with_blanks_and_leading_zeros", "10 GOTO 0 2 0\n0020 GOSUB 1 0\n", by_100,
@@ -115,6 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unnumbered_and_zero_lines_byte_for_byte",
              "10 GOTO 20\nPRINT 10: GOTO 10\n0 GOTO 10\n 00 GOTO 20\n20 END\n", by_100,
              "100 GOTO 200\nPRINT 10: GOTO 10\n0 GOTO 10\n 00 GOTO 20\n200 END\n"},
+        Case{"tab_counts_as_a_blank",
+             "10 GOTO\t20:IF A THEN\t10\n20 GOSUB 1\t0\t:ON X GOTO\t10,\t20\n", by_100,
+             "100 GOTO\t200:IF A THEN\t100\n200 GOSUB 100\t:ON X GOTO\t100,\t200\n"},
         Case{"defaults_ten_by_ten", "5 GOTO 7\n7 GOTO 5\n", {}, "10 GOTO 20\n20 GOTO 10\n"}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
@@ -144,6 +167,34 @@ INSTANTIATE_TEST_SUITE_P(
                  at(2, "line 20: GOTO N: a computed target") +
                  at(3, "line 30: GOTO \"B\": no line defines this label"),
              1},
+        Case{"number_left_of_erl_reported_from_its_digits", "10 if 1 5 = erl then 10\n", by_100,
+             "100 if 1 5 = erl then 100\n",
+             at(1, "line 10: 1 5 = erl: there is no line 15, left as written")},
+        Case{"tabs_in_targets_reported", "10 GOTO 1\t5\t:GOTO\tN\n", by_100,
+             "100 GOTO 1\t5\t:GOTO\tN\n",
+             at(1, "line 10: GOTO 1\t5: there is no line 15, left as written") +
+                 at(1, "line 10: GOTO\tN: a computed target, left as written")},
+        Case{"check_reads_past_tabs",
+             "10 IF A THEN\t15\n20 GOTO 5\t:GOTO\t\"B\"\n",
+             {"--check"},
+             "",
+             at(1, "line 10: THEN\t15: there is no line 15") +
+                 at(2, "line 20: GOTO 5: there is no line 5") +
+                 at(2, "line 20: GOTO\t\"B\": no line defines this label"),
+             1},
+        Case{"check_names_a_line_with_the_label_after_a_colon",
+             "10 GOTO \"UHR\":GOSUB \"ZEIT\"\n20 A=1:\"ZEIT\"\n40: \"UHR\" PRINT\n50 :\"UHR\"\n",
+             {"--check"},
+             "",
+             at(1,
+                "line 10: GOTO \"UHR\": no line defines this label (line 40 has it after a colon, "
+                "where it is no label)") +
+                 at(1, "line 10: GOSUB \"ZEIT\": no line defines this label"),
+             1},
+        Case{"label_defined_and_after_a_colon_already_right",
+             "10 GOTO \"A\"\n20 :\"A\"\n30 \"A\" END\n",
+             {"--check"},
+             ""},
         Case{"check_finds_nothing", "10 GOTO 20\n20 \"B\" GOTO \"B\"\n", {"--check"}, ""}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
@@ -169,8 +220,48 @@ INSTANTIATE_TEST_SUITE_P(
                          1}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
+INSTANTIATE_TEST_SUITE_P(
+    To, Renumbering,
+    testing::Values(
+        Case{"middle_range_renumbered",
+             "10 GOTO 40\n20 GOTO 30\n30 GOTO 20\n40 GOTO 10\n50 GOTO 30\n",
+             {"--from", "20", "--to", "30", "--start", "21", "--step", "2"},
+             "10 GOTO 40\n21 GOTO 23\n23 GOTO 21\n40 GOTO 10\n50 GOTO 23\n"},
+        Case{"without_from_from_the_first_line",
+             "10 GOTO 30\n20 GOTO 10\n30 GOTO 20\n",
+             {"--to", "25", "--start", "1", "--step", "1"},
+             "1 GOTO 30\n2 GOTO 1\n30 GOTO 2\n"},
+        Case{"start_defaults_to_from",
+             "10 END\n20 GOTO 30\n30 END\n40 END\n",
+             {"--from", "20", "--to", "30", "--step", "5"},
+             "10 END\n20 GOTO 25\n25 END\n40 END\n"},
+        Case{"last_renumbered_just_below_the_kept",
+             "10 END\n20 END\n30 END\n",
+             {"--to", "20", "--start", "25", "--step", "4"},
+             "25 END\n29 END\n30 END\n"},
+        Case{"last_renumbered_not_below_the_kept",
+             "10 END\n20 END\n30 END\n",
+             {"--to", "20", "--start", "25", "--step", "5"},
+             "",
+             at(2, "line 20 would become 30, not below line 30, which keeps its number"),
+             1},
+        Case{"refused_at_the_last_renumbered_line",
+             "10 END\n\n20 END\r\n25 END\n30 END\n",
+             {"--from", "20", "--to", "25", "--start", "100"},
+             "",
+             at(4, "line 25 would become 110, not below line 30, which keeps its number"),
+             1}),
+    [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
 std::string long_line(unsigned number, std::size_t chars) {
     std::string line = std::to_string(number) + " GOTO 1:A$=\"";
+    line += std::string(chars - line.size() - 1, 'x');
+    return line + "\"";
+}
+
+// Line 1, `chars` long, with a GOTO to line 2.
+std::string long_line_to_2(std::size_t chars) {
+    std::string line = "1 GOTO 2:A$=\"";
     line += std::string(chars - line.size() - 1, 'x');
     return line + "\"";
 }
@@ -226,8 +317,38 @@ INSTANTIATE_TEST_SUITE_P(
                          "1RUN2:" + std::string(245, 'A') + "\n2 END\n",
                          {"--from", "2", "--start", "10000"},
                          "",
-                         at(1, "line 1 would take 253 bytes converted as line 1, more than 252"),
-                         1}),
+                         at(1, "line 1 would take 253 bytes converted, more than 252"),
+                         1},
+                    Case{"kept_line_grows_past_255_characters",
+                         long_line_to_2(252) + "\n2 END\n",
+                         {"--from", "2", "--start", "10000"},
+                         "",
+                         at(1, "line 1 would be 256 characters long, more than 255"),
+                         1},
+                    Case{"line_given_its_own_number_grows",
+                         long_line_to_2(252) + "\n2 END\n",
+                         {"--start", "1", "--step", "9999"},
+                         "",
+                         at(1, "line 1 would be 256 characters long, more than 255"),
+                         1},
+                    Case{"line_given_its_own_number_grows_past_252_bytes",
+                         "1RUN2:" + std::string(245, 'A') + "\n2 END\n",
+                         {"--start", "1", "--step", "9999"},
+                         "",
+                         at(1, "line 1 would take 253 bytes converted, more than 252"),
+                         1},
+                    Case{"renumbered_line_grows_past_252_bytes_already_right",
+                         "2RUN3:" + std::string(245, 'A') + "\n3 END\n",
+                         {"--start", "5", "--step", "9995"},
+                         "",
+                         at(1, "line 2 would take 253 bytes converted as line 5, more than 252"),
+                         1},
+                    // The tab between the digits stays in the record until
+                    // the digits are replaced: 252 bytes, not 253.
+                    Case{"tab_between_digits_is_a_byte_of_the_record",
+                         "1RUN1\t0:" + std::string(244, 'A') + "\n10 END\n",
+                         {"--from", "2", "--start", "10000"},
+                         "1RUN10000:" + std::string(244, 'A') + "\n10000 END\n"}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -386,6 +507,27 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      wrong("--from takes a whole number from 1 to 65279, not 1e3"),
                      2},
+        ArgumentCase{"to_below_from",
+                     {"--from", "30", "--to", "20", "PROG.BAS"},
+                     "",
+                     wrong("--to 20 is below --from 30"),
+                     2},
+        ArgumentCase{"to_equal_to_from",
+                     {"--from", "10", "--to=10", "--start", "5", "PROG.BAS"},
+                     "5 GOTO 5\n",
+                     "",
+                     0},
+        ArgumentCase{"to_without_value", {"PROG.BAS", "--to"}, "", wrong("--to needs a value"), 2},
+        ArgumentCase{"to_too_large",
+                     {"--to", "65280", "PROG.BAS"},
+                     "",
+                     wrong("--to takes a whole number from 1 to 65279, not 65280"),
+                     2},
+        ArgumentCase{"check_refuses_to",
+                     {"--check", "--to", "5", "PROG.BAS"},
+                     "",
+                     wrong("--check takes only the source, not --to"),
+                     2},
         ArgumentCase{"output_and_in_place",
                      {"-o", "NEW.BAS", "--in-place", "PROG.BAS"},
                      "",
@@ -407,6 +549,116 @@ INSTANTIATE_TEST_SUITE_P(
                      "quillet-renum: NONE.BAS: cannot read: No such file or directory\n",
                      2}),
     [](const testing::TestParamInfo<ArgumentCase>& p) { return std::string(p.param.name); });
+
+// Facts of Linux: file modes, symbolic links, /dev/full.
+bool linux_facts() {
+    return !renumberer.is_windows();
+}
+
+// Standard output closed, or its reader gone, or not used at all; standard
+// error closed. A reader that goes away ends the run as it ends a filter:
+// by SIGPIPE, or where that cannot end it (Windows has none, or the signal
+// is blocked) with status 2, and without a word.
+struct StreamCase {
+    const char* name;
+    std::vector<std::string> args;  // PROG.BAS follows them
+    e2e::ChildSetup setup;
+    std::string out;
+    std::string err;
+    int status;                 // -1 when a signal ends the run
+    int signal = 0;             // the signal that ends it
+    std::string new_file = "";  // NEW.BAS afterwards; "" for none
+    std::string source = "5 GOTO 7\n7 GOTO 5\n";
+    bool windows_too = false;
+
+    friend void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StandardStreams : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(StandardStreams, GiveTheOutputTheMessagesAndTheStatus) {
+    const StreamCase& c = GetParam();
+    if (!linux_facts() && !c.windows_too) GTEST_SKIP() << "closed streams and signals of Linux";
+    TempDir dir;
+    dir.write("PROG.BAS", c.source);
+    std::vector<std::string> args = c.args;
+    args.push_back("PROG.BAS");
+    Outcome run = renumberer.run(args, dir.path(), c.setup);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.signal, c.signal);
+    EXPECT_EQ(dir.read("PROG.BAS"), c.source);
+    std::vector<std::string> files = {"PROG.BAS"};
+    if (!c.new_file.empty()) {
+        EXPECT_EQ(dir.read("NEW.BAS"), c.new_file);
+        files.insert(files.begin(), "NEW.BAS");
+    }
+    EXPECT_EQ(dir.entries(), files);
+}
+
+const std::string swapped_renumbered = "10 GOTO 20\n20 GOTO 10\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Output, StandardStreams,
+    testing::Values(StreamCase{"dash_is_standard_output",
+                               {"-o", "-"},
+                               {},
+                               swapped_renumbered,
+                               "",
+                               0,
+                               0,
+                               "",
+                               "5 GOTO 7\n7 GOTO 5\n",
+                               true},
+                    StreamCase{"closed_standard_output",
+                               {},
+                               e2e::closed_stream(1),
+                               "",
+                               "quillet-renum: cannot write the output: Bad file descriptor\n",
+                               2},
+                    StreamCase{"closed_standard_output_unused_as_before",
+                               {"-o", "NEW.BAS"},
+                               e2e::closed_stream(1),
+                               "",
+                               "",
+                               0,
+                               0,
+                               swapped_renumbered},
+                    StreamCase{"closed_standard_error_keeps_findings_out_of_the_file_as_before",
+                               {"-o", "NEW.BAS"},
+                               e2e::closed_stream(2),
+                               "",
+                               "",
+                               0,
+                               0,
+                               "10 GOTO 99\n",
+                               "5 GOTO 99\n"},
+                    StreamCase{"reader_gone_ends_the_run_by_sigpipe",
+                               {},
+                               e2e::pipe_without_reader(1),
+                               "",
+                               "",
+                               -1,
+                               SIGPIPE},
+                    StreamCase{"reader_gone_ends_the_run_by_sigpipe_though_the_caller_ignores_it",
+                               {},
+                               e2e::pipe_without_reader(1, e2e::PipeSignal::ignored),
+                               "",
+                               "",
+                               -1,
+                               SIGPIPE},
+                    StreamCase{"reader_gone_ends_the_run_quietly_where_sigpipe_cannot",
+                               {},
+                               e2e::pipe_without_reader(1, e2e::PipeSignal::blocked),
+                               "",
+                               "",
+                               2,
+                               0,
+                               "",
+                               "5 GOTO 7\n7 GOTO 5\n",
+                               true}),
+    [](const testing::TestParamInfo<StreamCase>& p) { return std::string(p.param.name); });
 
 TEST(Files, OutputFileInsteadOfStandardOutput) {
     TempDir dir;
@@ -474,11 +726,6 @@ TEST(Files, StandardInput) {
     run = run_shell("--check - < BAD.BAS", dir.path());
     EXPECT_EQ(run.err, "quillet-renum: -:1: line 10: GOTO 5: there is no line 5\n");
     EXPECT_EQ(run.status, 1);
-}
-
-// Facts of Linux: file modes, symbolic links, /dev/full.
-bool linux_facts() {
-    return !renumberer.is_windows();
 }
 
 // Runs the shell command `script` in `dir`, in which "$@" starts
@@ -567,6 +814,130 @@ TEST(Files, InPlaceKeepsThePermissionBitsAndTheLink) {
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"LINK.BAS", "REAL.BAS"}));
 }
 
+// A file the user may not write: -o refuses it and changes nothing;
+// --in-place replaces it, as editors that write a file in place do, and it
+// stays read-only. The user is an ordinary one, for whom file modes count,
+// who owns the directory. For Windows the file is marked read-only, which
+// Wine shows for a file of mode 0444 whoever runs it.
+TEST(Files, ReadOnlyFile) {
+    if (linux_facts() && ::geteuid() != 0) GTEST_SKIP() << "skipped: needs root";
+    struct ReadOnlyCase {
+        const char* name;
+        std::vector<std::string> args;
+        std::string err;
+        int status;
+        std::string program;   // PROG.BAS afterwards
+        std::string existing;  // NEW.BAS afterwards
+    } cases[] = {
+        {"output_refused",
+         {"-o", "NEW.BAS", "PROG.BAS"},
+         "quillet-renum: NEW.BAS: cannot write: Permission denied\n",
+         2,
+         "5 GOTO 5\n",
+         "old program\n"},
+        {"in_place_replaces_it_as_before",
+         {"--in-place", "PROG.BAS"},
+         "",
+         0,
+         "10 GOTO 10\n",
+         "old program\n"},
+    };
+    for (const ReadOnlyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("PROG.BAS", "5 GOTO 5\n");
+        dir.write("NEW.BAS", "old program\n");
+        for (const char* name : {"PROG.BAS", "NEW.BAS"}) {
+            ASSERT_EQ(::chmod((dir / name).c_str(), 0444), 0);
+            if (linux_facts()) {
+                ASSERT_EQ(::chown((dir / name).c_str(), e2e::ordinary_user, 0), 0);
+            }
+        }
+        Outcome run = linux_facts() ? renumberer.run_as_ordinary_user(c.args, dir.path())
+                                    : run_renum(c.args, dir.path());
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(dir.read("PROG.BAS"), c.program);
+        EXPECT_EQ(dir.read("NEW.BAS"), c.existing);
+        struct stat info;
+        ASSERT_EQ(::stat((dir / "PROG.BAS").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0222, 0u) << "PROG.BAS may be written";
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.BAS", "PROG.BAS"}));
+    }
+}
+
+// 60000 lines, each with a reference and a long string: 14 MB, which takes
+// the renumberer long enough to write that a test can end it meanwhile.
+std::string large_program() {
+    std::string source;
+    const std::string digits(200, '7');
+    for (unsigned n = 1; n <= 60000; ++n) {
+        std::string number = std::to_string(n);
+        source += number + " GOTO " + number + ":PRINT \"" + digits + "\"\n";
+    }
+    return source;
+}
+
+// Ended by a signal that can be caught while it writes its new file: the run
+// removes that file, the source and the output stay as they were, and the
+// signal still ends the run. Of these Wine passes SIGINT alone to a Windows
+// program, as Ctrl-C. The scratch files of the run go to a folder of the
+// test's.
+TEST(Files, InterruptedRunRemovesItsNewFile) {
+    const std::string source = large_program();
+    const std::string old_output = "1 END\n";
+    for (const char* output : {"-o", "--in-place"}) {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(output) + ", " + strsignal(signal));
+            if (!linux_facts() && signal != SIGINT) continue;
+            TempDir dir, scratch;
+            std::vector<std::string> args = {"--start", "2", "--step", "1"};
+            if (output == std::string("-o")) args.insert(args.end(), {"-o", "NEW.BAS"});
+            if (output == std::string("--in-place")) args.push_back("--in-place");
+            args.push_back("PROG.BAS");
+            std::vector<std::string> argv = {"env", "TMPDIR=" + scratch.path()};
+            for (const std::string& word : renumberer.command(args)) argv.push_back(word);
+            e2e::SignalledRun run;
+            bool ended_first = true;
+            for (int tries = 0; tries < 3 && ended_first; ++tries) {
+                for (const std::string& name : dir.new_files()) std::remove((dir / name).c_str());
+                dir.write("PROG.BAS", source);
+                dir.write("NEW.BAS", old_output);
+                run = e2e::signal_when(e2e::start_program(argv, dir.path()), signal,
+                                       [&] { return !dir.new_files().empty(); });
+                // A run that ended before the signal proves nothing.
+                ended_first = run.finished_first || dir.read("NEW.BAS") != old_output ||
+                              dir.read("PROG.BAS") != source;
+            }
+            ASSERT_FALSE(ended_first) << "the run ended before the signal";
+            if (linux_facts()) {
+                EXPECT_TRUE(run.ended_by(signal)) << run.wait_status;
+            }
+            EXPECT_TRUE(dir.read("PROG.BAS") == source) << "the source was touched";
+            EXPECT_EQ(dir.read("NEW.BAS"), old_output);
+            EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.BAS", "PROG.BAS"}));
+        }
+    }
+}
+
+// The renumberer reads its source once, into memory, and makes no scratch
+// file: run with TMPDIR naming an empty folder and killed once it writes
+// the program, it leaves that folder empty.
+TEST(Files, KilledRunLeavesTmpdirEmpty) {
+    if (!linux_facts()) GTEST_SKIP() << "a Windows program takes its folder from TEMP";
+    TempDir dir, scratch;
+    dir.write("PROG.BAS", large_program());
+    std::vector<std::string> argv = {"env", "TMPDIR=" + scratch.path()};
+    for (const std::string& word :
+         renumberer.command({"--start", "2", "--step", "1", "-o", "NEW.BAS", "PROG.BAS"}))
+        argv.push_back(word);
+    e2e::SignalledRun run = e2e::signal_when(e2e::start_program(argv, dir.path()), SIGKILL,
+                                             [&] { return !dir.new_files().empty(); });
+    ASSERT_TRUE(run.ended_by(SIGKILL)) << "the run ended before the kill";
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{});
+}
+
 TEST(Files, FullDeviceIsNoSuccess) {
     if (!linux_facts()) GTEST_SKIP() << "/dev/full";
     TempDir dir;
@@ -579,6 +950,48 @@ TEST(Files, FullDeviceIsNoSuccess) {
     run = run_renum({"-o", "/dev/full", "PROG.BAS"}, dir.path());
     EXPECT_EQ(run.err, "quillet-renum: /dev/full: cannot write: No space left on device\n");
     EXPECT_EQ(run.status, 2);
+}
+
+// A size limit (ulimit -f) that the program passes: the write that meets it
+// fails as a full disk would, whether the program goes to standard output
+// (a file here) or to -o over an old file, which stays. The limit leaves
+// room for the run's scratch files.
+TEST(Files, FileSizeLimitIsNoSuccess) {
+    if (!linux_facts()) GTEST_SKIP() << "SIGXFSZ, which a Windows program does not handle";
+    std::string source;
+    for (int line = 1; line <= 30; ++line)
+        source += std::to_string(line) + " REM " + std::string(200, 'x') + "\n";
+    struct LimitCase {
+        const char* name;
+        std::vector<std::string> args;
+        std::string output;  // the file standard output goes to, or ""
+        std::string err;
+    } cases[] = {
+        {"standard output",
+         {"PROG.BAS"},
+         "OUT.BAS",
+         "quillet-renum: cannot write the output: File too large\n"},
+        {"-o",
+         {"-o", "NEW.BAS", "PROG.BAS"},
+         "",
+         "quillet-renum: NEW.BAS: cannot write: File too large\n"},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir, scratch;
+        dir.write("PROG.BAS", source);
+        dir.write("NEW.BAS", "1 END\n");
+        std::vector<std::string> argv = {"env", "TMPDIR=" + scratch.path()};
+        for (const std::string& word : renumberer.command(c.args)) argv.push_back(word);
+        Outcome run = e2e::run_program(argv, dir.path(), e2e::size_limit(4096, c.output));
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(dir.read("PROG.BAS"), source);
+        EXPECT_EQ(dir.read("NEW.BAS"), "1 END\n");
+        std::vector<std::string> files = {"NEW.BAS", "PROG.BAS"};
+        if (!c.output.empty()) files.insert(files.begin() + 1, c.output);
+        EXPECT_EQ(dir.entries(), files);
+    }
 }
 
 // The records quillet makes of a source, in a directory of their own.
@@ -607,16 +1020,37 @@ testing::AssertionResult same_records(const std::vector<oracle::Record>& got,
            << "): " << hex_of(got, k) << "\n  expected: " << hex_of(expected, k);
 }
 
+std::vector<std::string> options_of(const oracle::Renumbering& how) {
+    std::vector<std::string> args = {"--start", std::to_string(how.start), "--step",
+                                     std::to_string(how.step)};
+    if (how.from != 0) args.insert(args.end(), {"--from", std::to_string(how.from)});
+    if (how.to != 0) args.insert(args.end(), {"--to", std::to_string(how.to)});
+    return args;
+}
+
+// What gives a renumbered program its numbers again: a part renumbered is
+// found where its new numbers stand.
+oracle::Renumbering once_more(const std::vector<oracle::Record>& original,
+                              oracle::Renumbering how) {
+    if (how.to == 0) return how;
+    unsigned renumbered = 0;
+    for (const oracle::Record& r : original) {
+        unsigned line = r[0] * 256u + r[1];
+        if (line >= how.from && line <= how.to) ++renumbered;
+    }
+    if (renumbered == 0) return how;
+    if (how.from != 0) how.from = how.start;
+    how.to = how.start + (renumbered - 1) * how.step;
+    return how;
+}
+
 // Renumbers `source` with `how` and holds the result to the mapped image;
 // then renumbers the result again, which must change nothing.
 void expect_mapped_image(const std::string& source, oracle::Renumbering how,
                          const std::string& what) {
     TempDir dir;
     dir.write("PROG.BAS", source);
-    std::vector<std::string> args = {"--start", std::to_string(how.start), "--step",
-                                     std::to_string(how.step)};
-    if (how.from != 0) args.insert(args.end(), {"--from", std::to_string(how.from)});
-    std::vector<std::string> first = args;
+    std::vector<std::string> first = options_of(how);
     first.insert(first.end(), {"-o", "NEW.BAS", "PROG.BAS"});
     Outcome run = run_renum(first, dir.path());
     ASSERT_EQ(run.status, 0) << what << "\n" << run.err;
@@ -626,7 +1060,7 @@ void expect_mapped_image(const std::string& source, oracle::Renumbering how,
     // A reference to a missing line that names one of the new numbers is
     // found by a second run, which writes it anew.
     if (oracle::missing_line_gets_found(original, how)) return;
-    std::vector<std::string> again = args;
+    std::vector<std::string> again = options_of(once_more(original, how));
     again.insert(again.end(), {"-o", "AGAIN.BAS", "NEW.BAS"});
     run = run_renum(again, dir.path());
     ASSERT_EQ(run.status, 0) << what << "\n" << run.err;
@@ -637,6 +1071,7 @@ TEST(MappedImage, BundledExample) {
     std::string source = read_file(QUILLET_EXAMPLES "/biorhythm.bas");
     expect_mapped_image(source, {1000, 5, 0}, "biorhythm.bas");
     expect_mapped_image(source, {2000, 1, 200}, "biorhythm.bas --from 200");
+    expect_mapped_image(source, {150, 2, 100, 150}, "biorhythm.bas --from 100 --to 150");
 }
 
 #ifdef QUILLET_MAKE_PROGRAMS
@@ -665,14 +1100,49 @@ TEST(MappedImage, BenchmarkPrograms) {
 }
 #endif
 
+// The generator's program of `seed`, renumbered as the seed chooses.
+void expect_generated_mapped(std::uint32_t seed, bool tabs_and_erl) {
+    test::ProgramGenerator gen(seed, tabs_and_erl);
+    std::string source = gen.program();
+    oracle::Renumbering how{1 + gen.below(3000), 1 + gen.below(40), 0};
+    if (gen.below(3) == 0) how.from = 1 + gen.below(400);
+    if (how.from != 0 && gen.below(2) == 0) how.start = how.from + 1000;
+    // The new numbers begin above the lines that keep theirs.
+    if (how.from != 0) how.start = std::max(how.start, how.from);
+    expect_mapped_image(source, how, "seed " + std::to_string(seed));
+}
+
 TEST(MappedImage, GeneratedPrograms) {
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) expect_generated_mapped(seed, false);
+}
+
+// With tabs, ERL on either side, a byte-order mark and zero bytes where
+// quillet skips them.
+TEST(MappedImage, GeneratedProgramsInEveryForm) {
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) expect_generated_mapped(seed, true);
+}
+
+// A part of the generator's programs renumbered, from a line or from the
+// first, to a line that others follow, with new numbers that stay below
+// them.
+TEST(MappedImage, GeneratedProgramsInPart) {
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-        test::ProgramGenerator gen(seed);
+        test::ProgramGenerator gen(seed, true);
         std::string source = gen.program();
-        oracle::Renumbering how{1 + gen.below(3000), 1 + gen.below(40), 0};
-        if (gen.below(3) == 0) how.from = 1 + gen.below(400);
-        if (how.from != 0 && gen.below(2) == 0) how.start = how.from + 1000;
-        expect_mapped_image(source, how, "seed " + std::to_string(seed));
+        std::vector<unsigned> lines;
+        for (const oracle::Record& r : converted(source)) lines.push_back(r[0] * 256u + r[1]);
+        if (lines.size() < 2) continue;
+        auto size = static_cast<unsigned>(lines.size());
+        unsigned first = gen.below(size - 1);
+        unsigned last = first + gen.below(size - 1 - first);
+        oracle::Renumbering how;
+        how.from = first == 0 && gen.below(2) == 0 ? 0 : lines[first];
+        how.to = lines[last];
+        unsigned below_first = first == 0 ? 0 : lines[first - 1];
+        how.start = below_first + 1 + gen.below(lines[first] - below_first);
+        unsigned room = lines[last + 1] - 1 - how.start;
+        how.step = last == first ? 1 + gen.below(40) : 1 + gen.below(room / (last - first));
+        expect_mapped_image(source, how, "seed " + std::to_string(seed) + " in part");
     }
 }
 
