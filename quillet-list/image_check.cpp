@@ -25,7 +25,9 @@ std::string framing_fault(std::span<const std::uint8_t> ahead, std::uint64_t off
                               static_cast<unsigned>(ahead.size()));
     unsigned length = ahead[2];
     if (length == 0) return format_message(msg::length_zero, ull{offset});
-    if (length > max_length_byte) return format_message(msg::length_too_large, ull{offset}, length);
+    if (length > max_length_byte)
+        return format_message(msg::length_too_large, ull{offset}, length,
+                              unsigned{max_length_byte});
     std::size_t terminator = record_header_bytes - 1 + length;
     if (terminator >= ahead.size())
         return format_message(msg::body_cut_short, ull{offset}, length, ull{offset + ahead.size()});

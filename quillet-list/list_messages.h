@@ -3,6 +3,9 @@
 // counts them.
 #pragma once
 
+#include "quillet/line_conversion/line_messages.h"
+#include "quillet/line_conversion/line_state.h"
+
 namespace quillet::list::msg {
 
 inline constexpr char usage[] = "usage: quillet-list [--dump] IMAGE\n";
@@ -42,7 +45,8 @@ inline constexpr char ctrl_z_in_body[] = "a Ctrl-Z in its body";
 inline constexpr char lower_case[] = "lower case outside a string";
 inline constexpr char lower_case_after_rem[] = "lower case right after REM";
 inline constexpr char unclosed_string[] = "an unclosed string";
-inline constexpr char no_line_fits[] = "no text of 255 characters gives it";
+inline constexpr auto no_line_fits =
+    text_with_number<max_line_chars>("no text of ", " characters gives it");
 
 // What is wrong with an image.
 inline constexpr char no_end_marker[] = "no end marker at byte offset %llu";
@@ -53,7 +57,7 @@ inline constexpr char header_cut_short[] =
 inline constexpr char length_zero[] =
     "record at byte offset %llu: length 0 leaves no room for the terminator";
 inline constexpr char length_too_large[] =
-    "record at byte offset %llu: length %u is more than the 253 a record can hold";
+    "record at byte offset %llu: length %u is more than the %u a record can hold";
 inline constexpr char body_cut_short[] =
     "record at byte offset %llu cut short: length %u runs past the end of the file at byte "
     "offset %llu";

@@ -328,7 +328,7 @@ const char* no_line_gives(Bytes body) {
     for (BodyReader reader(body); !reader.done();) {
         if (const char* reason = fault_in(reader.next(), body)) return reason;
     }
-    return msg::no_line_fits;
+    return msg::no_line_fits.data();
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ ExitStatus read_numbered_option(RenumState& st, ArgumentList& args, std::string_
         return refuse(st, format_message(msg::needs_value, option.c_str()));
     unsigned number = 0;
     if (!read_number(text, &number))
-        return refuse(st,
-                      format_message(msg::bad_number, option.c_str(), std::string(text).c_str()));
+        return refuse(st, format_message(msg::bad_number, option.c_str(), max_line_number,
+                                         std::string(text).c_str()));
     if (name == "--start") {
         st.start = number;
         st.start_given = true;

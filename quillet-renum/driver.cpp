@@ -124,7 +124,7 @@ ExitStatus run(RenumState& st) {
     switch (st.mode) {
         case Mode::help:
             std::fputs(msg::usage, st.out);
-            std::fputs(msg::help, st.out);
+            std::fprintf(st.out, msg::help, max_line_number);
             return finish_output(st, ExitStatus::done);
         case Mode::version:
             std::fprintf(st.out, msg::version, QUILLET_VERSION);

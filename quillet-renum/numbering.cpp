@@ -26,18 +26,20 @@ ExitStatus check_line(const RenumState& st, const LineAfter& after) {
     bool same = number == m.line;
     if (after.chars > static_cast<long long>(max_line_chars)) {
         auto chars = static_cast<unsigned>(after.chars);
+        auto most = static_cast<unsigned>(max_line_chars);
         if (same)
-            say_at(st, m.text_line, msg::grows_too_long, m.line, chars);
+            say_at(st, m.text_line, msg::grows_too_long, m.line, chars, most);
         else
-            say_at(st, m.text_line, msg::grows_too_long_as, m.line, chars, number);
+            say_at(st, m.text_line, msg::grows_too_long_as, m.line, chars, number, most);
         return ExitStatus::refused;
     }
     if (after.body > static_cast<long long>(max_body_bytes)) {
         auto body = static_cast<unsigned>(after.body);
+        auto most = static_cast<unsigned>(max_body_bytes);
         if (same)
-            say_at(st, m.text_line, msg::grows_too_large, m.line, body);
+            say_at(st, m.text_line, msg::grows_too_large, m.line, body, most);
         else
-            say_at(st, m.text_line, msg::grows_too_large_as, m.line, body, number);
+            say_at(st, m.text_line, msg::grows_too_large_as, m.line, body, number, most);
         return ExitStatus::refused;
     }
     return ExitStatus::done;
@@ -49,7 +51,7 @@ ExitStatus open_line(const RenumState& st, const Mark& m, const Mark* last_kept,
     after = {true, m, m.chars, m.body, st.new_number[m.line]};
     if (keeps_number(st, m.line)) return ExitStatus::done;
     if (after.number > max_line_number) {
-        say_at(st, m.text_line, msg::passes_top, m.line, after.number);
+        say_at(st, m.text_line, msg::passes_top, m.line, after.number, max_line_number);
         return ExitStatus::refused;
     }
     if (last_kept != nullptr && st.start <= last_kept->line) {

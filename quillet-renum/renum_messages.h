@@ -29,7 +29,7 @@ inline constexpr char help[] =
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
-    "N and LINE are whole numbers from 1 to 65279. SOURCE is a file name, or -\n"
+    "N and LINE are whole numbers from 1 to %u. SOURCE is a file name, or -\n"
     "for standard input.\n"
     "\n"
     "Exit status: 0 renumbered (references to missing lines and computed\n"
@@ -42,7 +42,7 @@ inline constexpr char version[] = "quillet-renum %s\n";
 inline constexpr char unknown_option[] = "quillet-renum: unknown option %s\n";
 inline constexpr char needs_value[] = "quillet-renum: %s needs a value\n";
 inline constexpr char bad_number[] =
-    "quillet-renum: %s takes a whole number from 1 to 65279, not %s\n";
+    "quillet-renum: %s takes a whole number from 1 to %u, not %s\n";
 inline constexpr char no_source[] = "quillet-renum: no source given\n";
 inline constexpr char second_source[] = "quillet-renum: one source at a time, not also %s\n";
 inline constexpr char output_twice[] =
@@ -61,19 +61,19 @@ inline constexpr char utf16_source[] = "quillet-renum: %s: UTF-16 text, not ASCI
 // Why a program cannot be renumbered: "quillet-renum: FILE:N: " and one of these.
 inline constexpr char where[] = "quillet-renum: %s:%llu: ";
 inline constexpr char not_rising[] = "line %u is not above line %u before it\n";
-inline constexpr char above_range[] = "line number %.*s is above 65279\n";
-inline constexpr char line_too_long[] = "the line after line %u is longer than 255 characters\n";
-inline constexpr char first_line_too_long[] = "the first line is longer than 255 characters\n";
-inline constexpr char record_too_long[] = "line %u takes more than 252 bytes once converted\n";
+inline constexpr char above_range[] = "line number %.*s is above %u\n";
+inline constexpr char line_too_long[] = "the line after line %u is longer than %u characters\n";
+inline constexpr char first_line_too_long[] = "the first line is longer than %u characters\n";
+inline constexpr char record_too_long[] = "line %u takes more than %u bytes once converted\n";
 inline constexpr char zero_byte[] = "line %u holds a zero byte\n";
-inline constexpr char passes_top[] = "line %u would become line %llu, above 65279\n";
+inline constexpr char passes_top[] = "line %u would become line %llu, above %u\n";
 // A line that would grow too long names its new number only when it has one.
-inline constexpr char grows_too_long[] = "line %u would be %u characters long, more than 255\n";
+inline constexpr char grows_too_long[] = "line %u would be %u characters long, more than %u\n";
 inline constexpr char grows_too_long_as[] =
-    "line %u would be %u characters long as line %u, more than 255\n";
-inline constexpr char grows_too_large[] = "line %u would take %u bytes converted, more than 252\n";
+    "line %u would be %u characters long as line %u, more than %u\n";
+inline constexpr char grows_too_large[] = "line %u would take %u bytes converted, more than %u\n";
 inline constexpr char grows_too_large_as[] =
-    "line %u would take %u bytes converted as line %u, more than 252\n";
+    "line %u would take %u bytes converted as line %u, more than %u\n";
 inline constexpr char start_not_above_kept[] =
     "line %u keeps its number, and --start %u is not above it\n";
 inline constexpr char not_below_kept[] =

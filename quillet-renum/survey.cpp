@@ -12,31 +12,28 @@ namespace quillet::renum {
 
 namespace {
 
+// quillet-renum's words for a line quillet would refuse, with the limits.
+constexpr LineErrorTexts renum_texts = {
+    [](unsigned number, unsigned previous) {
+        return format_message(msg::not_rising, number, previous);
+    },
+    [](std::string_view digits) {
+        return format_message(msg::above_range, static_cast<int>(digits.size()), digits.data(),
+                              max_line_number);
+    },
+    [](unsigned previous) {
+        auto most = static_cast<unsigned>(max_line_chars);
+        if (previous == 0) return format_message(msg::first_line_too_long, most);
+        return format_message(msg::line_too_long, previous, most);
+    },
+    [](unsigned number) {
+        return format_message(msg::record_too_long, number, static_cast<unsigned>(max_body_bytes));
+    },
+    [](unsigned number) { return format_message(msg::zero_byte, number); },
+};
+
 ExitStatus refuse_line(const RenumState& st, unsigned long long text_line, const LineResult& r) {
-    switch (r.outcome) {
-        case LineOutcome::not_rising:
-            say_at(st, text_line, msg::not_rising, r.number, r.previous);
-            break;
-        case LineOutcome::above_range:
-            say_at(st, text_line, msg::above_range, static_cast<int>(r.digits.size()),
-                   r.digits.data());
-            break;
-        case LineOutcome::line_too_long:
-            if (r.previous == 0)
-                say_at(st, text_line, "%s", msg::first_line_too_long);
-            else
-                say_at(st, text_line, msg::line_too_long, r.previous);
-            break;
-        case LineOutcome::record_too_long:
-            say_at(st, text_line, msg::record_too_long, r.number);
-            break;
-        case LineOutcome::zero_byte:
-            say_at(st, text_line, msg::zero_byte, r.number);
-            break;
-        case LineOutcome::skipped:
-        case LineOutcome::record:
-            break;
-    }
+    say_at(st, text_line, "%s", line_error_text(r, renum_texts).c_str());
     return ExitStatus::refused;
 }
 

@@ -158,32 +158,50 @@ LineResult convert_line_marked(LineState& st, std::string_view text, LineRead re
                       [&items](LineState& line) { return tokenize_statement_marked(line, items); });
 }
 
-std::string line_error_message(const LineResult& result) {
-    std::string text;
+std::string line_error_text(const LineResult& result, const LineErrorTexts& texts) {
     switch (result.outcome) {
         case LineOutcome::not_rising:
-            text = msg::not_rising;
-            text += format_message(msg::max_number, result.previous);
-            text += format_message(msg::new_number, result.number);
-            break;
+            return texts.not_rising(result.number, result.previous);
         case LineOutcome::above_range:
-            text = format_message(msg::above_range, static_cast<int>(result.digits.size()),
-                                  result.digits.data());
-            break;
-        case LineOutcome::record_too_long:
-            text = format_message(msg::record_too_long, result.number);
-            break;
+            return texts.above_range(result.digits);
         case LineOutcome::line_too_long:
-            text = format_message(msg::line_too_long, result.previous);
-            break;
+            return texts.line_too_long(result.previous);
+        case LineOutcome::record_too_long:
+            return texts.record_too_long(result.number);
         case LineOutcome::zero_byte:
-            text = format_message(msg::zero_byte, result.number);
-            break;
+            return texts.zero_byte(result.number);
         case LineOutcome::skipped:
         case LineOutcome::record:
             break;
     }
-    return text;
+    return {};
+}
+
+namespace {
+
+// The converter's own words, with its limits.
+constexpr LineErrorTexts converter_texts = {
+    [](unsigned number, unsigned previous) {
+        return msg::not_rising + format_message(msg::max_number, previous) +
+               format_message(msg::new_number, number);
+    },
+    [](std::string_view digits) {
+        return format_message(msg::above_range, static_cast<int>(digits.size()), digits.data(),
+                              max_line_number);
+    },
+    [](unsigned previous) {
+        return format_message(msg::line_too_long, previous, static_cast<unsigned>(max_line_chars));
+    },
+    [](unsigned number) {
+        return format_message(msg::record_too_long, number, static_cast<unsigned>(max_body_bytes));
+    },
+    [](unsigned number) { return format_message(msg::zero_byte, number); },
+};
+
+}  // namespace
+
+std::string line_error_message(const LineResult& result) {
+    return line_error_text(result, converter_texts);
 }
 
 }  // namespace quillet

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "quillet/line_conversion/line_messages.h"
 #include "quillet/line_conversion/line_state.h"
 #include "quillet/line_conversion/statement_items.h"
 
@@ -59,6 +60,10 @@ LineResult convert_line(LineState& st, std::string_view text, LineRead read = Li
 /// the line has no statement to scan.
 LineResult convert_line_marked(LineState& st, std::string_view text, LineRead read,
                                StatementItems& items);
+
+/// What `texts` says of a refused line; empty for a line that was not. The
+/// one place where the ways a line is refused are told apart.
+std::string line_error_text(const LineResult& result, const LineErrorTexts& texts);
 
 /// The message lines for a failed line, exactly as the converter writes them.
 std::string line_error_message(const LineResult& result);

@@ -3,7 +3,10 @@
 // are relied on by users' scripts, so they stay exactly as they are.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace quillet {
 
@@ -12,15 +15,47 @@ namespace msg {
 inline constexpr char not_rising[] = "ERROR: next Linenumber NOT higher then MAX Linenumber\n";
 inline constexpr char max_number[] = "ERROR: MAX linenumber:, %u\n";
 inline constexpr char new_number[] = "ERROR: Newlinenumber:, %u\n";
+// The limits come in as arguments, from their named constants.
 inline constexpr char above_range[] =
-    "ERROR: Linenumber:, %.*s higher then 65279, MAX PC 1500 Linenumber\n";
+    "ERROR: Linenumber:, %.*s higher then %u, MAX PC 1500 Linenumber\n";
 inline constexpr char record_too_long[] =
-    "ERROR: Linenumber:, %u too long, MAX 252 bytes tokenized\n";
+    "ERROR: Linenumber:, %u too long, MAX %u bytes tokenized\n";
 inline constexpr char line_too_long[] =
-    "ERROR: line after Linenumber:, %u longer than 255 characters\n";
+    "ERROR: line after Linenumber:, %u longer than %u characters\n";
 inline constexpr char zero_byte[] = "ERROR: Linenumber:, %u holds a zero byte\n";
 
 }  // namespace msg
+
+/// What a program says of a refused line: a text for each way a line is
+/// refused, made from what the line's result tells.
+struct LineErrorTexts {
+    std::string (*not_rising)(unsigned number, unsigned previous);
+    std::string (*above_range)(std::string_view digits);
+    std::string (*line_too_long)(unsigned previous);  // the number of the line before, or 0
+    std::string (*record_too_long)(unsigned number);
+    std::string (*zero_byte)(unsigned number);
+};
+
+/// `before`, the decimal digits of `number` and `after`, made when the
+/// program is compiled: a limit named once, written into a text that is no
+/// printf format.
+template <unsigned long long number, std::size_t before_size, std::size_t after_size>
+constexpr auto text_with_number(const char (&before)[before_size],
+                                const char (&after)[after_size]) {
+    constexpr std::size_t digits = [] {
+        std::size_t n = 1;
+        for (unsigned long long rest = number; rest >= 10; rest /= 10) ++n;
+        return n;
+    }();
+    std::array<char, before_size - 1 + digits + after_size> text{};
+    std::size_t at = 0;
+    for (std::size_t k = 0; k + 1 < before_size; ++k) text[at++] = before[k];
+    unsigned long long rest = number;
+    for (std::size_t k = digits; k > 0; --k, rest /= 10) text[at + k - 1] = char('0' + rest % 10);
+    at += digits;
+    for (std::size_t k = 0; k < after_size; ++k) text[at++] = after[k];
+    return text;
+}
 
 /// The text a printf format makes, of any length.
 #if defined(__GNUC__)

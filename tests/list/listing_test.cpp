@@ -213,9 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignCase{"first_reason_from_the_front", 10, "61 22 0A", "   10 a\"\n", msg::lower_case},
         ForeignCase{"line_feed_before_the_open_end", 10, "22 0A", "   10 \"\n",
                     msg::line_feed_in_body},
-        ForeignCase{"blank_outside_string", 10, "41 20 42", "   10 A B", msg::no_line_fits},
+        ForeignCase{"blank_outside_string", 10, "41 20 42", "   10 A B", msg::no_line_fits.data()},
         ForeignCase{"longer_than_a_line", 65279, letters(252), " 65279 " + std::string(252, 'A'),
-                    msg::no_line_fits}),
+                    msg::no_line_fits.data()}),
     [](const testing::TestParamInfo<ForeignCase>& p) { return std::string(p.param.name); });
 
 // The lister keeps nothing of one record for the next.
