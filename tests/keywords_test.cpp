@@ -13,6 +13,8 @@
 namespace quillet {
 namespace {
 
+using namespace std::string_literals;
+
 // The table as a text dump, diffed against a golden file kept apart from the
 // code, so that an accidental edit of a name or a code cannot pass.
 TEST(KeywordTable, MatchesGoldenDump) {
@@ -118,8 +120,8 @@ KeywordMatch front_keyword_by_probes(std::string_view word) {
 // it that may or may not make a longer keyword; and many seeded random words,
 // a good share of them built from pieces of keywords run together.
 std::vector<std::string> words_for_the_search() {
-    std::vector<std::string> words = {
-        "", "print", "PR INT", std::string("PRI\0NT", 6), "REMARK", "\xE9PRINT", "ABCDEFGHIJKLMN"};
+    std::vector<std::string> words = {"",       "print",     "PR INT",        "PRI\0NT"s,
+                                      "REMARK", "\xE9PRINT", "ABCDEFGHIJKLMN"};
     const char* tails[] = {"", "X", "E", "#", "$", "1", " ", "=", "(", "REE", "TO", "\xF0"};
     for (const Keyword& k : keyword_table) {
         for (std::size_t n = 1; n <= k.name.size(); ++n) {
@@ -191,7 +193,7 @@ TEST(KeywordName, ReturnsTheNameOfEveryCode) {
 TEST(ClrString, ZeroesExactlyTheFirstNBytes) {
     char buffer[6] = {'a', 'b', 'c', 'd', 'e', 'f'};
     clr_string(buffer, 4);
-    EXPECT_EQ(std::string(buffer, 6), std::string("\0\0\0\0ef", 6));
+    EXPECT_EQ(std::string(buffer, 6), "\0\0\0\0ef"s);
     char untouched[2] = {'x', 'y'};
     clr_string(untouched, 0);
     clr_string(untouched, -3);

@@ -10,6 +10,7 @@
 namespace quillet {
 namespace {
 
+using namespace std::string_literals;
 using test::Bytes;
 using test::bytes_of;
 using test::hex;
@@ -50,17 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"indented_by_tab", "\t10 PRINT\n", LineOutcome::record, "00 0A 03 F0 97 0D"},
         NumberCase{"open_string_gets_quote", "30 PRINT \"AB\n", LineOutcome::record,
                    "00 1E 07 F0 97 22 41 42 22 0D"},
-        NumberCase{"zero_byte_refuses_the_line", std::string("10 A\0B\n", 7),
-                   LineOutcome::zero_byte, ""},
-        NumberCase{"zero_byte_right_after_the_number", std::string("10\0", 3),
-                   LineOutcome::zero_byte, ""},
-        NumberCase{"zero_byte_in_a_string", std::string("10 \"A\0\"\n", 8), LineOutcome::zero_byte,
-                   ""},
-        NumberCase{"zero_byte_before_any_number_skips", std::string("\0 10 A\n", 7),
-                   LineOutcome::skipped, ""},
+        NumberCase{"zero_byte_refuses_the_line", "10 A\0B\n"s, LineOutcome::zero_byte, ""},
+        NumberCase{"zero_byte_right_after_the_number", "10\0"s, LineOutcome::zero_byte, ""},
+        NumberCase{"zero_byte_in_a_string", "10 \"A\0\"\n"s, LineOutcome::zero_byte, ""},
+        NumberCase{"zero_byte_before_any_number_skips", "\0 10 A\n"s, LineOutcome::skipped, ""},
         NumberCase{"zero_padding_skips", std::string(40, '\0'), LineOutcome::skipped, ""},
-        NumberCase{"zero_byte_in_line_zero_skips", std::string("0 A\0\n", 5), LineOutcome::skipped,
-                   ""},
+        NumberCase{"zero_byte_in_line_zero_skips", "0 A\0\n"s, LineOutcome::skipped, ""},
         NumberCase{"tab_is_an_ordinary_character_already", "10 A\tB\n", LineOutcome::record,
                    "00 0A 04 41 09 42 0D"},
         NumberCase{"six_byte_body", "10 A=1:BC\n", LineOutcome::record,
@@ -86,7 +82,6 @@ std::string first_error(const std::vector<std::string>& lines) {
 }
 
 TEST(LineNumbers, MessagesOfTheErrors) {
-    using namespace std::string_literals;
     struct Case {
         std::vector<std::string> lines;
         const char* message;

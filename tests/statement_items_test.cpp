@@ -16,6 +16,8 @@
 namespace quillet {
 namespace {
 
+using namespace std::string_literals;
+
 // The items as "K PRINT 3-8", "S 9-13", "R 14-20".
 std::vector<std::string> described(const StatementItems& items) {
     std::vector<std::string> text;
@@ -43,7 +45,7 @@ TEST(StatementItems, StandWhereTheScanFoundThem) {
         {"70 ON ERROR GOTO 900\r", {"K ON 3-5", "K ERROR 6-11", "K GOTO 12-16"}},
         {"80 G O T O\n", {}},
         {"90 GOTO\tGOSUB 5\n", {"K GOTO 3-7", "K GOSUB 8-13"}},
-        {std::string("95 GOTO\0 GOSUB 5\n", 17), {}},
+        {"95 GOTO\0 GOSUB 5\n"s, {}},
         {"0 GOTO 10\n", {}},
         {"no number GOTO 10\n", {}},
     };

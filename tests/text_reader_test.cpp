@@ -12,6 +12,8 @@
 namespace quillet::platform {
 namespace {
 
+using namespace std::string_literals;
+
 struct Read {
     std::vector<std::string> lines;
     bool error = false;
@@ -101,7 +103,7 @@ TEST(TextReader, LineEnds) {
          {"10 A\n"}},
         {"ctrl z inside a line", "10 A\x1A\n20", {"10 A"}},
         {"cr before ctrl z", "10\r\x1A", {"10\n"}},
-        {"zero byte kept", std::string("1\0\n", 3), {std::string("1\0\n", 3)}},
+        {"zero byte kept", "1\0\n"s, {"1\0\n"s}},
         {"utf-8 byte-order mark passed over",
          "\xEF\xBB\xBF"
          "10 A\n",
@@ -247,7 +249,6 @@ TEST(TextReader, AtLineEndLooksAheadWithoutTaking) {
 // Only the first two bytes tell, and asking takes nothing: the text is read
 // afterwards as if nobody had asked.
 TEST(TextReader, StartsAsUtf16) {
-    using namespace std::string_literals;
     struct Case {
         std::string bytes;
         bool utf16;

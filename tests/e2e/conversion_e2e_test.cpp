@@ -11,6 +11,8 @@
 namespace quillet::e2e {
 namespace {
 
+using namespace std::string_literals;
+
 struct Case {
     const char* name;
     std::string source;
@@ -77,15 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
              "10 A\n\x1A"
              "20 B\n",
              "00 0A 02 41 0D FF", 0, ok()},
-        Case{"zero_byte_in_a_line_refuses_it", std::string("10 A\n20 \"A\0B\":GOTO 10\n30 C\n", 31),
+        Case{"zero_byte_in_a_line_refuses_it", "10 A\n20 \"A\0B\":GOTO 10\n30 C\n"s,
              "00 0A 02 41 0D", 255, "ERROR: Linenumber:, 20 holds a zero byte\n"},
-        Case{"zero_byte_after_a_falling_number_already_right", std::string("20 A\n10 \0\n", 11),
-             "00 14 02 41 0D", 255, order_error(20, 10)},
+        Case{"zero_byte_after_a_falling_number_already_right", "20 A\n10 \0\n"s, "00 14 02 41 0D",
+             255, order_error(20, 10)},
         Case{"zero_padding_after_the_last_line_already", "10 A\n" + std::string(200, '\0'),
              "00 0A 02 41 0D FF", 0, ok()},
-        Case{"zero_byte_in_an_unnumbered_line_already",
-             std::string("10 A\nREM \0\n\0 20\n30 C\n", 21), "00 0A 02 41 0D 00 1E 02 43 0D FF", 0,
-             ok()},
+        Case{"zero_byte_in_an_unnumbered_line_already", "10 A\nREM \0\n\0 20\n30 C\n"s,
+             "00 0A 02 41 0D 00 1E 02 43 0D FF", 0, ok()},
         Case{"tab_stays_in_the_image_already", "10 A\tB\n", "00 0A 04 41 09 42 0D FF", 0, ok()},
         // An editor's mark of UTF-8 text before the first line; anywhere else
         // its bytes are characters like any other.

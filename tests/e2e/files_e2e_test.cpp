@@ -18,6 +18,8 @@
 namespace quillet::e2e {
 namespace {
 
+using namespace std::string_literals;
+
 const char program[] = "10 END\n";
 const char program_image[] = "00 0A 03 F1 8E 0D FF";
 constexpr unsigned long long program_size = sizeof program - 1;
@@ -329,7 +331,7 @@ TEST(Opening, Utf16SourceIsRefused) {
          {{"PROG.IMG", "old image"}},
          refused},
         {"big-endian without a mark", big_endian_unmarked, {"prog"}, {}, refused},
-        {"a line feed and a zero byte", std::string("\n\0", 2), {"prog"}, {}, refused},
+        {"a line feed and a zero byte", "\n\0"s, {"prog"}, {}, refused},
         {"the image would be the source",
          little_endian,
          {"prog", "prog.bas"},

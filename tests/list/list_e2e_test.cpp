@@ -18,6 +18,8 @@
 namespace quillet::list {
 namespace {
 
+using namespace std::string_literals;
+
 using e2e::hex;
 using e2e::Outcome;
 using e2e::TempDir;
@@ -413,7 +415,7 @@ TEST(NotConvertingBack, OneWarningForEachRecordWithItsReason) {
     } records[] = {
         {"41 0A 42", "A\nB", "a line feed in its body"},
         {"22 0D 22", "\"\r\"", "a carriage return in its body"},
-        {"F1 AB 20 00", std::string("REM \0", 5), "a zero byte in its body"},
+        {"F1 AB 20 00", "REM \0"s, "a zero byte in its body"},
         {"1A", "\x1A", "a Ctrl-Z in its body"},
         {"61", "a", "lower case outside a string"},
         {"F1 AB 69", "REMi", "lower case right after REM"},

@@ -15,6 +15,8 @@
 namespace quillet::list {
 namespace {
 
+using namespace std::string_literals;
+
 using quillet::test::Bytes;
 using quillet::test::bytes_of;
 using quillet::test::hex;
@@ -196,8 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignCase{"line_feed_in_string", 10, "F0 97 22 41 0A 42 22", "   10 PRINT \"A\nB\"",
                     msg::line_feed_in_body},
         ForeignCase{"carriage_return", 10, "41 0D 42", "   10 A\rB", msg::carriage_return_in_body},
-        ForeignCase{"zero_byte", 10, "41 00 42", std::string("   10 A\0B", 9),
-                    msg::zero_byte_in_body},
+        ForeignCase{"zero_byte", 10, "41 00 42", "   10 A\0B"s, msg::zero_byte_in_body},
         ForeignCase{"ctrl_z_in_remark", 10, "F1 AB 20 1A", "   10 REM \x1A", msg::ctrl_z_in_body},
         ForeignCase{"lower_case_outside_string", 10, "61 3D 31", "   10 a=1", msg::lower_case},
         ForeignCase{"lower_case_after_rem_in_its_word", 10, "F1 AB 61 62", "   10 REMab",

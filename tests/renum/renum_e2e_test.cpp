@@ -21,6 +21,8 @@
 namespace quillet::renum {
 namespace {
 
+using namespace std::string_literals;
+
 using e2e::Outcome;
 using e2e::read_file;
 using e2e::TempDir;
@@ -422,17 +424,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"utf16_little_endian_without_a_mark", utf16_little_endian, {}, "", utf16_refused, 1},
         Case{
             "utf16_big_endian_without_a_mark", utf16_big_endian, {"--check"}, "", utf16_refused, 1},
-        Case{"zero_byte_in_a_numbered_line", std::string("10 END\n20 PRINT \"A\0B\":GOTO 10\n", 29),
-             by_100, "", at(2, "line 20 holds a zero byte"), 1},
+        Case{"zero_byte_in_a_numbered_line", "10 END\n20 PRINT \"A\0B\":GOTO 10\n"s, by_100, "",
+             at(2, "line 20 holds a zero byte"), 1},
         Case{"zero_byte_under_check",
-             std::string("10 GOTO 10\0\n", 12),
+             "10 GOTO 10\0\n"s,
              {"--check"},
              "",
              at(1, "line 10 holds a zero byte"),
              1},
         Case{"zero_bytes_outside_numbered_lines_kept_already",
-             std::string("10 GOTO 10\nREM \0\n\0 20 GOTO 10\n", 31) + std::string(40, '\0'), by_100,
-             std::string("100 GOTO 100\nREM \0\n\0 20 GOTO 10\n", 33) + std::string(40, '\0')}),
+             "10 GOTO 10\nREM \0\n\0 20 GOTO 10\n"s + std::string(40, '\0'), by_100,
+             "100 GOTO 100\nREM \0\n\0 20 GOTO 10\n"s + std::string(40, '\0')}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 struct ArgumentCase {
