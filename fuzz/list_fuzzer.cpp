@@ -56,15 +56,15 @@ Run list(const std::uint8_t* data, std::size_t size, quillet::list::Mode mode) {
     auto st = std::make_unique<quillet::list::ListState>(0, nullptr);
     char* out_text = nullptr;
     std::size_t out_size = 0;
-    st->out = open_memstream(&out_text, &out_size);
+    st->out.attach(open_memstream(&out_text, &out_size));
     st->err = std::fopen("/dev/null", "w");
     std::FILE* image = open_memory(data, size);
-    FUZZ_CHECK(st->out && st->err && image, "cannot open the streams");
+    FUZZ_CHECK(st->out.stream() && st->err && image, "cannot open the streams");
     st->mode = mode;
     st->image_name = "IMAGE";
     st->image.attach(image);
     int status = static_cast<int>(quillet::list::list_image(*st));
-    std::fclose(st->out);
+    std::fclose(st->out.stream());
     std::fclose(st->err);
     std::fclose(image);
     Run run{status, std::string(out_text, out_size)};

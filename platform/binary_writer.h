@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/buffered_output.h"
 #include "platform/replacing_file.h"
 
 namespace quillet::platform {
@@ -36,17 +37,12 @@ class BinaryWriter {
     bool is_open() const { return file_.is_open(); }
 
   private:
-    bool flush();
-    bool pass_on(const std::uint8_t* bytes, std::size_t count);  // to the stream
-
     ReplacingFile file_;
-    bool failed_ = false;
-    // Records are small, so they are gathered here and reach the stream a
-    // full buffer at a time: one call, and one system call, for many. The
-    // stream itself keeps no buffer. Cleared when the writer is made, so the
-    // memory a run takes is the same whatever the size of the image.
-    std::uint8_t buffer_[1 << 16] = {};
-    std::size_t used_ = 0;
+    // Records are small, so they are gathered and reach the stream a block at
+    // a time: one call, and one system call, for many. The stream itself
+    // keeps no buffer.
+    BufferedOutput out_;
+    bool failed_ = false;  // committing failed
 };
 
 }  // namespace quillet::platform

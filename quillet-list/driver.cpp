@@ -18,54 +18,27 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-// Output is gathered and handed on a block at a time, not a line at a time.
-constexpr std::size_t output_block = 1 << 16;
-
-// Hands the gathered output on; false once a write has failed, whose reason
-// is kept.
-bool write_pending(ListState& st) {
-    errno = 0;
-    if (st.out_error == 0 &&
-        std::fwrite(st.pending.data(), 1, st.pending.size(), st.out) != st.pending.size())
-        st.out_error = errno != 0 ? errno : EIO;
-    st.pending.clear();
-    return st.out_error == 0;
-}
-
-bool put(ListState& st, std::string_view text) {
-    st.pending += text;
-    return st.pending.size() < output_block ? st.out_error == 0 : write_pending(st);
-}
-
-// Everything gathered so far sent to its destination.
-bool flush_output(ListState& st) {
-    write_pending(st);
-    errno = 0;
-    if (std::fflush(st.out) != 0 && st.out_error == 0) st.out_error = errno != 0 ? errno : EIO;
-    return st.out_error == 0;
-}
-
 // Nobody reads the output any more: the run ends without another word, as
 // SIGPIPE ends it where the system has one.
 bool output_lost(const ListState& st) {
-    return st.out_error != 0 && platform::reader_gone(st.out);
+    return st.out.failed() && platform::reader_gone(st.out.stream());
 }
 
 // What was written must reach its destination; a full disk is no success.
 ExitStatus finish_output(ListState& st, ExitStatus status) {
-    if (flush_output(st)) return status;
-    if (!output_lost(st)) std::fprintf(st.err, msg::cannot_write, std::strerror(st.out_error));
+    if (st.out.flush()) return status;
+    if (!output_lost(st)) std::fprintf(st.err, msg::cannot_write, std::strerror(st.out.error()));
     return ExitStatus::trouble;
 }
 
 // The line of a record, and a warning after it when it does not convert back.
 bool put_listed(ListState& st, Bytes record) {
     ListedLine line = st.lister.list(record);
-    put(st, line.text);
-    bool written = put(st, "\n");
+    st.out.put(line.text);
+    bool written = st.out.put("\n");
     if (line.converts_back()) return written;
     // On a terminal the warning follows its line.
-    written = flush_output(st);
+    written = st.out.flush();
     if (output_lost(st)) return false;
     std::fprintf(st.err, msg::not_back, st.image_name.c_str(), record[0] * 256u + record[1],
                  line.reason);
@@ -73,7 +46,7 @@ bool put_listed(ListState& st, Bytes record) {
 }
 
 bool put_record(ListState& st, std::uint64_t offset, Bytes record) {
-    if (st.mode == Mode::dump) return put(st, dump_record(offset, record));
+    if (st.mode == Mode::dump) return st.out.put(dump_record(offset, record));
     return put_listed(st, record);
 }
 
@@ -98,7 +71,7 @@ bool dump_rest(ListState& st, ImageWindow& window) {
         std::size_t piece = ahead.size() < check_lookahead
                                 ? ahead.size()
                                 : ahead.size() / dump_row_bytes * dump_row_bytes;
-        if (!put(st, dump_outside(window.offset(), ahead.first(piece), first))) return true;
+        if (!st.out.put(dump_outside(window.offset(), ahead.first(piece), first))) return true;
         window.take(piece);
     }
 }
@@ -125,7 +98,7 @@ ExitStatus open_image(ListState& st) {
 
 ExitStatus list_image(ListState& st) {
     ImageWindow window(st.image);
-    if (st.mode == Mode::dump) put(st, dump_heading());
+    if (st.mode == Mode::dump) st.out.put(dump_heading());
     for (;;) {
         Bytes ahead = window.ahead();
         if (read_failed(st, ahead)) {
@@ -141,10 +114,10 @@ ExitStatus list_image(ListState& st) {
                 window.take(step.size);
                 break;
             case StepKind::end_marker:
-                if (st.mode == Mode::dump) put(st, dump_end_marker(window.offset()));
+                if (st.mode == Mode::dump) st.out.put(dump_end_marker(window.offset()));
                 return finish_output(st, ExitStatus::sound);
             case StepKind::early_end_marker:
-                if (st.mode == Mode::dump) put(st, dump_end_marker(window.offset()));
+                if (st.mode == Mode::dump) st.out.put(dump_end_marker(window.offset()));
                 window.take(step.size);
                 return report_fault(st, window, step);
             case StepKind::fault:
@@ -160,11 +133,11 @@ ExitStatus run(ListState& st) {
     if (ExitStatus status = read_arguments(st); status != ExitStatus::sound) return status;
     switch (st.mode) {
         case Mode::help:
-            put(st, msg::usage);
-            put(st, msg::help);
+            st.out.put(msg::usage);
+            st.out.put(msg::help);
             return finish_output(st, ExitStatus::sound);
         case Mode::version:
-            put(st, format_message(msg::version, QUILLET_VERSION));
+            st.out.put(format_message(msg::version, QUILLET_VERSION));
             return finish_output(st, ExitStatus::sound);
         case Mode::list:
         case Mode::dump:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/binary_reader.h"
+#include "platform/buffered_output.h"
 #include "quillet-list/exit_status.h"
 #include "quillet-list/listing.h"
 
@@ -18,10 +19,8 @@ struct ListState {
 
     int argc;
     const char* const* argv;
-    std::FILE* out = stdout;  // the listing or the table
-    std::FILE* err = stderr;  // what went wrong
-    int out_error = 0;        // errno of the first write to `out` that failed
-    std::string pending;      // output not yet handed to `out`, written a block at a time
+    platform::BufferedOutput out{stdout};  // the listing or the table
+    std::FILE* err = stderr;               // what went wrong
 
     Mode mode = Mode::list;
     std::string image_name;  // as given; "-" is standard input

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/binary_reader.h"
+#include "platform/buffered_output.h"
 #include "platform/console.h"
 #include "platform/file_replace.h"
 #include "platform/replacing_file.h"
@@ -13,6 +14,7 @@
 #include "quillet-renum/renum_messages.h"
 #include "quillet-renum/rewrite.h"
 #include "quillet-renum/survey.h"
+#include "quillet/line_conversion/line_messages.h"
 
 namespace quillet::renum {
 
@@ -20,11 +22,6 @@ namespace {
 
 ExitStatus cannot_read(const RenumState& st, const std::string& reason) {
     std::fprintf(st.err, msg::cannot_read, st.source_name.c_str(), reason.c_str());
-    return ExitStatus::trouble;
-}
-
-ExitStatus cannot_write(const RenumState& st, const std::string& name, int error) {
-    std::fprintf(st.err, msg::cannot_write, name.c_str(), std::strerror(error != 0 ? error : EIO));
     return ExitStatus::trouble;
 }
 
@@ -48,36 +45,24 @@ ExitStatus survey(RenumState& st) {
     return ExitStatus::done;
 }
 
-// Nobody reads standard output any more: the run ends without another word,
-// as SIGPIPE ends it where the system has one.
-ExitStatus cannot_write_output(const RenumState& st, const std::string& reason) {
-    if (!platform::reader_gone(st.out))
-        std::fprintf(st.err, msg::cannot_write_output, reason.c_str());
-    return ExitStatus::trouble;
-}
-
-ExitStatus after_writing(const RenumState& st, Written written, const std::string& reason,
-                         const std::string& output) {
-    switch (written) {
-        case Written::whole:
-            return ExitStatus::done;
-        case Written::output_failed:
-            break;
+// The one place a failed write becomes a message: of the file `name`, or of
+// standard output when it is empty. Nobody reads standard output any more
+// when its reader has gone: the run ends without another word, as SIGPIPE
+// ends it where the system has one.
+ExitStatus cannot_write(const RenumState& st, const std::string& name, int error) {
+    const char* reason = std::strerror(error != 0 ? error : EIO);
+    if (!name.empty()) {
+        std::fprintf(st.err, msg::cannot_write, name.c_str(), reason);
+    } else if (!platform::reader_gone(st.out)) {
+        std::fprintf(st.err, msg::cannot_write_output, reason);
     }
-    if (output.empty()) return cannot_write_output(st, reason);
-    std::fprintf(st.err, msg::cannot_write, output.c_str(), reason.c_str());
     return ExitStatus::trouble;
 }
 
 ExitStatus write_to_standard_output(RenumState& st) {
-    std::string reason;
-    Written written = write_program(st, st.out, &reason);
-    errno = 0;
-    if (written == Written::whole && std::fflush(st.out) != 0) {
-        written = Written::output_failed;
-        reason = std::strerror(errno != 0 ? errno : EIO);
-    }
-    return after_writing(st, written, reason, "");
+    platform::BufferedOutput out(st.out);
+    if (!write_program(st, out) || !out.flush()) return cannot_write(st, "", out.error());
+    return ExitStatus::done;
 }
 
 // A file is written new beside the one it replaces and takes its place only
@@ -87,9 +72,8 @@ ExitStatus write_to_file(RenumState& st, const std::string& name, platform::Repl
     platform::ReplacingFile file;
     errno = 0;
     if (!file.open(name, rules)) return cannot_write(st, name, errno);
-    std::string reason;
-    Written written = write_program(st, file.stream(), &reason);
-    if (written != Written::whole) return after_writing(st, written, reason, name);
+    platform::BufferedOutput out(file.stream());
+    if (!write_program(st, out) || !out.flush()) return cannot_write(st, name, out.error());
     errno = 0;
     if (!file.commit()) return cannot_write(st, name, errno);
     return ExitStatus::done;
@@ -105,10 +89,11 @@ ExitStatus write_output(RenumState& st) {
     return write_to_standard_output(st);
 }
 
-ExitStatus finish_output(RenumState& st, ExitStatus status) {
-    errno = 0;
-    if (std::fflush(st.out) == 0 && std::ferror(st.out) == 0) return status;
-    return cannot_write_output(st, std::strerror(errno != 0 ? errno : EIO));
+// The help or the version, on standard output.
+ExitStatus write_text(RenumState& st, const std::string& text) {
+    platform::BufferedOutput out(st.out);
+    if (!out.put(text) || !out.flush()) return cannot_write(st, "", out.error());
+    return ExitStatus::done;
 }
 
 }  // namespace
@@ -123,12 +108,9 @@ ExitStatus run(RenumState& st) {
     if (ExitStatus s = read_arguments(st); s != ExitStatus::done) return s;
     switch (st.mode) {
         case Mode::help:
-            std::fputs(msg::usage, st.out);
-            std::fprintf(st.out, msg::help, max_line_number);
-            return finish_output(st, ExitStatus::done);
+            return write_text(st, msg::usage + format_message(msg::help, max_line_number));
         case Mode::version:
-            std::fprintf(st.out, msg::version, QUILLET_VERSION);
-            return finish_output(st, ExitStatus::done);
+            return write_text(st, format_message(msg::version, QUILLET_VERSION));
         case Mode::renumber:
         case Mode::check:
             break;

@@ -17,59 +17,35 @@ namespace quillet::renum {
 namespace {
 
 // The source copied to the output, with some of its bytes left out and
-// others put in their place. The output is gathered and handed on a block
-// at a time: the pieces between two numbers are small.
+// others put in their place.
 class Splice {
   public:
-    Splice(std::span<const std::uint8_t> source, std::FILE* out) : source_(source), out_(out) {}
+    Splice(std::span<const std::uint8_t> source, platform::BufferedOutput& out)
+        : source_(source), out_(out) {}
 
     /// Copies the source up to `offset`, then leaves out `length` bytes and
     /// puts `text` in their place.
     void replace(std::uint64_t offset, std::size_t length, std::string_view text) {
         pass_to(offset);
         done_ += length;
-        put(text.data(), text.size());
+        out_.put(text);
     }
 
-    /// Copies what is left of the source; false when a write failed, and
-    /// write_error() says why.
+    /// Copies what is left of the source; false when a write failed.
     bool finish() {
         pass_to(source_.size());
-        flush();
-        return write_error_ == 0;
+        return !out_.failed();
     }
-    int write_error() const { return write_error_; }
 
   private:
     void pass_to(std::uint64_t offset) {
-        put(source_.data() + done_, static_cast<std::size_t>(offset - done_));
+        out_.put(source_.data() + done_, static_cast<std::size_t>(offset - done_));
         done_ = offset;
-    }
-    void put(const void* bytes, std::size_t n) {
-        if (n > sizeof output_ - used_) flush();
-        if (n > sizeof output_) {
-            write(bytes, n);
-            return;
-        }
-        if (n > 0) std::memcpy(output_ + used_, bytes, n);
-        used_ += n;
-    }
-    void flush() {
-        write(output_, used_);
-        used_ = 0;
-    }
-    void write(const void* bytes, std::size_t n) {
-        if (write_error_ != 0 || n == 0) return;
-        errno = 0;
-        if (std::fwrite(bytes, 1, n, out_) != n) write_error_ = errno != 0 ? errno : EIO;
     }
 
     std::span<const std::uint8_t> source_;
-    std::FILE* out_;
+    platform::BufferedOutput& out_;
     std::uint64_t done_ = 0;  // bytes of the source passed
-    std::uint8_t output_[1 << 16] = {};
-    std::size_t used_ = 0;
-    int write_error_ = 0;  // errno of the first write that failed
 };
 
 // Whether a reference leads to a line that is there.
@@ -122,19 +98,19 @@ class Decimal {
 
 }  // namespace
 
-Written write_program(RenumState& st, std::FILE* out, std::string* reason) {
-    auto splice = std::make_unique<Splice>(st.source, out);
+bool write_program(RenumState& st, platform::BufferedOutput& out) {
+    Splice splice(st.source, out);
     ReadMark read;
     while (st.marks.next(read)) {
         const Mark& m = read.mark;
         switch (m.kind) {
             case MarkKind::line:
                 if (!keeps_number(st, m.line))
-                    splice->replace(m.offset, m.length, Decimal(st.new_number[m.line]));
+                    splice.replace(m.offset, m.length, Decimal(st.new_number[m.line]));
                 break;
             case MarkKind::reference:
                 if (leads_somewhere(st, m))
-                    splice->replace(m.offset, m.length, Decimal(st.new_number[m.number]));
+                    splice.replace(m.offset, m.length, Decimal(st.new_number[m.number]));
                 else
                     report(st, read, true);
                 break;
@@ -145,11 +121,7 @@ Written write_program(RenumState& st, std::FILE* out, std::string* reason) {
                 break;
         }
     }
-    if (!splice->finish()) {
-        *reason = std::strerror(splice->write_error());
-        return Written::output_failed;
-    }
-    return Written::whole;
+    return splice.finish();
 }
 
 void report_findings(RenumState& st) {

@@ -6,18 +6,15 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/buffered_output.h"
 #include "quillet-renum/renum_state.h"
 
 namespace quillet::renum {
 
-enum class Written {
-    whole,
-    output_failed,  // a write failed
-};
-
 /// Writes the renumbered program to `out`, reporting every reference to a
-/// missing line and every computed target; *reason says why it failed.
-Written write_program(RenumState& st, std::FILE* out, std::string* reason);
+/// missing line and every computed target; false when a write failed, and
+/// out.error() says why.
+bool write_program(RenumState& st, platform::BufferedOutput& out);
 
 /// For --check: reports every reference to a missing line, every computed
 /// target and every label no line defines, counted in st.findings.

@@ -126,7 +126,7 @@ EMSCRIPTEN_KEEPALIVE int quillet_list(const char* name, const std::uint8_t* imag
     result = {};
     auto st = std::make_unique<quillet::list::ListState>(0, nullptr);
     Gathered out, err;
-    st->out = out.stream();
+    st->out.attach(out.stream());
     st->err = err.stream();
     st->mode = dump != 0 ? quillet::list::Mode::dump : quillet::list::Mode::list;
     st->image_name = name;

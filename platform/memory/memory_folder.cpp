@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/binary_reader.h"
+
 namespace quillet::platform::memory {
 
 namespace {
@@ -41,16 +43,9 @@ bool put_file(const std::string& name, std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return std::nullopt;
+    BinaryReader file;
     std::vector<std::uint8_t> bytes;
-    std::uint8_t block[1 << 16];
-    std::size_t n = 0;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0)
-        bytes.insert(bytes.end(), block, block + n);
-    bool read = std::ferror(file) == 0;
-    std::fclose(file);
-    if (!read) return std::nullopt;
+    if (!file.open(path) || !file.read_to_end(bytes)) return std::nullopt;
     return bytes;
 }
 
