@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "quillet/line_conversion/line_framing.h"
+#include "line_conversion/line_framing.h"
 #include "reference/probe_tokenizer.h"
 #include "tools/keywords.h"
 #include "tools/probe_search.h"

@@ -8,7 +8,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "image_check.h"
-#include "quillet/line_conversion/line_framing.h"
+#include "line_conversion/line_framing.h"
 #include "reference/probe_tokenizer.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "line_conversion/source_lines.h"
 #include "platform/text_reader.h"
-#include "quillet/line_conversion/source_lines.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "line_conversion/source_lines.h"
 #include "platform/text_reader.h"
 #include "quillet-renum/driver.h"
-#include "quillet/line_conversion/source_lines.h"
 #include "reference/image_references.h"
 
 namespace {

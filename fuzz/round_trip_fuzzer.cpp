@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "line_conversion/source_lines.h"
 #include "platform/text_reader.h"
 #include "quillet-list/listing.h"
-#include "quillet/line_conversion/source_lines.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "image_check.h"
+#include "line_conversion/source_lines.h"
 #include "platform/text_reader.h"
-#include "quillet/line_conversion/source_lines.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "quillet/line_conversion/source_text.h"
+#include "line_conversion/source_text.h"
 
 namespace quillet::platform {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "quillet/line_conversion/source_lines.h"
+#include "line_conversion/source_lines.h"
 
 namespace quillet::platform {
 

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "line_conversion/line_messages.h"
 #include "platform/console.h"
 #include "quillet-list/arguments.h"
 #include "quillet-list/dump.h"
 #include "quillet-list/image_check.h"
 #include "quillet-list/list_messages.h"
 #include "quillet-list/listing.h"
-#include "quillet/line_conversion/line_messages.h"
 
 namespace quillet::list {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "line_conversion/image_format.h"
 #include "quillet-list/record_decoder.h"
-#include "quillet/line_conversion/image_format.h"
 
 namespace quillet::list {
 

@@ -10,8 +10,8 @@
 #include <span>
 #include <string>
 
+#include "line_conversion/image_format.h"
 #include "platform/binary_reader.h"
-#include "quillet/line_conversion/image_format.h"
 
 namespace quillet::list {
 

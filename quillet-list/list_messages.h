@@ -3,8 +3,8 @@
 // counts them.
 #pragma once
 
-#include "quillet/line_conversion/line_messages.h"
-#include "quillet/line_conversion/line_state.h"
+#include "line_conversion/line_messages.h"
+#include "line_conversion/line_state.h"
 
 namespace quillet::list::msg {
 

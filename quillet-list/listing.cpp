@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
+#include "line_conversion/line_framing.h"
+#include "line_conversion/tokenizer.h"
 #include "quillet-list/list_messages.h"
 #include "quillet-list/record_decoder.h"
 #include "quillet-list/shortest_text.h"
 #include "quillet-list/text_rules.h"
-#include "quillet/line_conversion/line_framing.h"
-#include "quillet/line_conversion/tokenizer.h"
 
 namespace quillet::list {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "line_conversion/line_state.h"
 #include "quillet-list/body_reader.h"
-#include "quillet/line_conversion/line_state.h"
 #include "tools/keyword_table.h"
 
 namespace quillet::list {

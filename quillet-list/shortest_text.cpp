@@ -30,8 +30,8 @@
 #include <limits>
 #include <vector>
 
+#include "line_conversion/tokenizer.h"
 #include "quillet-list/text_rules.h"
-#include "quillet/line_conversion/tokenizer.h"
 #include "tools/keywords.h"
 
 namespace quillet::list {

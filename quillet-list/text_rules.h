@@ -6,8 +6,8 @@
 #include <cstring>
 #include <span>
 
-#include "quillet/line_conversion/source_text.h"
-#include "quillet/line_conversion/tokenizer.h"
+#include "line_conversion/source_text.h"
+#include "line_conversion/tokenizer.h"
 
 namespace quillet::list {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "line_conversion/line_messages.h"
 #include "quillet-renum/renum_messages.h"
-#include "quillet/line_conversion/line_messages.h"
 
 namespace quillet::renum {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "line_conversion/line_messages.h"
 #include "platform/binary_reader.h"
 #include "platform/buffered_output.h"
 #include "platform/console.h"
@@ -14,7 +15,6 @@
 #include "quillet-renum/renum_messages.h"
 #include "quillet-renum/rewrite.h"
 #include "quillet-renum/survey.h"
-#include "quillet/line_conversion/line_messages.h"
 
 namespace quillet::renum {
 

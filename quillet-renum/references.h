@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "quillet/line_conversion/line_state.h"
-#include "quillet/line_conversion/statement_items.h"
+#include "line_conversion/line_state.h"
+#include "line_conversion/statement_items.h"
 
 namespace quillet::renum {
 

@@ -11,11 +11,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "line_conversion/line_state.h"
+#include "line_conversion/statement_items.h"
 #include "quillet-renum/exit_status.h"
 #include "quillet-renum/marks.h"
 #include "quillet-renum/references.h"
-#include "quillet/line_conversion/line_state.h"
-#include "quillet/line_conversion/statement_items.h"
 
 namespace quillet::renum {
 

@@ -3,10 +3,10 @@
 #include <cstdarg>
 #include <memory>
 
+#include "line_conversion/source_lines.h"
 #include "platform/text_reader.h"
 #include "quillet-renum/numbering.h"
 #include "quillet-renum/renum_messages.h"
-#include "quillet/line_conversion/source_lines.h"
 
 namespace quillet::renum {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "quillet/line_conversion/source_text.h"
+#include "line_conversion/source_text.h"
 #include "quillet/messages.h"
 
 namespace quillet {

@@ -1,9 +1,9 @@
 #include "quillet/driver.h"
 
+#include "line_conversion/source_lines.h"
 #include "platform/console.h"
 #include "quillet/command_line.h"
 #include "quillet/file_names.h"
-#include "quillet/line_conversion/source_lines.h"
 #include "quillet/messages.h"
 
 namespace quillet {

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
+#include "line_conversion/line_state.h"
 #include "platform/binary_writer.h"
 #include "platform/file_search.h"
 #include "platform/text_reader.h"
 #include "quillet/exit_status.h"
-#include "quillet/line_conversion/line_state.h"
 
 namespace quillet {
 

@@ -1,4 +1,4 @@
-#include "quillet/line_conversion/line_framing.h"
+#include "line_conversion/line_framing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Where the scan says each keyword, string and remark of a line stands: the
 // places for a few lines by hand, and for many generated lines a body built
 // from the places alone, which must be the body the converter gives.
-#include "quillet/line_conversion/statement_items.h"
+#include "line_conversion/statement_items.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "line_conversion/line_framing.h"
 #include "list/source_generator.h"
-#include "quillet/line_conversion/line_framing.h"
 #include "test_support.h"
 #include "tools/keywords.h"
 

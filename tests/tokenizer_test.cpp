@@ -1,4 +1,4 @@
-#include "quillet/line_conversion/tokenizer.h"
+#include "line_conversion/tokenizer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "quillet/line_conversion/line_framing.h"
+#include "line_conversion/line_framing.h"
 #include "reference/probe_tokenizer.h"
 #include "statement_cases.h"
 #include "test_support.h"

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <string>
 
+#include "line_conversion/line_framing.h"
 #include "quillet-list/list_messages.h"
-#include "quillet/line_conversion/line_framing.h"
 #include "test_support.h"
 
 namespace quillet::list {

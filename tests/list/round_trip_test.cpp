@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "line_conversion/line_framing.h"
 #include "list/source_generator.h"
 #include "quillet-list/listing.h"
 #include "quillet-list/shortest_text.h"
-#include "quillet/line_conversion/line_framing.h"
 #include "statement_cases.h"
 #include "test_support.h"
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "quillet/line_conversion/line_frame.h"
-#include "quillet/line_conversion/tokenizer.h"
+#include "line_conversion/line_frame.h"
+#include "line_conversion/tokenizer.h"
 #include "tools/keywords.h"
 #include "tools/probe_search.h"
 

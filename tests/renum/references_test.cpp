@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "quillet/line_conversion/line_framing.h"
+#include "line_conversion/line_framing.h"
 #include "tools/keywords.h"
 
 namespace quillet::renum {

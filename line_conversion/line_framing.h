@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "quillet/line_conversion/line_messages.h"
-#include "quillet/line_conversion/line_state.h"
-#include "quillet/line_conversion/statement_items.h"
+#include "line_conversion/line_messages.h"
+#include "line_conversion/line_state.h"
+#include "line_conversion/statement_items.h"
 
 namespace quillet {
 

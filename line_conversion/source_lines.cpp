@@ -1,4 +1,4 @@
-#include "quillet/line_conversion/source_lines.h"
+#include "line_conversion/source_lines.h"
 
 namespace quillet {
 

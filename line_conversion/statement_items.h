@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "quillet/line_conversion/line_state.h"
+#include "line_conversion/line_state.h"
 #include "tools/keyword_table.h"
 
 namespace quillet {

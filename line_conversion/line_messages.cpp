@@ -1,4 +1,4 @@
-#include "quillet/line_conversion/line_messages.h"
+#include "line_conversion/line_messages.h"
 
 #include <cstdarg>
 #include <cstdio>

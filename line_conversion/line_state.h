@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "quillet/line_conversion/image_format.h"
+#include "line_conversion/image_format.h"
 
 namespace quillet {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "quillet/line_conversion/line_state.h"
-#include "quillet/line_conversion/statement_items.h"
+#include "line_conversion/line_state.h"
+#include "line_conversion/statement_items.h"
 #include "tools/keywords.h"
 
 namespace quillet {

@@ -1,13 +1,13 @@
-#include "quillet/line_conversion/line_framing.h"
+#include "line_conversion/line_framing.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "quillet/line_conversion/line_frame.h"
-#include "quillet/line_conversion/line_messages.h"
-#include "quillet/line_conversion/source_text.h"
-#include "quillet/line_conversion/tokenizer.h"
+#include "line_conversion/line_frame.h"
+#include "line_conversion/line_messages.h"
+#include "line_conversion/source_text.h"
+#include "line_conversion/tokenizer.h"
 #include "tools/keywords.h"
 
 namespace quillet {

@@ -1,4 +1,4 @@
-#include "quillet/line_conversion/tokenizer.h"
+#include "line_conversion/tokenizer.h"
 
 #include <algorithm>
 #include <array>

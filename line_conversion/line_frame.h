@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "quillet/line_conversion/line_framing.h"
+#include "line_conversion/line_framing.h"
 
 namespace quillet {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "quillet/line_conversion/line_framing.h"
-#include "quillet/line_conversion/statement_items.h"
+#include "line_conversion/line_framing.h"
+#include "line_conversion/statement_items.h"
 
 namespace quillet {
 
