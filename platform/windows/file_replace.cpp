@@ -58,34 +58,6 @@ std::string file_behind_link(const std::string& path) {
     return std::string(final_path, length);
 }
 
-// A new, empty file in `directory` ("" or ending in a separator), made only
-// where nothing of that name exists, opened with `access` (_O_WRONLY or
-// _O_RDWR) as a stream of `mode`.
-NewFile create_exclusively(const std::string& directory, int access, const char* mode) {
-    NewFile made;
-    for (int tried = 0; tried < most_names_tried; ++tried) {
-        std::string name = directory + "quillet-" + random_letters() + ".tmp";
-        int fd =
-            ::_open(name.c_str(), _O_CREAT | _O_EXCL | access | _O_BINARY, _S_IREAD | _S_IWRITE);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) {
-            made.refused = errno == EACCES;
-            return made;
-        }
-        made.file = ::_fdopen(fd, mode);
-        if (made.file == nullptr) {
-            ::_close(fd);
-            ::_unlink(name.c_str());
-            errno = EIO;
-            return made;
-        }
-        made.path = name;
-        return made;
-    }
-    errno = EEXIST;
-    return made;
-}
-
 // errno for what the system said went wrong, for the C library's words.
 int errno_of(DWORD error) {
     switch (error) {
