@@ -1,5 +1,6 @@
 #include "quillet-renum/survey.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <memory>
 
@@ -46,15 +47,17 @@ std::string_view written(const LineState& line, std::size_t begin, std::size_t e
 }
 
 // What a line could come to at the most, were every number in it given
-// five digits: whether it could then be too long.
+// five digits: whether it could then be too long. A reference written with
+// more than five characters is no shorter for it: one to a line the program
+// lacks is left as written.
 bool could_grow_too_long(const Mark& line, bool renumbered, const std::vector<Target>& targets) {
     constexpr long long widest = 5;
     long long chars = line.chars + (renumbered ? widest - line.length : 0);
     long long body = line.body;
     for (const Target& t : targets) {
         if (t.kind != TargetKind::reference) continue;
-        chars += widest - static_cast<long long>(t.end - t.begin);
-        body += widest - static_cast<long long>(t.digits);
+        chars += std::max(0LL, widest - static_cast<long long>(t.end - t.begin));
+        body += std::max(0LL, widest - static_cast<long long>(t.digits));
     }
     return chars > static_cast<long long>(max_line_chars) ||
            body > static_cast<long long>(max_body_bytes);

@@ -321,6 +321,14 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          at(1, "line 1 would take 253 bytes converted, more than 252"),
                          1},
+                    // A reference to a missing line, written longer than any
+                    // number, stays as it is: it makes up for no growth.
+                    Case{"line_grows_beside_a_long_missing_reference",
+                         "9 A" + std::string(235, ' ') + "RUN 0000000000\n",
+                         {"--start", "65000"},
+                         "",
+                         at(1, "line 9 would be 256 characters long as line 65000, more than 255"),
+                         1},
                     Case{"kept_line_grows_past_255_characters",
                          long_line_to_2(252) + "\n2 END\n",
                          {"--from", "2", "--start", "10000"},
