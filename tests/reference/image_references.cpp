@@ -186,7 +186,8 @@ class BodyReader {
             --begin;
         std::size_t opened = begin;
         begin = past_tabs(begin);
-        if (begin == end || !opens_operand(opened)) return;
+        // Nothing but tabs before the comparison is no number.
+        if (begin >= end || !opens_operand(opened)) return;
         found_.push_back(reference(begin, end));
     }
 

@@ -86,6 +86,8 @@ TEST(ImageReferences, NumberLeftOfErl) {
         {"IF ERL=100=ERL THEN 1", {"1 1"}},
         {"GOTO 100=ERL", {}},
         {"DATA 100=ERL", {}},
+        {"\t=ERL", {}},
+        {"\t\t<>ERL", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(references_of(c.statement), c.references) << c.statement;
 }
