@@ -67,8 +67,15 @@ constexpr std::string_view keyword_name(TokenCode code) {
     return k == nullptr ? std::string_view{} : k->name;
 }
 
-/// REM's name, which the lister writes before a remark.
-inline constexpr std::string_view rem_name = keyword_name(rem_code);
+/// REM's name, which the lister writes before a remark. Found by a walk
+/// over the table: a comparison of entries' addresses is no constant
+/// expression to every compiler under every sanitizer.
+inline constexpr std::string_view rem_name = [] {
+    for (const Keyword& k : keyword_table) {
+        if (k.code == rem_code) return k.name;
+    }
+    return std::string_view{};
+}();
 static_assert(!rem_name.empty(), "REM is in the table");
 
 /// Zeroes the first n bytes of a buffer, last byte first; n <= 0 does nothing.
