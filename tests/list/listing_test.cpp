@@ -232,10 +232,10 @@ TEST(Lister, ListsEachRecordOnItsOwn) {
     EXPECT_TRUE(listed.converts_back());
 }
 
-// The tests run a checked build: a write past a line's room stops the
-// program, whichever way the line is written.
+// A checked build (the debug and sanitizer builds, the fuzz targets) stops
+// at a write past a line's room, whichever way the line is written.
 TEST(LineTextDeathTest, AWritePastItsRoomStops) {
-    ASSERT_TRUE(checks_room);
+    if (!checks_room) GTEST_SKIP() << "a Release build checks no room";
     auto full = [] {
         static LineText line;
         line.clear();
