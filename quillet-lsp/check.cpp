@@ -1,0 +1,58 @@
+#include "quillet-lsp/check.h"
+
+#include <vector>
+
+#include "line_conversion/line_messages.h"
+#include "platform/binary_reader.h"
+#include "quillet-lsp/lsp_messages.h"
+
+namespace quillet::lsp {
+
+namespace {
+
+const char* severity_word(analysis::Severity severity) {
+    switch (severity) {
+        case analysis::Severity::error:
+            return "error";
+        case analysis::Severity::warning:
+            return "warning";
+        case analysis::Severity::information:
+            break;
+    }
+    return "note";
+}
+
+// Prints the findings of one file; true when one is an error or a warning.
+bool print_findings(LspState& st, const std::string& name, const analysis::Document& doc) {
+    bool wrong = false;
+    for (const analysis::Diagnostic& d : doc.diagnostics()) {
+        st.out.put(format_message(msg::finding, name.c_str(),
+                                  static_cast<unsigned long long>(d.span.begin.line + 1),
+                                  static_cast<unsigned long long>(d.span.begin.byte + 1),
+                                  severity_word(d.severity), d.message.c_str()));
+        wrong = wrong || d.severity != analysis::Severity::information;
+    }
+    return wrong;
+}
+
+}  // namespace
+
+ExitStatus check_files(LspState& st) {
+    ExitStatus status = ExitStatus::done;
+    for (const std::string& name : st.files) {
+        platform::BinaryReader file;
+        std::vector<std::uint8_t> bytes;
+        if (!file.open(name) || !file.read_to_end(bytes)) {
+            st.out.flush();
+            std::fprintf(st.err, msg::cannot_read, name.c_str(), file.error_text().c_str());
+            status = ExitStatus::trouble;
+            continue;
+        }
+        analysis::Document doc(std::string(bytes.begin(), bytes.end()), true);
+        if (print_findings(st, name, doc) && status == ExitStatus::done)
+            status = ExitStatus::refused;
+    }
+    return status;
+}
+
+}  // namespace quillet::lsp

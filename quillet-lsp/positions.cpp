@@ -1,0 +1,63 @@
+#include "quillet-lsp/positions.h"
+
+namespace quillet::lsp {
+
+namespace {
+
+// How many bytes the character at `at` takes: a well-formed UTF-8 sequence
+// as a whole, any other byte alone.
+std::size_t character_size(std::string_view line, std::size_t at) {
+    auto byte = static_cast<unsigned char>(line[at]);
+    std::size_t size = byte < 0x80                   ? 1
+                       : byte >= 0xF0 && byte < 0xF5 ? 4
+                       : byte >= 0xE0                ? 3
+                       : byte >= 0xC2                ? 2
+                                                     : 1;
+    if (size == 1 || at + size > line.size()) return 1;
+    for (std::size_t k = 1; k < size; ++k) {
+        if ((static_cast<unsigned char>(line[at + k]) & 0xC0) != 0x80) return 1;
+    }
+    return size;
+}
+
+// The editor's units a character of `size` bytes takes.
+std::size_t units_of(std::size_t size, Encoding encoding) {
+    if (encoding == Encoding::utf8) return size;
+    return size == 4 ? 2 : 1;
+}
+
+}  // namespace
+
+std::size_t column_of(std::string_view line, std::size_t byte, Encoding encoding) {
+    std::size_t column = 0;
+    for (std::size_t at = 0; at < line.size();) {
+        std::size_t size = character_size(line, at);
+        if (at + size > byte) break;
+        column += units_of(size, encoding);
+        at += size;
+    }
+    return column;
+}
+
+std::size_t end_column_of(std::string_view line, std::size_t byte, Encoding encoding) {
+    std::size_t column = 0;
+    for (std::size_t at = 0; at < line.size() && at < byte;) {
+        std::size_t size = character_size(line, at);
+        column += units_of(size, encoding);
+        at += size;
+    }
+    return column;
+}
+
+std::size_t byte_of(std::string_view line, std::size_t column, Encoding encoding) {
+    std::size_t units = 0;
+    for (std::size_t at = 0; at < line.size();) {
+        std::size_t size = character_size(line, at);
+        units += units_of(size, encoding);
+        if (units > column) return at;
+        at += size;
+    }
+    return line.size();
+}
+
+}  // namespace quillet::lsp

@@ -1,0 +1,20 @@
+// The language server: the editor's messages taken one after another, each
+// request answered from the analysis of its document, and the diagnostics
+// of a document sent again after every change.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "quillet-lsp/lsp_state.h"
+
+namespace quillet::lsp {
+
+/// Takes one message's body; the status to end with once it was `exit`.
+std::optional<ExitStatus> take_message(LspState& st, const std::string& body);
+
+/// Serves until the editor says exit, or the stream ends or cannot be
+/// followed.
+ExitStatus serve(LspState& st);
+
+}  // namespace quillet::lsp

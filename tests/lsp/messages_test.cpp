@@ -1,0 +1,71 @@
+#include "quillet-lsp/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quillet::lsp {
+namespace {
+
+std::FILE* stream_of(const std::string& bytes) {
+    std::FILE* f = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    return f;
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> bodies;  // the messages read before the end
+    Read last;                        // how reading ends
+};
+
+TEST(Messages, AreReadByTheirLength) {
+    const Case cases[] = {
+        {"two messages",
+         "Content-Length: 2\r\n\r\n{}Content-Length: 3\r\n\r\n[1]",
+         {"{}", "[1]"},
+         Read::end},
+        {"another header beside it",
+         "Content-Type: application/vscode-jsonrpc; charset=utf-8\r\ncontent-length:4\r\n\r\nnull",
+         {"null"},
+         Read::end},
+        {"a body with line ends and zero bytes",
+         std::string("Content-Length: 4\r\n\r\n\r\n\0x", 25),
+         {std::string("\r\n\0x", 4)},
+         Read::end},
+        {"an empty body", "Content-Length: 0\r\n\r\n", {""}, Read::end},
+        {"no header at all", "\r\n{}", {}, Read::bad_header},
+        {"a length that is no number", "Content-Length: ten\r\n\r\n", {}, Read::bad_header},
+        {"a body cut short", "Content-Length: 10\r\n\r\n{}", {}, Read::bad_header},
+        {"a header cut short", "Content-Len", {}, Read::bad_header},
+        {"nothing", "", {}, Read::end},
+    };
+    for (const Case& c : cases) {
+        std::FILE* in = stream_of(c.bytes);
+        std::vector<std::string> bodies;
+        Incoming incoming;
+        while ((incoming = read_message(in)).read == Read::message) bodies.push_back(incoming.body);
+        EXPECT_EQ(bodies, c.bodies) << c.name;
+        EXPECT_EQ(incoming.read, c.last) << c.name;
+        EXPECT_EQ(incoming.fault.empty(), c.last != Read::bad_header) << c.name;
+        std::fclose(in);
+    }
+}
+
+TEST(Messages, AreWrittenWithTheirLength) {
+    std::FILE* f = std::tmpfile();
+    platform::BufferedOutput out(f);
+    ASSERT_TRUE(write_message(out, "{\"a\":\"\xC3\xA9\"}"));
+    std::rewind(f);
+    char text[64] = {};
+    std::size_t n = std::fread(text, 1, sizeof text, f);
+    EXPECT_EQ(std::string(text, n), "Content-Length: 10\r\n\r\n{\"a\":\"\xC3\xA9\"}");
+    std::fclose(f);
+}
+
+}  // namespace
+}  // namespace quillet::lsp
