@@ -21,6 +21,11 @@ same image back, byte for byte.
 quillet-renum renumbers a program text and every GOTO, GOSUB, THEN and other
 line reference in it, changing nothing else of the text, or checks that
 every reference leads to a line.
+
+quillet-lsp is a language server: in any editor that speaks the Language
+Server Protocol it shows each line as quillet reads it, every line that
+quillet would refuse or leave out, references to missing lines and where
+keywords run together, and renumbers, renames and lays out a program.
 ]] CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_amd64")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "/usr")
