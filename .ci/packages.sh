@@ -1,6 +1,9 @@
 # The Debian packages that CI needs, and a function that installs the ones
 # missing, quietly. A fresh CI machine lacks some of them.
-build_packages=(cmake g++ make libgtest-dev googletest libbenchmark-dev clang-format-14)
+build_packages=(cmake g++ make libgtest-dev googletest libbenchmark-dev clang-format-14
+    nlohmann-json3-dev)
+# The editors the language server is tried in.
+editor_packages=(neovim emacs-nox elpa-eglot)
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64)
 install_packages=(mandoc dpkg-dev fakeroot lintian)
 fuzz_packages=(clang libclang-rt-14-dev)
