@@ -106,9 +106,17 @@ rm renumbered.bas RENUMBERED.IMG
 echo "quillet-renum: largest.bas renumbered 1 by 1 converts to the same image"
 # ---- end of quillet-renum ----------------------------------------------------
 
+# ---- quillet-lsp: what the editor waits for -------------------------------
+cmake --build "$build" -j "$jobs" --target quillet-lsp quillet_lsp_timing >/dev/null
+lsp=${QUILLET_LSP:-$build/bin/quillet-lsp}
+lsp_timing() { "$build/bench/quillet_lsp_timing" "$lsp" "$quillet" "$1.bas" "$2"; }
+# ---- end of quillet-lsp ------------------------------------------------------
+
 if [[ $mode == --check ]]; then
     "$build/bench/quillet_benchmarks" --benchmark_min_time=0.001 >/dev/null 2>&1
     echo "line benchmarks: ran"
+    lsp_timing typical 1 >/dev/null
+    echo "quillet-lsp: opened and edited typical.bas over its pipes"
     exit 0
 fi
 
@@ -295,3 +303,20 @@ verdict "quillet-renum --start 1 --step 1 largest / quillet largest (at most 2)"
 verdict "quillet-renum peak memory, largest / (2.5 x its size + 8 MB) (at most 1)" \
     "$(awk -v m="$(renum_rss largest)" -v b="${bytes[largest]}" \
         'BEGIN { print m / (2.5 * b / 1024 + 8192) }')" 0 1
+
+# ---- quillet-lsp: its waits against quillet's conversion, and its memory --
+# Each figure is the median over fresh servers: opening a program until its
+# diagnostics are published, and a one-character edit until they are
+# published again; beside them quillet converting the file and the JSON
+# library parsing the message that opens it, in the same rounds.
+read -r t_open t_edit _ _ _ _ < <(lsp_timing typical 9)
+read -r l_open l_edit l_quillet l_parse l_kb l_bytes < <(lsp_timing largest 5)
+echo
+printf 'quillet-lsp on typical.bas: open %.1f ms, edit %.2f ms; on largest.bas: open %.1f ms (quillet %.1f ms, JSON parse %.1f ms), edit %.2f ms, peak memory %d KB\n' \
+    "$t_open" "$t_edit" "$l_open" "$l_quillet" "$l_parse" "$l_edit" "$l_kb"
+verdict "quillet-lsp one-character edit on typical.bas, ms (at most 2)" "$t_edit" 0 2
+verdict "quillet-lsp opening largest.bas / (3 x quillet + the JSON parse) (at most 1)" \
+    "$(awk -v o="$l_open" -v q="$l_quillet" -v p="$l_parse" 'BEGIN { print o / (3 * q + p) }')" 0 1
+verdict "quillet-lsp one-character edit on largest.bas, ms (at most 20)" "$l_edit" 0 20
+verdict "quillet-lsp peak memory on largest.bas / 8 x its size (at most 1)" \
+    "$(awk -v m="$l_kb" -v b="$l_bytes" 'BEGIN { print m * 1024 / (8 * b) }')" 0 1
