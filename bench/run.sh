@@ -3,7 +3,9 @@
 # the median time of both, their ratio, the converter's MB/s and its peak
 # resident memory; then quillet-list against quillet converting the listing
 # back, on the larger and the hard programs; then the targets and the
-# nanosecond figures of one line.
+# nanosecond figures of one line; then quillet-renum against quillet, and
+# quillet-lsp's waits (opening a program, a one-character edit) and memory
+# as an editor meets them over its pipes.
 #
 #   bench/run.sh            optimised build, full timing (several minutes)
 #   bench/run.sh --check    only: build, generate, convert, compare the
@@ -15,7 +17,7 @@
 # Environment: RUNS (hyperfine's least number of runs, default 40, spread
 # over ROUNDS rounds, default 5),
 # JOBS (build jobs, default 2), WORK (scratch folder, default build/bench-run),
-# QUILLET and QUILLET_LIST (a converter or lister binary to time instead of
+# QUILLET, QUILLET_LIST, QUILLET_RENUM and QUILLET_LSP (a program to time instead of
 # the one built here, for figures before and after a change; the line
 # benchmarks are this tree's).
 #
