@@ -398,6 +398,13 @@ void find_targets(const LineState& st, std::size_t start, std::span<const Statem
     }
 }
 
+bool leads_to_line(TokenCode code) {
+    if (keyword_of(code) == nullptr) return false;
+    Follows follows = what_follows(code);
+    return follows == Follows::target_list || follows == Follows::one_target ||
+           follows == Follows::number_after_then;
+}
+
 namespace {
 
 // The text of the string at `place`, when one begins there.
