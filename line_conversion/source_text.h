@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace quillet {
@@ -13,6 +14,14 @@ namespace quillet {
 inline constexpr char line_feed = '\n';
 inline constexpr char carriage_return = '\r';  // a line end, alone or before a line feed
 inline constexpr char ctrl_z = 0x1A;           // the end of the text
+
+/// The bytes of the line end at the front of `rest`: two for a carriage
+/// return and a line feed, one for a line feed or a lone carriage return,
+/// and none where no line ends. Each of them is one line feed to the reader.
+constexpr std::size_t line_end_bytes(std::string_view rest) {
+    if (rest.empty() || (rest[0] != line_feed && rest[0] != carriage_return)) return 0;
+    return rest[0] == carriage_return && rest.size() > 1 && rest[1] == line_feed ? 2 : 1;
+}
 
 /// The bytes no line of a program can hold: a line feed or a carriage
 /// return ends the line where it stands, a Ctrl-Z the whole text, and a zero
