@@ -64,6 +64,8 @@ class LineDiagnostics {
     }
     void finding(const Finding& f);
     std::string missing_line(const Finding& f) const;
+    // The line's number as the messages name it.
+    std::string digits() const { return std::string(s_.number_digits(line_)); }
 
     const DocumentState& s_;
     std::size_t line_;
@@ -75,22 +77,20 @@ class LineDiagnostics {
 // A line's number against the numbered line before it, and the range.
 void LineDiagnostics::number(std::optional<std::size_t> before) {
     if (!j_.numbered()) return;
-    std::string digits(s_.number_digits(line_));
     if (before) {
         const LineEntry& b = s_.lines[*before];
         if (!number_above(j_, s_.line_text(line_), b.judged, s_.line_text(*before))) {
-            std::string previous(s_.number_digits(*before));
             add(j_.digits_begin, j_.digits_end, Severity::error, msg::line_order_code,
-                format_message(msg::line_order, digits.c_str(), previous.c_str()));
+                format_message(msg::line_order, digits().c_str(),
+                               std::string(s_.number_digits(*before)).c_str()));
         }
     }
     if (j_.number > max_line_number)
         add(j_.digits_begin, j_.digits_end, Severity::error, msg::line_range_code,
-            format_message(msg::line_range, digits.c_str(), max_line_number));
+            format_message(msg::line_range, digits().c_str(), max_line_number));
 }
 
 void LineDiagnostics::outcome() {
-    std::string digits(s_.number_digits(line_));
     switch (j_.outcome) {
         case Outcome::unnumbered:
             add(0, text_.size(), Severity::warning, msg::not_converted_code,
@@ -104,13 +104,13 @@ void LineDiagnostics::outcome() {
             // The statement: from the first character quillet does not drop.
             std::size_t start = std::min(text_.find_first_not_of(' ', j_.digits_end), text_.size());
             add(start, text_.size(), Severity::error, msg::record_too_long_code,
-                format_message(msg::record_too_long, digits.c_str(),
+                format_message(msg::record_too_long, digits().c_str(),
                                static_cast<unsigned long long>(max_body_bytes)));
             break;
         }
         case Outcome::zero_byte:
             add(j_.zero_at, j_.zero_at + 1U, Severity::error, msg::zero_byte_code,
-                format_message(msg::zero_byte, digits.c_str()));
+                format_message(msg::zero_byte, digits().c_str()));
             break;
         case Outcome::line_too_long:
             add(max_line_chars, text_.size(), Severity::error, msg::line_too_long_code,

@@ -57,6 +57,9 @@ void LabelCounts::remove(std::string_view name) {
 }
 
 void DocumentState::build() {
+    // Room for the edits to come, so that the first of them does not copy
+    // all the text to a larger place.
+    text.reserve(text.size() + text.size() / 8);
     lines.clear();
     numbered.assign(max_line_number + 1, 0);
     labels = {};
