@@ -104,11 +104,24 @@ TEST(Edits, AddJoinAndSplitLines) {
 // Many random edits of every kind: each leaves the document as a fresh
 // one of its text would be.
 TEST(Edits, RandomEditsJudgeAsAFreshDocument) {
-    const char* const pieces[] = {
-        "\n",          "\r",     "\r\n",  "\x1A",  "10 ",  "20 ",   "30",    "5 ",
-        "0 ",          "GOTO ",  "20",    "10",    ",",    "\"A\"", "\"B",   "\"",
-        "GOSUB \"A\"", "P.",     "\t",    "REM ",  "A",    "B",     "=",     ":",
-        " ",           "70000 ", "TOTAL", "THEN ", "ERL=", "IF ",   "DATA ", "ON X GOSUB 10,20"};
+    using namespace std::string_literals;
+    const std::string pieces[] = {"\n",          "\r",
+                                  "\r\n",        "\x1A",
+                                  "\0"s,         "\xC3\xA9",
+                                  "10 ",         "20 ",
+                                  "30",          "5 ",
+                                  "0 ",          "GOTO ",
+                                  "20",          "10",
+                                  ",",           "\"A\"",
+                                  "\"B",         "\"",
+                                  "GOSUB \"A\"", "P.",
+                                  "\t",          "REM ",
+                                  "A",           "B",
+                                  "=",           ":",
+                                  " ",           "70000 ",
+                                  "TOTAL",       "THEN ",
+                                  "ERL=",        "IF ",
+                                  "DATA ",       "ON X GOSUB 10,20"};
     std::mt19937 random(24);
     Document doc("10 GOTO 20\n20 \"A\":PRINT\n30 GOSUB \"A\"\n");
     std::string text = doc.text();
@@ -133,6 +146,7 @@ TEST(Edits, RandomEditsJudgeAsAFreshDocument) {
         std::string with;
         for (int n = static_cast<int>(random() % 3); n > 0; --n)
             with += pieces[random() % std::size(pieces)];
+        if (random() % 40 == 0) with += std::string(120, 'C');  // lines too long to read
         text = edited_text(text, {begin, end}, with);
         doc.edit({begin, end}, with);
         ASSERT_EQ(doc.text(), text) << "step " << step;
@@ -142,7 +156,7 @@ TEST(Edits, RandomEditsJudgeAsAFreshDocument) {
         for (const Diagnostic& d : fresh.diagnostics()) changed_order += d.code == "line-order";
         if (step % 100 == 0) expect_as_fresh(doc, "step " + std::to_string(step));
         // Kept small, so that edits keep meeting each other's lines.
-        if (text.size() > 400) {
+        if (text.size() > 600) {
             Span all{{0, 0}, {doc.line_count(), 100000}};
             doc.edit(all, "10 A\n");
             text = edited_text(text, all, "10 A\n");
