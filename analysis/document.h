@@ -45,7 +45,7 @@ enum class TokenKind {
     line_number,  // a line's own number
     number,       // a target's digits
     string,
-    comment,  // a remark, REM included
+    comment,   // a remark, REM included
     variable,  // other letters
 };
 
@@ -126,7 +126,8 @@ class Document {
     std::optional<Span> rename_range(Place at) const;
     /// The line gets `new_number`, and every reference to it follows; or
     /// the reason why not.
-    std::variant<std::vector<TextEdit>, Refusal> rename(Place at, std::string_view new_number) const;
+    std::variant<std::vector<TextEdit>, Refusal> rename(Place at,
+                                                        std::string_view new_number) const;
 
     /// The actions offered on `span`: renumbering the program, renumbering
     /// from its line, expanding the machine's abbreviations in its line and

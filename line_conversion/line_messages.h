@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdarg>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -63,5 +64,13 @@ __attribute__((format(printf, 1, 2)))
 #endif
 std::string
 format_message(const char* format, ...);
+
+/// format_message, for a function that takes the arguments of a format
+/// itself.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 0)))
+#endif
+std::string
+format_message_list(const char* format, va_list args);
 
 }  // namespace quillet

@@ -1,15 +1,27 @@
 // What the bytes of a source line are to the converter: the ones that end
 // what a read takes, the ones no line of a program can hold, and the upper
-// case it makes of letters outside strings and remarks.
+// case it makes of letters outside strings and remarks; and what the first
+// bytes of a source say of it: a byte-order mark to pass over, or UTF-16
+// text, which no line of it can be read as.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace quillet {
 
 inline constexpr char line_feed = '\n';
 inline constexpr char carriage_return = '\r';  // a line end, alone or before a line feed
 inline constexpr char ctrl_z = 0x1A;           // the end of the text
+
+/// The bytes of the line end at the front of `rest`: two for a carriage
+/// return and a line feed, one for a line feed or a lone carriage return,
+/// and none where no line ends. Each of them is one line feed to the reader.
+constexpr std::size_t line_end_bytes(std::string_view rest) {
+    if (rest.empty() || (rest[0] != line_feed && rest[0] != carriage_return)) return 0;
+    return rest[0] == carriage_return && rest.size() > 1 && rest[1] == line_feed ? 2 : 1;
+}
 
 /// The bytes no line of a program can hold: a line feed or a carriage
 /// return ends the line where it stands, a Ctrl-Z the whole text, and a zero
@@ -27,6 +39,27 @@ constexpr bool no_line_holds(unsigned char c) {
 /// The one upper-casing: ASCII letters only, every other byte as it is.
 constexpr char ascii_upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+/// What editors on a PC put before the text of a UTF-8 file; no part of it.
+inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
+
+/// What a text file holds but for its line ends: a character that UTF-16
+/// text gives as one byte of its two, beside a zero byte.
+constexpr bool is_plain_text(unsigned char c) {
+    return (c >= 0x20 && c <= 0x7E) || c == '\t' || c == carriage_return || c == line_feed;
+}
+
+/// True when a text that begins with `first` (as many of its first bytes as
+/// there are, two at least to tell) is UTF-16, two bytes to a character: it
+/// begins with the byte-order mark of UTF-16 (FF FE or FE FF), or with a
+/// zero byte and a character of plain text in either order.
+constexpr bool starts_as_utf16(std::string_view first) {
+    if (first.size() < 2) return false;
+    auto c0 = static_cast<unsigned char>(first[0]);
+    auto c1 = static_cast<unsigned char>(first[1]);
+    bool marked = (c0 == 0xFF && c1 == 0xFE) || (c0 == 0xFE && c1 == 0xFF);
+    return marked || (is_plain_text(c0) && c1 == 0) || (c0 == 0 && is_plain_text(c1));
 }
 
 }  // namespace quillet

@@ -8,15 +8,6 @@
 
 namespace quillet::platform {
 
-namespace {
-
-// What a text file holds but for its line ends: a character that UTF-16
-// text gives as one byte of its two, beside a zero byte.
-bool is_plain_text(unsigned char c) {
-    return (c >= 0x20 && c <= 0x7E) || c == '\t' || c == carriage_return || c == line_feed;
-}
-}  // namespace
-
 TextReader::~TextReader() {
     close();
 }
@@ -85,13 +76,9 @@ bool TextReader::refill() {
 // first filling holds the first three bytes whenever the input has them.
 void TextReader::look_at_start() {
     at_start_ = false;
-    auto begins_with = [this](std::string_view mark) {
-        return filled_ >= mark.size() && std::memcmp(data_, mark.data(), mark.size()) == 0;
-    };
-    bool unmarked_utf16 = filled_ >= 2 && ((is_plain_text(data_[0]) && data_[1] == 0) ||
-                                           (data_[0] == 0 && is_plain_text(data_[1])));
-    utf16_ = begins_with("\xFF\xFE") || begins_with("\xFE\xFF") || unmarked_utf16;
-    if (begins_with("\xEF\xBB\xBF")) pos_ = 3;
+    std::string_view first(reinterpret_cast<const char*>(data_), filled_);
+    utf16_ = quillet::starts_as_utf16(first);
+    if (first.starts_with(utf8_byte_order_mark)) pos_ = utf8_byte_order_mark.size();
 }
 
 bool TextReader::starts_as_utf16() {

@@ -65,10 +65,8 @@ class TextReader final : public LineSource {
     }
 
     /// True when the input is UTF-16 text, two bytes to a character, which no
-    /// line of it can be read as: it begins with the byte-order mark of UTF-16
-    /// (FF FE or FE FF), or with a zero byte and a character of plain text
-    /// (printable ASCII, a tab, a carriage return or a line feed) in either
-    /// order. Looks at the first bytes without taking any.
+    /// line of it can be read as, as the line library's starts_as_utf16 tells
+    /// it from the first bytes. Looks at them without taking any.
     bool starts_as_utf16();
 
   private:
@@ -90,7 +88,7 @@ class TextReader final : public LineSource {
     bool ended_ = false;                // Ctrl-Z seen, end of file or a read error
     bool failed_ = false;               // a read error
     bool at_start_ = true;              // nothing read yet
-    bool utf16_ = false;                // the input began with a UTF-16 byte-order mark
+    bool utf16_ = false;                // the input is UTF-16 text
     int pushed_back_ = -2;              // a character peeked but not taken, or -2
     std::uint64_t pushed_back_at_ = 0;  // where in the file that character begins
     // Cleared when the reader is made, so the memory a run takes is the same

@@ -39,10 +39,16 @@ ExitStatus read_source(RenumState& st) {
     return ExitStatus::done;
 }
 
-ExitStatus survey(RenumState& st) {
-    if (ExitStatus s = survey_source(st); s != ExitStatus::done) return s;
-    number_lines(st);
-    return ExitStatus::done;
+// The one place a refusal becomes a message.
+ExitStatus tell_refusal(const RenumState& st) {
+    const char* message = st.refusal.message.c_str();
+    if (st.refusal.text_line != 0) {
+        say_at(st, st.refusal.text_line, "%s\n", message);
+    } else {
+        std::fprintf(st.err, msg::where_source, st.source_name.c_str());
+        std::fprintf(st.err, "%s\n", message);
+    }
+    return ExitStatus::refused;
 }
 
 // The one place a failed write becomes a message: of the file `name`, or of
@@ -116,14 +122,22 @@ ExitStatus run(RenumState& st) {
             break;
     }
     if (ExitStatus s = read_source(st); s != ExitStatus::done) return s;
-    if (ExitStatus s = survey(st); s != ExitStatus::done) return s;
+    if (renumber(st) != ExitStatus::done) return tell_refusal(st);
     if (st.mode == Mode::check) {
         report_findings(st);
         return st.findings == 0 ? ExitStatus::done : ExitStatus::refused;
     }
-    if (ExitStatus s = check_new_numbers(st); s != ExitStatus::done) return s;
-    st.marks.rewind();
     return write_output(st);
+}
+
+ExitStatus renumber(RenumState& st) {
+    if (ExitStatus s = survey_source(st); s != ExitStatus::done) return s;
+    number_lines(st);
+    if (st.mode != Mode::check) {
+        if (ExitStatus s = check_new_numbers(st); s != ExitStatus::done) return s;
+    }
+    st.marks.rewind();
+    return ExitStatus::done;
 }
 
 }  // namespace quillet::renum

@@ -19,7 +19,7 @@ struct LineAfter {
     unsigned long long number = 0;  // its new number
 };
 
-ExitStatus check_line(const RenumState& st, const LineAfter& after) {
+ExitStatus check_line(RenumState& st, const LineAfter& after) {
     if (!after.open) return ExitStatus::done;
     const Mark& m = after.line;
     unsigned number = static_cast<unsigned>(after.number);
@@ -27,37 +27,28 @@ ExitStatus check_line(const RenumState& st, const LineAfter& after) {
     if (after.chars > static_cast<long long>(max_line_chars)) {
         auto chars = static_cast<unsigned>(after.chars);
         auto most = static_cast<unsigned>(max_line_chars);
-        if (same)
-            say_at(st, m.text_line, msg::grows_too_long, m.line, chars, most);
-        else
-            say_at(st, m.text_line, msg::grows_too_long_as, m.line, chars, number, most);
-        return ExitStatus::refused;
+        if (same) return refuse(st, m.text_line, msg::grows_too_long, m.line, chars, most);
+        return refuse(st, m.text_line, msg::grows_too_long_as, m.line, chars, number, most);
     }
     if (after.body > static_cast<long long>(max_body_bytes)) {
         auto body = static_cast<unsigned>(after.body);
         auto most = static_cast<unsigned>(max_body_bytes);
-        if (same)
-            say_at(st, m.text_line, msg::grows_too_large, m.line, body, most);
-        else
-            say_at(st, m.text_line, msg::grows_too_large_as, m.line, body, number, most);
-        return ExitStatus::refused;
+        if (same) return refuse(st, m.text_line, msg::grows_too_large, m.line, body, most);
+        return refuse(st, m.text_line, msg::grows_too_large_as, m.line, body, number, most);
     }
     return ExitStatus::done;
 }
 
 // The start of a renumbered line: its own number checked, and, for the first
 // one, that it comes above the last line kept before it.
-ExitStatus open_line(const RenumState& st, const Mark& m, const Mark* last_kept, LineAfter& after) {
+ExitStatus open_line(RenumState& st, const Mark& m, const Mark* last_kept, LineAfter& after) {
     after = {true, m, m.chars, m.body, st.new_number[m.line]};
     if (keeps_number(st, m.line)) return ExitStatus::done;
-    if (after.number > max_line_number) {
-        say_at(st, m.text_line, msg::passes_top, m.line, after.number, max_line_number);
-        return ExitStatus::refused;
-    }
-    if (last_kept != nullptr && st.start <= last_kept->line) {
-        say_at(st, last_kept->text_line, msg::start_not_above_kept, last_kept->line, st.start);
-        return ExitStatus::refused;
-    }
+    if (after.number > max_line_number)
+        return refuse(st, m.text_line, msg::passes_top, m.line, after.number, max_line_number);
+    if (last_kept != nullptr && st.start <= last_kept->line)
+        return refuse(st, last_kept->text_line, msg::start_not_above_kept, last_kept->line,
+                      st.start);
     after.chars += static_cast<long long>(decimal_digits(after.number)) - m.length;
     return ExitStatus::done;
 }
@@ -96,11 +87,11 @@ void number_lines(RenumState& st) {
 
 // A line kept after the renumbered ones: the last of them, `renumbered`,
 // must come below it.
-ExitStatus check_below_kept(const RenumState& st, const Mark& renumbered, const Mark& kept) {
+ExitStatus check_below_kept(RenumState& st, const Mark& renumbered, const Mark& kept) {
     std::uint32_t number = st.new_number[renumbered.line];
     if (number < kept.line) return ExitStatus::done;
-    say_at(st, renumbered.text_line, msg::not_below_kept, renumbered.line, number, kept.line);
-    return ExitStatus::refused;
+    return refuse(st, renumbered.text_line, msg::not_below_kept, renumbered.line, number,
+                  kept.line);
 }
 
 // Walks the marks of `lines` and refuses the first line that would not

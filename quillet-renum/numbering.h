@@ -16,8 +16,8 @@ void number_lines(RenumState& st);
 bool keeps_number(const RenumState& st, unsigned line);
 
 /// Refuses, at the first line where it shows, a program that would not
-/// convert once renumbered; st.marks is read through when the numbers do
-/// not fit.
+/// convert once renumbered, with st.refusal saying why; st.marks is read
+/// through when the numbers do not fit.
 ExitStatus check_new_numbers(RenumState& st);
 
 /// How many digits `number` is written with.

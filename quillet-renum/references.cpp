@@ -4,28 +4,21 @@
 #include <array>
 
 #include "tools/keyword_index.h"
+#include "tools/keywords.h"
 
 namespace quillet::renum {
 
 namespace {
 
-// The code of a keyword of the one table, found when this is compiled.
-constexpr TokenCode code_of(std::string_view name) {
-    for (const Keyword& k : keyword_table) {
-        if (k.name == name) return k.code;
-    }
-    return 0;
-}
-
-constexpr TokenCode goto_code = code_of("GOTO");
-constexpr TokenCode gosub_code = code_of("GOSUB");
-constexpr TokenCode llist_code = code_of("LLIST");
-constexpr TokenCode restore_code = code_of("RESTORE");
-constexpr TokenCode run_code = code_of("RUN");
-constexpr TokenCode list_code = code_of("LIST");
-constexpr TokenCode then_code = code_of("THEN");
-constexpr TokenCode erl_code = code_of("ERL");
-constexpr TokenCode data_code = code_of("DATA");
+constexpr TokenCode goto_code = keyword_code("GOTO");
+constexpr TokenCode gosub_code = keyword_code("GOSUB");
+constexpr TokenCode llist_code = keyword_code("LLIST");
+constexpr TokenCode restore_code = keyword_code("RESTORE");
+constexpr TokenCode run_code = keyword_code("RUN");
+constexpr TokenCode list_code = keyword_code("LIST");
+constexpr TokenCode then_code = keyword_code("THEN");
+constexpr TokenCode erl_code = keyword_code("ERL");
+constexpr TokenCode data_code = keyword_code("DATA");
 constexpr bool all_in_table() {
     for (TokenCode code : {goto_code, gosub_code, llist_code, restore_code, run_code, list_code,
                            then_code, erl_code, data_code}) {
@@ -403,6 +396,13 @@ void find_targets(const LineState& st, std::size_t start, std::span<const Statem
         floor = read_after(walk, item, targets);
         k = std::max(k + 1, walk.first_item_from(floor));
     }
+}
+
+bool leads_to_line(TokenCode code) {
+    if (keyword_of(code) == nullptr) return false;
+    Follows follows = what_follows(code);
+    return follows == Follows::target_list || follows == Follows::one_target ||
+           follows == Follows::number_after_then;
 }
 
 namespace {

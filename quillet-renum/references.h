@@ -39,6 +39,10 @@ struct Target {
 void find_targets(const LineState& st, std::size_t start, std::span<const StatementItem> items,
                   std::vector<Target>& targets);
 
+/// True for a keyword that a line's number may follow as its target:
+/// GOTO, GOSUB, RESTORE, RUN, LIST, LLIST, and THEN.
+bool leads_to_line(TokenCode code);
+
 /// The label the line defines: the text of a string that begins its
 /// statement, without the quotes; empty when the statement begins otherwise.
 /// `defines` tells an empty label from none.

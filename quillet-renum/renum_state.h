@@ -21,6 +21,14 @@ namespace quillet::renum {
 
 enum class Mode { renumber, check, help, version };
 
+/// Why a program cannot be renumbered, for the run to tell: the line of the
+/// text file where it shows (from 1; 0 when it is the whole source) and what
+/// is wrong, without a line end.
+struct Refusal {
+    unsigned long long text_line = 0;
+    std::string message;
+};
+
 inline constexpr unsigned default_start = 10;
 inline constexpr unsigned default_step = 10;
 
@@ -64,6 +72,7 @@ struct RenumState {
     std::array<std::uint32_t, max_line_number + 1> new_number{};
     bool numbers_fit = true;          // none above 65279, none of them below the kept lines
     unsigned long long findings = 0;  // references to missing lines, computed targets, labels
+    Refusal refusal;                  // why the program cannot be renumbered, once a phase says so
 };
 
 }  // namespace quillet::renum

@@ -98,29 +98,37 @@ class Decimal {
 
 }  // namespace
 
-bool write_program(RenumState& st, platform::BufferedOutput& out) {
-    Splice splice(st.source, out);
-    ReadMark read;
-    while (st.marks.next(read)) {
-        const Mark& m = read.mark;
+bool NewNumbers::next(NewNumber& number) {
+    while (st_.marks.next(read_)) {
+        const Mark& m = read_.mark;
         switch (m.kind) {
             case MarkKind::line:
-                if (!keeps_number(st, m.line))
-                    splice.replace(m.offset, m.length, Decimal(st.new_number[m.line]));
+                if (!keeps_number(st_, m.line)) {
+                    number = {m.offset, m.length, st_.new_number[m.line]};
+                    return true;
+                }
                 break;
             case MarkKind::reference:
-                if (leads_somewhere(st, m))
-                    splice.replace(m.offset, m.length, Decimal(st.new_number[m.number]));
-                else
-                    report(st, read, true);
+                if (leads_somewhere(st_, m)) {
+                    number = {m.offset, m.length, st_.new_number[m.number]};
+                    return true;
+                }
+                if (report_) report(st_, read_, true);
                 break;
             case MarkKind::computed:
-                report(st, read, true);
+                if (report_) report(st_, read_, true);
                 break;
             case MarkKind::label:
                 break;
         }
     }
+    return false;
+}
+
+bool write_program(RenumState& st, platform::BufferedOutput& out) {
+    Splice splice(st.source, out);
+    NewNumbers numbers(st, true);
+    for (NewNumber n; numbers.next(n);) splice.replace(n.offset, n.length, Decimal(n.number));
     return splice.finish();
 }
 

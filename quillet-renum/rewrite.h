@@ -3,6 +3,8 @@
 // the new numbers; and what is found on the way reported, line by line.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -10,6 +12,30 @@
 #include "quillet-renum/renum_state.h"
 
 namespace quillet::renum {
+
+/// A number of the renumbered program in place of one of the source: from
+/// `offset`, `length` bytes of the source become the digits of `number`.
+struct NewNumber {
+    std::uint64_t offset = 0;
+    std::size_t length = 0;
+    std::uint32_t number = 0;
+};
+
+/// The new numbers of a program that may be renumbered, in the order of
+/// the source, read from st.marks; with `report`, every reference to a
+/// missing line and every computed target is reported on the way, as
+/// quillet-renum reports what it leaves as written.
+class NewNumbers {
+  public:
+    NewNumbers(RenumState& st, bool report) : st_(st), report_(report) {}
+    /// The next one; false after the last.
+    bool next(NewNumber& number);
+
+  private:
+    RenumState& st_;
+    bool report_;
+    ReadMark read_;
+};
 
 /// Writes the renumbered program to `out`, reporting every reference to a
 /// missing line and every computed target; false when a write failed, and

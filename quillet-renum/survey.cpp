@@ -33,9 +33,8 @@ constexpr LineErrorTexts renum_texts = {
     [](unsigned number) { return format_message(msg::zero_byte, number); },
 };
 
-ExitStatus refuse_line(const RenumState& st, unsigned long long text_line, const LineResult& r) {
-    say_at(st, text_line, "%s", line_error_text(r, renum_texts).c_str());
-    return ExitStatus::refused;
+ExitStatus refuse_line(RenumState& st, unsigned long long text_line, const LineResult& r) {
+    return refuse(st, text_line, "%s", line_error_text(r, renum_texts).c_str());
 }
 
 std::size_t place_in_line(const LineState& line, const char* at) {
@@ -122,13 +121,18 @@ void say_at(const RenumState& st, unsigned long long text_line, const char* form
     va_end(args);
 }
 
+ExitStatus refuse(RenumState& st, unsigned long long text_line, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    st.refusal = {text_line, format_message_list(format, args)};
+    va_end(args);
+    return ExitStatus::refused;
+}
+
 ExitStatus survey_source(RenumState& st) {
     auto text = std::make_unique<platform::TextReader>();
     text->attach(st.source);
-    if (text->starts_as_utf16()) {
-        std::fprintf(st.err, msg::utf16_source, st.source_name.c_str());
-        return ExitStatus::refused;
-    }
+    if (text->starts_as_utf16()) return refuse(st, 0, "%s", msg::utf16_source);
     LoopResult loop = convert_lines(
         *text, st.line,
         [&st](const SourceLine& read, const LineResult& r) {

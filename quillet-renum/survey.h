@@ -10,8 +10,16 @@ namespace quillet::renum {
 
 /// Surveys st.source into st.marks, st.present and st.labels. Refused when
 /// it is UTF-16 text, and at the first line quillet would not convert, with
-/// what is wrong with it.
+/// st.refusal saying what is wrong with it.
 ExitStatus survey_source(RenumState& st);
+
+/// Refuses the program: st.refusal gets the line of the text file and the
+/// text a printf format makes.
+#if defined(__GNUC__)
+__attribute__((format(printf, 3, 4)))
+#endif
+ExitStatus
+refuse(RenumState& st, unsigned long long text_line, const char* format, ...);
 
 /// Writes "quillet-renum: FILE:N: " and the rest, as a printf format makes it.
 #if defined(__GNUC__)

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillet::test {
@@ -24,6 +26,22 @@ inline Bytes hex(const std::string& text) {
 
 inline Bytes bytes_of(std::span<const std::uint8_t> s) {
     return Bytes(s.begin(), s.end());
+}
+
+/// Bytes as text that shows every byte: "\x0D" for one that is not
+/// printable, and for the backslash.
+inline std::string printable(std::string_view text) {
+    std::string out;
+    char hex[8];
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
 }
 
 }  // namespace quillet::test

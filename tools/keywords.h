@@ -61,6 +61,15 @@ constexpr const Keyword* keyword_of(std::uint8_t high, std::uint8_t low) {
     return keyword_of(static_cast<TokenCode>(high << 8 | low));
 }
 
+/// The code of the keyword named `name`, or 0 when the table holds no such
+/// name; at compile time, for a program that names a keyword it acts on.
+constexpr TokenCode keyword_code(std::string_view name) {
+    for (const Keyword& k : keyword_table) {
+        if (k.name == name) return k.code;
+    }
+    return 0;
+}
+
 /// The keyword of a code, or an empty view when the table holds no such code.
 constexpr std::string_view keyword_name(TokenCode code) {
     const Keyword* k = keyword_of(code);

@@ -1,10 +1,12 @@
-;;; eglot_session.el --- quillet-lsp in Emacs through eglot, in batch mode
+;;; eglot_session.el --- quillet-lsp in Emacs through eglot, in batch mode  -*- lexical-binding: t -*-
 ;; Run by CTest: emacs --batch -Q -l eglot_session.el, with QUILLET_LSP naming
 ;; the server and QUILLET_PROGRAM a program to open. It checks what the
 ;; editor shows: the diagnostics, formatting and a rename. It ends Emacs
 ;; with status 0 when all hold, 1 otherwise.
 
-(package-initialize)
+;; Debian keeps the packages of its elpa-* .debs here; -Q leaves them out.
+(let ((package-directory-list '("/usr/share/emacs/site-lisp/elpa")))
+  (package-initialize))
 (require 'eglot)
 (require 'flymake)
 
@@ -41,12 +43,21 @@
 
 (session-check "diagnostics arrive"
                (session-wait (lambda () (flymake-start) (flymake-diagnostics))))
-(session-check "the diagnostics"
-               (equal (mapcar #'flymake-diagnostic-text (flymake-diagnostics))
-                      '("there is no line 99"))
-               (mapcar #'flymake-diagnostic-text (flymake-diagnostics)))
+;; eglot puts the source and the code before the message.
+(let ((texts (mapcar #'flymake-diagnostic-text (flymake-diagnostics))))
+  (session-check "the diagnostics"
+                 (and (= (length texts) 1)
+                      (string-suffix-p "there is no line 99" (car texts))
+                      (string-match-p "missing-line" (car texts)))
+                 texts))
+
+(defun session-end-command ()
+  "What Emacs does once the user pauses, which batch mode never does: eglot
+sends the buffer's changes to the server from an idle timer."
+  (eglot--signal-textDocument/didChange))
 
 (eglot-format-buffer)
+(session-end-command)
 (session-check "formatting lays the lines out as the machine lists them"
                (equal (buffer-string) "   10 PRINT \"HI\"\n   20 GOTO 99\n   30 GOSUB 10\n")
                (buffer-string))
@@ -55,6 +66,7 @@
 (search-forward "10")
 (backward-char 1)
 (eglot-rename "12")
+(session-end-command)
 (session-check "rename moves line 10 and the GOSUB to it"
                (equal (buffer-string) "   12 PRINT \"HI\"\n   20 GOTO 99\n   30 GOSUB 12\n")
                (buffer-string))

@@ -22,20 +22,7 @@ namespace {
 
 using quillet::test::Bytes;
 using quillet::test::bytes_of;
-
-std::string printable(std::string_view text) {
-    std::string out;
-    char hex[8];
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
+using quillet::test::printable;
 
 // The record of a source line, or an empty vector when it is skipped or wrong.
 Bytes record_of(std::string_view line) {

@@ -127,6 +127,12 @@ json at(int line, int character) {
     return {{"textDocument", {{"uri", uri}}}, {"position", position(line, character)}};
 }
 
+json rename_to(int line, int character, const char* name) {
+    json params = at(line, character);
+    params["newName"] = name;
+    return params;
+}
+
 // The code, the message and the range of each diagnostic, as text.
 std::vector<std::string> described(const json& diagnostics) {
     std::vector<std::string> list;
@@ -180,7 +186,7 @@ TEST(Protocol, ASessionFromInitializeToExit) {
     EXPECT_EQ(s.answer(2)["result"]["uri"], uri);
     ASSERT_EQ(s.answer(3)["result"].size(), 1u);
     EXPECT_EQ(s.answer(3)["result"][0]["range"]["start"], position(2, 9));
-    EXPECT_EQ(s.answer(4)["result"][0]["name"], "10");
+    EXPECT_EQ(s.answer(4)["result"][0]["name"], "line 10");
     EXPECT_EQ(s.answer(99)["result"], nullptr);
 }
 
@@ -263,10 +269,10 @@ TEST(Protocol, RenameAndItsRefusals) {
     session.start()
         .open("10 GOTO 20\n20 GOTO 10\n30 END\n")
         .request(1, "textDocument/prepareRename", at(1, 0))
-        .request(2, "textDocument/rename", json(at(1, 1)).update({{"newName", "25"}}))
-        .request(3, "textDocument/rename", json(at(1, 0)).update({{"newName", "30"}}))
-        .request(4, "textDocument/rename", json(at(1, 0)).update({{"newName", "5"}}))
-        .request(5, "textDocument/rename", json(at(1, 0)).update({{"newName", "70000"}}))
+        .request(2, "textDocument/rename", rename_to(1, 1, "25"))
+        .request(3, "textDocument/rename", rename_to(1, 0, "30"))
+        .request(4, "textDocument/rename", rename_to(1, 0, "5"))
+        .request(5, "textDocument/rename", rename_to(1, 0, "70000"))
         .stop();
     Served s = serve(session);
     EXPECT_EQ(s.answer(1)["result"], range(1, 0, 1, 2));

@@ -203,5 +203,16 @@ TEST(References, StringsAtTheStart) {
     }
 }
 
+// The keywords a completion offers line numbers after: those whose
+// target find_targets reads as a line, and no other.
+TEST(References, KeywordsThatLeadToALine) {
+    for (std::string_view name : {"GOTO", "GOSUB", "RESTORE", "RUN", "LIST", "LLIST", "THEN"})
+        EXPECT_TRUE(leads_to_line(keyword_code(name))) << name;
+    for (std::string_view name : {"ERL", "DATA", "PRINT", "REM", "ON", "TO"})
+        EXPECT_FALSE(leads_to_line(keyword_code(name))) << name;
+    EXPECT_FALSE(leads_to_line(0));
+    EXPECT_FALSE(leads_to_line(0x4142));
+}
+
 }  // namespace
 }  // namespace quillet::renum

@@ -1,0 +1,170 @@
+// A document edited step by step, its lines added, joined and split, judges
+// its text as a fresh document of the same text judges it.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/document.h"
+#include "analysis_support.h"
+#include "test_support.h"
+
+namespace quillet::analysis {
+namespace {
+
+using quillet::test::printable;
+using test::describe;
+
+// What an edit does to the text, reckoned here: a place past the end of
+// its line is the line's end, a line past the last is the last.
+std::string edited_text(const std::string& text, Span span, const std::string& with) {
+    std::vector<std::size_t> starts = {0};
+    std::vector<std::size_t> ends;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] != '\n' && text[k] != '\r') continue;
+        ends.push_back(k);
+        if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+        starts.push_back(k + 1);
+    }
+    ends.push_back(text.size());
+    auto offset = [&](Place p) {
+        std::size_t line = std::min(p.line, starts.size() - 1);
+        return std::min(starts[line] + p.byte, ends[line]);
+    };
+    std::size_t begin = offset(span.begin);
+    std::size_t end = offset(span.end);
+    if (end < begin) std::swap(begin, end);
+    return text.substr(0, begin) + with + text.substr(end);
+}
+
+void expect_as_fresh(const Document& doc, const std::string& what) {
+    Document fresh(doc.text());
+    ASSERT_EQ(doc.line_count(), fresh.line_count()) << what;
+    for (std::size_t k = 0; k < doc.line_count(); ++k)
+        ASSERT_EQ(doc.line(k), fresh.line(k)) << what << " line " << k;
+    EXPECT_EQ(describe(doc.diagnostics()), describe(fresh.diagnostics())) << what;
+    EXPECT_EQ(describe(doc.tokens(0, doc.line_count())),
+              describe(fresh.tokens(0, fresh.line_count())))
+        << what;
+    EXPECT_EQ(doc.symbols().size(), fresh.symbols().size()) << what;
+}
+
+struct Step {
+    const char* what;
+    Span span;
+    const char* text;
+    std::vector<std::string> diagnostics;  // after the step
+};
+
+TEST(Edits, AddJoinAndSplitLines) {
+    Document doc("10 GOTO 20\n30 \"A\":PRINT\n40 GOSUB \"B\"");
+    const Step steps[] = {
+        {"a line added that a target names",
+         {{1, 0}, {1, 0}},
+         "20 A\n",
+         {"3:9-12 warning undefined-label no line defines the label \"B\""}},
+        {"a label changed where it is defined", {{2, 4}, {2, 5}}, "B", {}},
+        {"a line split, its second half without a number",
+         {{1, 2}, {1, 2}},
+         "\r\n",
+         {"2:0-2 warning not-converted no line number: quillet leaves this line out"}},
+        {"joined again", {{1, 2}, {2, 0}}, "", {}},
+        {"a carriage return before a line feed: still one line end", {{0, 10}, {0, 10}}, "\r", {}},
+        {"the line the label is defined in out of order",
+         {{2, 0}, {2, 2}},
+         "15",
+         {"2:0-2 error line-order line number 15 is not above 20, the line before it"}},
+        {"three lines joined into one, the label's string now a target",
+         {{0, 8}, {2, 3}},
+         "",
+         {"0:8-11 warning undefined-label no line defines the label \"B\"",
+          "1:9-12 warning undefined-label no line defines the label \"B\""}},
+        {"a Ctrl-Z put in",
+         {{0, 0}, {0, 0}},
+         "10 A\n\x1A",
+         {"1:0-1 information ctrl-z quillet stops reading here"}},
+        {"and taken out",
+         {{1, 0}, {1, 1}},
+         "",
+         {"1:0-2 error line-order line number 10 is not above 10, the line before it",
+          "1:8-11 warning undefined-label no line defines the label \"B\"",
+          "2:9-12 warning undefined-label no line defines the label \"B\""}},
+    };
+    for (const Step& step : steps) {
+        std::string expected = edited_text(doc.text(), step.span, step.text);
+        doc.edit(step.span, step.text);
+        ASSERT_EQ(doc.text(), expected) << step.what;
+        EXPECT_EQ(describe(doc.diagnostics()), step.diagnostics)
+            << step.what << ": " << printable(doc.text());
+        expect_as_fresh(doc, step.what);
+    }
+}
+
+// Many random edits of every kind: each leaves the document as a fresh
+// one of its text would be.
+TEST(Edits, RandomEditsJudgeAsAFreshDocument) {
+    using namespace std::string_literals;
+    const std::string pieces[] = {"\n",          "\r",
+                                  "\r\n",        "\x1A",
+                                  "\0"s,         "\xC3\xA9",
+                                  "10 ",         "20 ",
+                                  "30",          "5 ",
+                                  "0 ",          "GOTO ",
+                                  "20",          "10",
+                                  ",",           "\"A\"",
+                                  "\"B",         "\"",
+                                  "GOSUB \"A\"", "P.",
+                                  "\t",          "REM ",
+                                  "A",           "B",
+                                  "=",           ":",
+                                  " ",           "70000 ",
+                                  "TOTAL",       "THEN ",
+                                  "ERL=",        "IF ",
+                                  "DATA ",       "ON X GOSUB 10,20"};
+    std::mt19937 random(24);
+    Document doc("10 GOTO 20\n20 \"A\":PRINT\n30 GOSUB \"A\"\n");
+    std::string text = doc.text();
+    int changed_order = 0;
+    for (int step = 0; step < 4000; ++step) {
+        Place begin{random() % (doc.line_count() + 1), random() % 20};
+        Place end = begin;
+        switch (random() % 4) {
+            case 0:
+                break;
+            case 1:
+                end.byte += random() % 6;
+                break;
+            case 2:
+                end.line += random() % 3;
+                end.byte = random() % 8;
+                break;
+            default:
+                std::swap(begin.byte, end.byte);
+                end.byte += 3;
+        }
+        std::string with;
+        for (int n = static_cast<int>(random() % 3); n > 0; --n)
+            with += pieces[random() % std::size(pieces)];
+        if (random() % 40 == 0) with += std::string(120, 'C');  // lines too long to read
+        text = edited_text(text, {begin, end}, with);
+        doc.edit({begin, end}, with);
+        ASSERT_EQ(doc.text(), text) << "step " << step;
+        Document fresh(text);
+        ASSERT_EQ(describe(doc.diagnostics()), describe(fresh.diagnostics()))
+            << "step " << step << ": " << printable(text);
+        for (const Diagnostic& d : fresh.diagnostics()) changed_order += d.code == "line-order";
+        if (step % 100 == 0) expect_as_fresh(doc, "step " + std::to_string(step));
+        // Kept small, so that edits keep meeting each other's lines.
+        if (text.size() > 600) {
+            Span all{{0, 0}, {doc.line_count(), 100000}};
+            doc.edit(all, "10 A\n");
+            text = edited_text(text, all, "10 A\n");
+            ASSERT_EQ(text, "10 A\n");
+        }
+    }
+    EXPECT_GT(changed_order, 100);  // the edits reached the order of the lines
+}
+
+}  // namespace
+}  // namespace quillet::analysis
