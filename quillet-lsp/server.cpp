@@ -48,6 +48,12 @@ bool respond(LspState& st, const json& id, json result) {
     return send(st, {{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
 }
 
+// An answer whose result is already JSON text.
+bool respond_raw(LspState& st, const json& id, const std::string& result) {
+    return write_message(st.out,
+                         R"({"jsonrpc":"2.0","id":)" + id.dump() + R"(,"result":)" + result + "}");
+}
+
 bool respond_error(LspState& st, const json& id, int code, const std::string& message) {
     return send(
         st, {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
@@ -154,47 +160,58 @@ bool publish_diagnostics(LspState& st, const std::string& uri, const OpenDocumen
                   {{"uri", uri}, {"version", open.version}, {"diagnostics", std::move(list)}});
 }
 
-// The tokens as the protocol packs them: five numbers each, the line and
-// the column relative to the token before.
-json token_data(const LspState& st, const analysis::Document& doc, std::size_t first,
-                std::size_t last) {
-    json data = json::array();
-    std::size_t line_before = 0, column_before = 0;
-    for (const analysis::Token& t : doc.tokens(first, last)) {
-        std::string_view line = doc.line(t.line);
-        std::size_t column = column_of(line, t.begin, st.encoding);
-        std::size_t length = end_column_of(line, t.begin + t.length, st.encoding) - column;
-        if (length == 0) continue;
-        std::size_t delta_line = t.line - line_before;
-        std::size_t delta_column = delta_line == 0 ? column - column_before : column;
-        int type = 4, modifiers = 0;
-        switch (t.kind) {
-            case analysis::TokenKind::keyword:
-                type = 0;
-                break;
-            case analysis::TokenKind::line_number:
-                type = 1;
-                modifiers = 1;
-                break;
-            case analysis::TokenKind::number:
-                type = 1;
-                break;
-            case analysis::TokenKind::string:
-                type = 2;
-                break;
-            case analysis::TokenKind::comment:
-                type = 3;
-                break;
-            case analysis::TokenKind::variable:
-                break;
-        }
-        for (std::size_t v : {delta_line, delta_column, length}) data.push_back(v);
-        data.push_back(type);
-        data.push_back(modifiers);
-        line_before = t.line;
-        column_before = column;
+// A token's type in the legend, and its modifiers.
+std::pair<int, int> type_of(analysis::TokenKind kind) {
+    switch (kind) {
+        case analysis::TokenKind::keyword:
+            return {0, 0};
+        case analysis::TokenKind::line_number:
+            return {1, 1};
+        case analysis::TokenKind::number:
+            return {1, 0};
+        case analysis::TokenKind::string:
+            return {2, 0};
+        case analysis::TokenKind::comment:
+            return {3, 0};
+        case analysis::TokenKind::variable:
+            break;
     }
-    return data;
+    return {4, 0};
+}
+
+// The tokens of the lines from `first` to `last` as the protocol packs them,
+// five numbers each, the line and the column relative to the token before,
+// written straight into the text of the answer: a large program has
+// millions of them, which as JSON values would take many times the memory
+// of the document. The analysis is asked a block of lines at a time, for
+// the same reason.
+std::string token_data(const LspState& st, const analysis::Document& doc, std::size_t first,
+                       std::size_t last) {
+    constexpr std::size_t lines_a_block = 1024;
+    std::string data = "[";
+    std::size_t line_before = 0, column_before = 0;
+    auto add = [&data](std::size_t value) {
+        if (data.size() > 1) data += ',';
+        data += std::to_string(value);
+    };
+    for (std::size_t from = first; from < last; from += lines_a_block) {
+        for (const analysis::Token& t : doc.tokens(from, std::min(last, from + lines_a_block))) {
+            std::string_view line = doc.line(t.line);
+            std::size_t column = column_of(line, t.begin, st.encoding);
+            std::size_t length = end_column_of(line, t.begin + t.length, st.encoding) - column;
+            if (length == 0) continue;
+            std::size_t delta_line = t.line - line_before;
+            auto [type, modifiers] = type_of(t.kind);
+            add(delta_line);
+            add(delta_line == 0 ? column - column_before : column);
+            add(length);
+            add(static_cast<std::size_t>(type));
+            add(static_cast<std::size_t>(modifiers));
+            line_before = t.line;
+            column_before = column;
+        }
+    }
+    return data + "]";
 }
 
 // ---- The requests and notifications ---------------------------------------
@@ -266,7 +283,8 @@ void did_close(LspState& st, const json& params) {
     notify(st, "textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}});
 }
 
-json semantic_tokens(LspState& st, const json& params, bool in_range) {
+// The answer to a request for tokens, as the text of its result.
+std::string semantic_tokens(LspState& st, const json& params, bool in_range) {
     const analysis::Document& doc = *open_document(st, params).document;
     std::size_t first = 0, last = doc.line_count();
     if (in_range) {
@@ -274,7 +292,7 @@ json semantic_tokens(LspState& st, const json& params, bool in_range) {
         first = span.begin.line;
         last = std::min(doc.line_count(), span.end.line + 1);
     }
-    return {{"data", token_data(st, doc, first, last)}};
+    return "{\"data\":" + token_data(st, doc, first, last) + "}";
 }
 
 json hover(LspState& st, const json& params) {
@@ -375,8 +393,6 @@ std::optional<json> answer(LspState& st, const std::string& method, const json& 
         st.shut_down = true;
         return json(nullptr);
     }
-    if (method == "textDocument/semanticTokens/full") return semantic_tokens(st, params, false);
-    if (method == "textDocument/semanticTokens/range") return semantic_tokens(st, params, true);
     if (method == "textDocument/hover") return hover(st, params);
     if (method == "textDocument/definition") return definition(st, params);
     if (method == "textDocument/references") return references(st, params);
@@ -411,6 +427,11 @@ void take_request(LspState& st, const json& id, const std::string& method, const
         return;
     }
     try {
+        bool full = method == "textDocument/semanticTokens/full";
+        if (full || method == "textDocument/semanticTokens/range") {
+            respond_raw(st, id, semantic_tokens(st, params, !full));
+            return;
+        }
         std::optional<json> result = answer(st, method, params);
         if (!result) {
             respond_error(st, id, method_not_found, "no such method: " + method);
