@@ -321,6 +321,8 @@ TEST(Protocol, SemanticTokensOfRunTogetherKeywords) {
             .start()
             .open("10 TOTAL=1\n")
             .request(1, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", uri}}}})
+            .request(2, "textDocument/semanticTokens/range",
+                     {{"textDocument", {{"uri", uri}}}, {"range", range(0, 0, 0, 3)}})
             .stop());
     json legend = s.answer(0)["result"]["capabilities"]["semanticTokensProvider"]["legend"];
     std::vector<std::string> types = legend["tokenTypes"];
@@ -338,6 +340,8 @@ TEST(Protocol, SemanticTokensOfRunTogetherKeywords) {
     EXPECT_EQ(seen[0], "0+2 number");
     EXPECT_EQ(seen[1], "3+2 keyword");
     EXPECT_EQ(seen[2], "5+3 variable");
+    // The tokens of a range are those of its lines.
+    EXPECT_EQ(s.answer(2)["result"]["data"], data);
 }
 
 }  // namespace
