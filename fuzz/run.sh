@@ -30,7 +30,7 @@ run_target() {
     mkdir -p "$corpus"
     local options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048
                    -print_final_stats=1 -artifact_prefix="$build/findings/$name-")
-    [[ -n $dictionary ]] && options+=(-dict="$dictionary")
+    [[ $dictionary != - ]] && options+=(-dict="$dictionary")
     local status=0 started=$SECONDS result
     "$exe" "${options[@]}" "$corpus" "$seeds" >"$log" 2>&1 || status=$?
     local took=$((SECONDS - started))

@@ -255,8 +255,11 @@ json initialize(LspState& st, const json& params) {
 void did_open(LspState& st, const json& params) {
     const json& item = member(params, "textDocument");
     std::string uri = text_of(member(item, "uri"), "uri");
+    // Made before it is filed, so that a document that cannot be opened
+    // leaves no entry without one.
+    auto document = std::make_unique<analysis::Document>(text_of(member(item, "text"), "text"));
     OpenDocument& open = st.documents[uri];
-    open.document = std::make_unique<analysis::Document>(text_of(member(item, "text"), "text"));
+    open.document = std::move(document);
     open.version = item.value("version", 0LL);
     publish_diagnostics(st, uri, open);
 }

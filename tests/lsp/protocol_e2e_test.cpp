@@ -207,6 +207,9 @@ TEST(Protocol, MalformedMessages) {
         .raw(framed(R"({"jsonrpc":"2.0","id":7})"))
         .request(8, "workspace/noSuchThing")
         .request(9, "textDocument/hover", at(0, 0))
+        // A document opened without its text is no open document.
+        .notify("textDocument/didOpen", {{"textDocument", {{"uri", uri}, {"version", 1}}}})
+        .request(10, "textDocument/hover", at(0, 0))
         .stop();
     Served s = serve(session);
     EXPECT_EQ(s.status, 0) << s.err;
@@ -214,7 +217,7 @@ TEST(Protocol, MalformedMessages) {
     for (const json& m : s.messages) {
         if (m.contains("error")) codes.push_back(m["error"]["code"].get<int>());
     }
-    EXPECT_EQ(codes, (std::vector<int>{-32700, -32600, -32600, -32601, -32602}));
+    EXPECT_EQ(codes, (std::vector<int>{-32700, -32600, -32600, -32601, -32602, -32602}));
     EXPECT_EQ(s.messages[1]["id"], nullptr) << "a parse error has no id";
     EXPECT_EQ(s.answer(7)["error"]["code"], -32600);
 
