@@ -61,8 +61,11 @@ class Server {
         out_ = ::fdopen(from_server[0], "rb");
     }
 
-    void send(const json& message) {
-        std::string body = message.dump();
+    void send(const json& message) { send_text(message.dump()); }
+
+    // A message already written out: the time the client takes to make it is
+    // not the server's.
+    void send_text(const std::string& body) {
         std::fprintf(in_, "Content-Length: %zu\r\n\r\n", body.size());
         std::fwrite(body.data(), 1, body.size(), in_);
         std::fflush(in_);
@@ -162,6 +165,7 @@ int main(int argc, char** argv) {
         clock_type::time_point start = clock_type::now();
         json parsed = json::parse(opening);
         parse.push_back(milliseconds_since(start));
+        parsed = nullptr;
 
         Server server(lsp);
         server.send({{"jsonrpc", "2.0"},
@@ -171,7 +175,7 @@ int main(int argc, char** argv) {
         server.receive();
         server.send({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", json::object()}});
         start = clock_type::now();
-        server.send(parsed);
+        server.send_text(opening);
         server.wait_for_diagnostics();
         open.push_back(milliseconds_since(start));
         for (int k = 0; k < 10; ++k) {

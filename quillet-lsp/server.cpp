@@ -252,12 +252,16 @@ json initialize(LspState& st, const json& params) {
             {"serverInfo", {{"name", "quillet-lsp"}, {"version", QUILLET_VERSION}}}};
 }
 
-void did_open(LspState& st, const json& params) {
-    const json& item = member(params, "textDocument");
+// The text is taken out of the message, not copied: a program may be
+// megabytes long.
+void did_open(LspState& st, json& params) {
+    json& item = params.at("textDocument");
     std::string uri = text_of(member(item, "uri"), "uri");
+    json& text = item.at("text");
+    if (!text.is_string()) throw BadParams{"text is no string"};
     // Made before it is filed, so that a document that cannot be opened
     // leaves no entry without one.
-    auto document = std::make_unique<analysis::Document>(text_of(member(item, "text"), "text"));
+    auto document = std::make_unique<analysis::Document>(std::move(text.get_ref<std::string&>()));
     OpenDocument& open = st.documents[uri];
     open.document = std::move(document);
     open.version = item.value("version", 0LL);
@@ -408,7 +412,7 @@ std::optional<json> answer(LspState& st, const std::string& method, const json& 
     return std::nullopt;
 }
 
-void take_notification(LspState& st, const std::string& method, const json& params) {
+void take_notification(LspState& st, const std::string& method, json& params) {
     if (!st.initialized || st.shut_down) return;
     if (method == "textDocument/didOpen") did_open(st, params);
     if (method == "textDocument/didChange") did_change(st, params);
@@ -473,7 +477,8 @@ std::optional<ExitStatus> take_message(LspState& st, const std::string& body) {
         return std::nullopt;
     }
     std::string method = message["method"].get<std::string>();
-    json params = message.value("params", json::object());
+    // Moved out of the message: the text of a document may be megabytes.
+    json params = message.contains("params") ? std::move(message["params"]) : json::object();
     if (method == "exit") return st.shut_down ? ExitStatus::done : ExitStatus::refused;
     if (message.contains("id")) {
         take_request(st, message["id"], method, params);
