@@ -1,5 +1,7 @@
 #include "quillet-lsp/positions.h"
 
+#include <algorithm>
+
 namespace quillet::lsp {
 
 namespace {
@@ -26,9 +28,19 @@ std::size_t units_of(std::size_t size, Encoding encoding) {
     return size == 4 ? 2 : 1;
 }
 
+// True when the bytes before `end` are ASCII, where every byte is a column:
+// most program lines are, and the walk character by character is not needed.
+bool ascii_before(std::string_view line, std::size_t end) {
+    unsigned char high = 0;
+    for (std::size_t k = 0, n = std::min(end, line.size()); k < n; ++k)
+        high |= static_cast<unsigned char>(line[k]);
+    return high < 0x80;
+}
+
 }  // namespace
 
 std::size_t column_of(std::string_view line, std::size_t byte, Encoding encoding) {
+    if (ascii_before(line, byte)) return std::min(byte, line.size());
     std::size_t column = 0;
     for (std::size_t at = 0; at < line.size();) {
         std::size_t size = character_size(line, at);
@@ -40,6 +52,7 @@ std::size_t column_of(std::string_view line, std::size_t byte, Encoding encoding
 }
 
 std::size_t end_column_of(std::string_view line, std::size_t byte, Encoding encoding) {
+    if (ascii_before(line, byte)) return std::min(byte, line.size());
     std::size_t column = 0;
     for (std::size_t at = 0; at < line.size() && at < byte;) {
         std::size_t size = character_size(line, at);
@@ -50,6 +63,7 @@ std::size_t end_column_of(std::string_view line, std::size_t byte, Encoding enco
 }
 
 std::size_t byte_of(std::string_view line, std::size_t column, Encoding encoding) {
+    if (ascii_before(line, column)) return std::min(column, line.size());
     std::size_t units = 0;
     for (std::size_t at = 0; at < line.size();) {
         std::size_t size = character_size(line, at);

@@ -147,17 +147,41 @@ int severity_number(analysis::Severity severity) {
     return 3;
 }
 
+// A text as a JSON string, quotes included; bytes that are no UTF-8 become
+// U+FFFD, as the protocol's JSON must be UTF-8.
+std::string json_string(const std::string& text) {
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// A range's text in the editor's columns.
+std::string range_text(const LspState& st, const analysis::Document& doc, analysis::Span span) {
+    auto place = [&](analysis::Place p, bool end) {
+        std::string_view line = p.line < doc.line_count() ? doc.line(p.line) : "";
+        std::size_t column =
+            end ? end_column_of(line, p.byte, st.encoding) : column_of(line, p.byte, st.encoding);
+        return R"({"line":)" + std::to_string(p.line) + R"(,"character":)" +
+               std::to_string(column) + "}";
+    };
+    return R"({"start":)" + place(span.begin, false) + R"(,"end":)" + place(span.end, true) + "}";
+}
+
+// Sent after every change of a document, with every diagnostic of it: the
+// message is written as text, not built of JSON values, since a large
+// program has thousands of them and the editor waits for them.
 bool publish_diagnostics(LspState& st, const std::string& uri, const OpenDocument& open) {
-    json list = json::array();
+    std::string list;
     for (const analysis::Diagnostic& d : open.document->diagnostics()) {
-        list.push_back({{"range", range_json(st, *open.document, d.span)},
-                        {"severity", severity_number(d.severity)},
-                        {"code", std::string(d.code)},
-                        {"source", "quillet"},
-                        {"message", d.message}});
+        if (!list.empty()) list += ',';
+        list += R"({"range":)" + range_text(st, *open.document, d.span) + R"(,"severity":)" +
+                std::to_string(severity_number(d.severity)) + R"(,"code":)" +
+                json_string(std::string(d.code)) + R"(,"source":"quillet","message":)" +
+                json_string(d.message) + "}";
     }
-    return notify(st, "textDocument/publishDiagnostics",
-                  {{"uri", uri}, {"version", open.version}, {"diagnostics", std::move(list)}});
+    return write_message(st.out, R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics",)"
+                                 R"("params":{"uri":)" +
+                                     json_string(uri) + R"(,"version":)" +
+                                     std::to_string(open.version) + R"(,"diagnostics":[)" + list +
+                                     "]}}");
 }
 
 // A token's type in the legend, and its modifiers.
