@@ -37,29 +37,32 @@ bool ascii_before(std::string_view line, std::size_t end) {
     return high < 0x80;
 }
 
+// The editor's units of the characters from the line's start that `takes`
+// accepts, given where each begins and how many bytes it has.
+template <typename Takes>
+std::size_t units_of_front(std::string_view line, Encoding encoding, Takes takes) {
+    std::size_t units = 0;
+    for (std::size_t at = 0; at < line.size();) {
+        std::size_t size = character_size(line, at);
+        if (!takes(at, size)) break;
+        units += units_of(size, encoding);
+        at += size;
+    }
+    return units;
+}
+
 }  // namespace
 
 std::size_t column_of(std::string_view line, std::size_t byte, Encoding encoding) {
     if (ascii_before(line, byte)) return std::min(byte, line.size());
-    std::size_t column = 0;
-    for (std::size_t at = 0; at < line.size();) {
-        std::size_t size = character_size(line, at);
-        if (at + size > byte) break;
-        column += units_of(size, encoding);
-        at += size;
-    }
-    return column;
+    return units_of_front(line, encoding,
+                          [byte](std::size_t at, std::size_t size) { return at + size <= byte; });
 }
 
 std::size_t end_column_of(std::string_view line, std::size_t byte, Encoding encoding) {
     if (ascii_before(line, byte)) return std::min(byte, line.size());
-    std::size_t column = 0;
-    for (std::size_t at = 0; at < line.size() && at < byte;) {
-        std::size_t size = character_size(line, at);
-        column += units_of(size, encoding);
-        at += size;
-    }
-    return column;
+    return units_of_front(line, encoding,
+                          [byte](std::size_t at, std::size_t) { return at < byte; });
 }
 
 std::size_t byte_of(std::string_view line, std::size_t column, Encoding encoding) {
