@@ -1,14 +1,15 @@
 # Puts the page together: the style, the module and the worker's script, and
-# the page's script go into page.html where its markers stand, giving one
+# the page's bundled script go into page.html where its markers stand, giving one
 # file that needs nothing beside it.
 #
-#   cmake -DSOURCE_DIR=web -DMODULE=quillet_module.js -DPAGE=quillet.html -P assemble_page.cmake
+#   cmake -DSOURCE_DIR=web -DMODULE=quillet_module.js -DSCRIPT=page_bundle.js -DPAGE=quillet.html \
+#         -P assemble_page.cmake
 
 file(READ ${SOURCE_DIR}/page.html page)
 file(READ ${SOURCE_DIR}/page.css style)
 file(READ ${MODULE} module)
 file(READ ${SOURCE_DIR}/worker.js worker)
-file(READ ${SOURCE_DIR}/page.js script)
+file(READ ${SCRIPT} script)
 
 # Inside an element the browser reads as raw text, only the closing tag ends
 # it; a part that held one would end its element early.

@@ -1,24 +1,24 @@
-// The page's script: hands each picked, dropped or pasted file to the worker,
-// which holds the converter, the lister and the renumberer, and draws what
-// comes back. What
-// a source or an image becomes is decided in the worker, by the programs'
-// own code; this script only moves bytes and draws.
-'use strict';
+// The page's script: the program's editor, the worker that holds quillet's
+// own code (the converter, the lister, the renumberer and the language
+// server's analysis), and what comes back drawn. What a source or an image
+// becomes is decided in the worker; this script moves bytes and draws.
+import {createEditor, drawColouring, drawProblems, replaceText} from './editor.js';
+import {Result, copyText, saveFile} from './results.js';
+import {byteOfColumn, columnOfByte, fitsForm, newProgram, openBytes, pieceBytes, savedBytes} from './text_bytes.js';
+import {conversionWords, listingWords, renumberWords} from './words.js';
 
-// How much of a text or an image is drawn; the saved file holds all of it.
-const shownCharacters = 1 << 18;
-const shownImageBytes = 1 << 16;
 // The largest image whose table is made: 64 KB, more than the machine can
 // hold, already gives a table of some megabytes.
 const largestDumpedImage = 1 << 16;
-const pastedName = 'PROGRAM.BAS';
+const shownProblems = 200;
 
 const byId = (id) => document.getElementById(id);
-const textDecoder = new TextDecoder();
+
+// ---- the worker -----------------------------------------------------------
+
 const worker = startWorker();
 let lastJob = 0;
-const latest = {convert: 0, list: 0, renum: 0};  // the job whose result each section waits for
-const started = new Map();             // job -> the time the user asked for it
+const answers = new Map();  // job -> what to do with its replies
 
 function startWorker() {
     const source = byId('worker-source').textContent;
@@ -31,210 +31,425 @@ function startWorker() {
 
 function showFailure(text) {
     byId('page-state').textContent = 'Something went wrong inside the page: ' + text;
-    for (const section of ['convert', 'list', 'renum']) setWorking(section, false);
 }
 
-function setWorking(section, working) {
-    byId(section + '-progress').hidden = !working;
-    if (working) byId(section).dataset.state = 'working';
-}
-
-function send(section, job, bytes) {
+function ask(job, bytes, answer) {
     job.job = ++lastJob;
-    latest[section] = job.job;
-    started.set(job.job, performance.now());
-    setWorking(section, true);
+    answers.set(job.job, answer);
     worker.postMessage({...job, bytes}, [bytes.buffer]);
 }
 
-function convertFile(name, bytes) {
-    send('convert', {kind: 'convert', name}, bytes);
-}
-
-function listFile(name, bytes) {
-    send('list', {kind: 'list', name, dump: bytes.length <= largestDumpedImage}, bytes);
-}
-
-// The options as typed, blanks around them dropped: the renumberer judges them.
-function renumberFile(name, bytes) {
-    const typed = (id) => byId(id).value.trim();
-    send('renum', {kind: 'renum', name, start: typed('renum-start'), step: typed('renum-step'),
-                   from: typed('renum-from'), check: byId('renum-check').checked}, bytes);
-}
-
 function receive(message) {
-    if (message.kind === 'ready') {
-        byId('page-state').textContent = 'Ready: pick, drop or paste a file.';
-        document.body.dataset.ready = 'yes';
+    switch (message.kind) {
+        case 'ready':
+            byId('page-state').textContent = 'Ready: open, drop, paste or type a program.';
+            document.body.dataset.ready = 'yes';
+            return;
+        case 'failed':
+            showFailure(message.error);
+            return;
+        case 'problems':
+            if (isCurrent(message)) showProblems(message.problems);
+            return;
+        case 'tokens':
+            if (isCurrent(message)) showColouring(message);
+            return;
+        case 'formatted':
+            applyFormatting(message);
+            return;
+    }
+    const answer = answers.get(message.job);
+    if (answer) answer(message);
+}
+
+// ---- the editor and its analysis ------------------------------------------
+
+let form = newProgram('PROGRAM.BAS');
+const analysis = {doc: 0, version: 0};
+let opening = false;
+
+const view = createEditor({
+    parent: byId('editor'),
+    labelledBy: 'editor-label',
+    accepts,
+    changed: sendChanges,
+    scrolled: askColouring,
+});
+
+function accepts(transaction) {
+    if (!transaction.docChanged || opening) return true;
+    let fits = true;
+    transaction.changes.iterChanges((fromA, toA, fromB, toB, inserted) => {
+        fits &&= fitsForm(inserted.toString(), form);
+    });
+    if (!fits) {
+        byId('program-state').textContent = `${form.name} is kept byte for byte, as it is not UTF-8 text: ` +
+            'only characters up to U+00FF can be written in it.';
+    }
+    return fits;
+}
+
+const isCurrent = (message) => message.doc === analysis.doc && message.version === analysis.version;
+const editorLines = (state) => state.doc.toString().split('\n');
+const programBytes = () => savedBytes(editorLines(view.state), form);
+
+function openAnalysis() {
+    analysis.doc += 1;
+    analysis.version = 0;
+    const bytes = programBytes();
+    worker.postMessage({kind: 'open', doc: analysis.doc, version: 0, bytes}, [bytes.buffer]);
+}
+
+// A place of the text before the change, as the worker counts it.
+function placeOf(state, position) {
+    const line = state.doc.lineAt(position);
+    return {line: line.number - 1, byte: byteOfColumn(line.text, position - line.from, form)};
+}
+
+// Each change goes to the worker in its places in the text before it, the
+// last first, so that the places of the others stay true.
+function sendChanges(update) {
+    if (opening) return;
+    const changes = [];
+    update.changes.iterChanges((fromA, toA, fromB, toB, inserted) => {
+        changes.push({from: placeOf(update.startState, fromA), to: placeOf(update.startState, toA),
+                      bytes: pieceBytes(inserted.toString(), form)});
+    });
+    changes.reverse();
+    analysis.version += 1;
+    worker.postMessage({kind: 'edit', doc: analysis.doc, version: analysis.version, changes},
+                       changes.map((change) => change.bytes.buffer));
+}
+
+function askColouring(first, last) {
+    worker.postMessage({kind: 'tokens', doc: analysis.doc, version: analysis.version, first, last});
+}
+
+// A place the worker gave, at the editor's position: a byte inside a
+// character stands for the whole character.
+function positionOf(doc, place, toEnd) {
+    if (place.line >= doc.lines) return doc.length;
+    const line = doc.line(place.line + 1);
+    return line.from + columnOfByte(line.text, place.byte, form, toEnd);
+}
+
+function showColouring(message) {
+    const doc = view.state.doc;
+    const tokens = [];
+    const flat = message.tokens;
+    for (let i = 0; i + 3 < flat.length; i += 4) {
+        const place = {line: flat[i], byte: flat[i + 1]};
+        const from = positionOf(doc, place, false);
+        const to = positionOf(doc, {line: place.line, byte: place.byte + flat[i + 2]}, true);
+        tokens.push({from, to, kind: flat[i + 3]});
+    }
+    drawColouring(view, tokens);
+}
+
+const severityNames = {error: 'error', warning: 'warning', information: 'note'};
+const lintSeverities = {error: 'error', warning: 'warning', information: 'info'};
+let shownProblemsText = null;
+
+function showProblems(problems) {
+    const doc = view.state.doc;
+    const placed = problems.map((problem) => {
+        const from = positionOf(doc, problem.from, false);
+        const to = Math.max(from, positionOf(doc, problem.to, true));
+        const line = doc.lineAt(from);
+        return {...problem, from, to, line: line.number, column: from - line.from + 1};
+    });
+    drawProblems(view, placed.map((p) => ({from: p.from, to: p.to, severity: lintSeverities[p.severity],
+                                           message: p.message, source: 'quillet'})));
+    listProblems(placed);
+}
+
+function problemsSummary(placed) {
+    if (placed.length === 0) return 'No problems.';
+    const counts = ['error', 'warning', 'information'].map((severity) => {
+        const count = placed.filter((p) => p.severity === severity).length;
+        const name = severityNames[severity];
+        return count === 0 ? '' : `${count} ${name}${count === 1 ? '' : 's'}`;
+    }).filter((part) => part !== '');
+    return `${placed.length} problem${placed.length === 1 ? '' : 's'}: ${counts.join(', ')}.`;
+}
+
+// The list under the editor, each problem a link to its place. It is drawn
+// again only when it says something new, so that a screen reader hears a
+// change once.
+function listProblems(placed) {
+    const items = placed.slice(0, shownProblems).map((p) =>
+        ({p, text: `Line ${p.line}, column ${p.column}: ${severityNames[p.severity]}: ${p.message}`}));
+    let summary = problemsSummary(placed);
+    if (placed.length > shownProblems) summary += ` The first ${shownProblems} are listed.`;
+    const text = summary + '\n' + items.map((item) => item.text).join('\n');
+    if (text === shownProblemsText) {
+        relinkProblems(items);
         return;
     }
-    if (message.kind === 'failed') {
-        showFailure(message.error);
+    shownProblemsText = text;
+    byId('problems-summary').textContent = summary;
+    const list = byId('problems-list');
+    list.replaceChildren(...items.map(({p, text}) => {
+        const item = document.createElement('li');
+        item.className = 'problem ' + p.severity;
+        const link = document.createElement('a');
+        link.href = '#editor';
+        link.textContent = text;
+        link.addEventListener('click', (event) => {
+            event.preventDefault();
+            goTo(link.range);
+        });
+        link.range = {from: p.from, to: p.to};
+        item.append(link);
+        return item;
+    }));
+}
+
+// The same problems, moved by an edit elsewhere: only their places change.
+function relinkProblems(items) {
+    const links = byId('problems-list').querySelectorAll('a');
+    items.forEach(({p}, i) => { links[i].range = {from: p.from, to: p.to}; });
+}
+
+function goTo(range) {
+    view.dispatch({selection: {anchor: range.from, head: range.to}, scrollIntoView: true});
+    view.focus();
+}
+
+/// Opens a file's bytes in the editor, in place of its text.
+function openInEditor(name, bytes) {
+    const opened = openBytes(name, bytes);
+    form = opened.form;
+    opening = true;
+    try {
+        replaceText(view, opened.text);
+    } finally {
+        opening = false;
+    }
+    byId('program-name').textContent = `${name}` + (form.encoding === 'latin1'
+        ? ': not UTF-8 text, so each byte is one character and it is saved byte for byte.'
+        : '');
+    byId('program-state').textContent = '';
+    byId('save-program').textContent = 'Save ' + name;
+    openAnalysis();
+}
+
+function applyFormatting(message) {
+    if (!isCurrent(message)) {
+        byId('program-state').textContent = 'The text changed while it was being laid out; press Format again.';
         return;
     }
-    if (message.job === latest.convert) {
-        if (message.kind === 'converted') drawConversion(message);
-        else drawConvertedListing(message);
-    } else if (message.job === latest.list) {
-        drawListing(message);
-    } else if (message.job === latest.renum) {
-        drawRenumbered(message);
-    }
-}
-
-function elapsed(job) {
-    return Math.round(performance.now() - started.get(job));
-}
-
-// A text drawn up to shownCharacters, with a note when more was left out.
-function drawText(element, text, savedAs) {
-    if (text.length <= shownCharacters) {
-        element.textContent = text;
+    const doc = view.state.doc;
+    const changes = message.edits.map((edit) => ({
+        from: positionOf(doc, edit.from, false),
+        to: positionOf(doc, edit.to, true),
+        insert: new TextDecoder().decode(edit.bytes),
+    }));
+    if (changes.length === 0) {
+        byId('program-state').textContent = 'The program is already in the machine\'s layout.';
         return;
     }
-    element.textContent = text.slice(0, shownCharacters) + '\n… the first ' + shownCharacters +
-        ' of ' + text.length + ' characters are shown' + (savedAs ? '; ' + savedAs + ' holds them all.' : '.');
+    view.dispatch({changes});
+    byId('program-state').textContent = `Laid out ${changes.length} line${changes.length === 1 ? '' : 's'} ` +
+        'in the machine\'s layout. Undo takes it back.';
 }
 
-function decoded(bytes, limit) {
-    return textDecoder.decode(bytes.subarray(0, limit));
-}
+// ---- converting, listing, renumbering ---------------------------------------
 
-function hexOf(bytes) {
-    const rows = [];
-    const shown = Math.min(bytes.length, shownImageBytes);
-    for (let offset = 0; offset < shown; offset += 16) {
-        const row = Array.from(bytes.subarray(offset, Math.min(offset + 16, shown)),
-                               (b) => b.toString(16).toUpperCase().padStart(2, '0'));
-        rows.push(offset.toString(16).toUpperCase().padStart(6, '0') + '  ' + row.join(' '));
+// A later pick or drop wins over an earlier one still at work.
+const rounds = {convert: 0, list: 0, program: 0};
+
+function startRound(area) {
+    rounds[area] += 1;
+    const container = byId(area + '-results');
+    if (container) {
+        for (const element of container.children) element.result?.forget();
+        container.replaceChildren();
     }
-    if (shown < bytes.length)
-        rows.push('… the first ' + shown + ' of ' + bytes.length + ' bytes are shown; the saved image holds them all.');
-    return rows.join('\n');
+    return rounds[area];
 }
 
-let savedImage = null;   // {name, bytes} of the last conversion
-let savedListing = null; // {name, bytes} of the last listing
-let savedRenumbered = null; // {name, bytes} of the last program renumbered
-
-// A run that writes a file or none: its status, and the button that saves
-// the file, which names it, or is disabled when there is none.
-function drawOutcome(section, program, message, ms, saveId, noun) {
-    const file = message.bytes;
-    const save = byId(saveId);
-    save.disabled = file === null;
-    save.textContent = file ? 'Save ' + message.name : 'Save the ' + noun;
-    byId(section + '-status').textContent = 'Exit status ' + message.status + ' (' + program + '), in ' + ms +
-        ' ms. ' + (file ? message.name + ': ' + file.length + ' bytes.' : 'No ' + noun + ' was written.');
+function newResult(area, heading) {
+    const result = new Result(byId(area + '-results'), heading);
+    result.element.result = result;
+    return result;
 }
 
-function drawConversion(message) {
-    const ms = elapsed(message.job);
-    setWorking('convert', false);
-    byId('convert-result').hidden = false;
-    byId('convert-messages').textContent = message.messages;
-    const image = message.bytes;
-    savedImage = image && {name: message.name, bytes: image};
-    drawOutcome('convert', 'quillet', message, ms, 'save-image', 'image');
-    byId('convert-hex').textContent = image ? hexOf(image) : '';
-    byId('convert-list-messages').textContent = '';
-    byId('convert-listing').textContent = '';
-    byId('convert-listing-progress').hidden = image === null;
-    byId('convert').dataset.state = image ? 'converted' : 'done';
+function convertBytes(round, name, bytes) {
+    const result = newResult('convert', name);
+    ask({kind: 'convert', name}, bytes, (message) => {
+        if (round !== rounds.convert) return;
+        if (message.kind === 'converted') drawConversion(result, name, message);
+        else result.showListing(message.name, message.bytes, openInEditor, byId('convert-state'));
+    });
 }
 
-function drawConvertedListing(message) {
-    byId('convert-listing-progress').hidden = true;
-    byId('convert-list-messages').textContent = message.messages;
-    drawText(byId('convert-listing'), decoded(message.bytes, shownCharacters + 1), '');
-    byId('convert').dataset.state = 'done';
-}
-
-function drawListing(message) {
-    const ms = elapsed(message.job);
-    setWorking('list', false);
-    byId('list-result').hidden = false;
-    byId('list-messages').textContent = message.messages;
-    byId('list-status').textContent = 'Exit status ' + message.status + ' (quillet-list), in ' + ms + ' ms.';
-    savedListing = {name: message.name, bytes: message.bytes};
-    const save = byId('save-listing');
-    save.disabled = false;
-    save.textContent = 'Save ' + message.name;
-    drawText(byId('list-listing'), decoded(message.bytes, shownCharacters + 1), message.name);
-    if (message.dump) {
-        drawText(byId('list-dump'), decoded(message.dump.bytes, shownCharacters + 1), '');
-    } else {
-        byId('list-dump').textContent = 'The table of an image this large is not made here; ' +
-            'quillet-list --dump makes it.';
+function drawConversion(result, sourceName, message) {
+    const words = conversionWords(message.outcome, sourceName, message.name, message.bytes);
+    result.say(words.text, words.failed);
+    if (message.bytes) {
+        const label = words.failed ? 'Save the partial image ' + message.name : 'Save ' + message.name;
+        result.addAction(label, () => saveFile(message.name, message.bytes));
+        result.showHex(message.bytes);
     }
-    byId('list').dataset.state = 'done';
+    result.showMessages('What quillet says', message.messages, words.failed);
 }
 
-function drawRenumbered(message) {
-    const ms = elapsed(message.job);
-    setWorking('renum', false);
+function listBytes(round, name, bytes) {
+    const result = newResult('list', name);
+    const dump = bytes.length <= largestDumpedImage;
+    ask({kind: 'list', name, dump}, bytes, (message) => {
+        if (round !== rounds.list) return;
+        const words = listingWords(message.status, name);
+        result.say(words.text, words.failed);
+        result.showListing(message.name, message.bytes, openInEditor, byId('list-state'));
+        if (message.dump) result.showDump(message.name.replace(/\.BAS$/, '.TXT'), message.dump.bytes);
+        else if (!dump) result.say(words.text + ' The table of every byte is not made for an image this large; ' +
+                                   'quillet-list --dump makes it.', words.failed);
+        result.showMessages('What quillet-list says', message.messages, words.failed);
+    });
+}
+
+const optionNames = ['start', 'step', 'from', 'to'];
+
+function renumber() {
+    const version = {doc: analysis.doc, version: analysis.version};
+    const options = Object.fromEntries(optionNames.map((name) => [name, byId('renum-' + name).value.trim()]));
+    const check = byId('renum-check').checked;
+    for (const name of optionNames) showOptionProblem(name, '');
+    byId('renum-result').hidden = true;
+    ask({kind: 'renum', name: form.name, ...options, check}, programBytes(), (message) => {
+        if (message.kind === 'renum-options') {
+            for (const problem of message.problems) showOptionProblem(problem.option, problem.message);
+            showRenumbered({text: 'Not renumbered: an option is wrong; what is wrong stands beside it.',
+                            failed: true}, '');
+            return;
+        }
+        const words = renumberWords(message.status, check);
+        if (message.bytes && !check) {
+            if (version.doc !== analysis.doc || version.version !== analysis.version) {
+                showRenumbered({text: 'Not renumbered: the text changed meanwhile; press Renumber again.',
+                                failed: true}, message.messages);
+                return;
+            }
+            replaceText(view, openBytes(form.name, message.bytes).text);
+        }
+        showRenumbered(words, message.messages);
+    });
+}
+
+function showOptionProblem(name, text) {
+    byId(`renum-${name}-problem`).textContent = text;
+    const box = byId('renum-' + name);
+    if (text) box.setAttribute('aria-invalid', 'true');
+    else box.removeAttribute('aria-invalid');
+}
+
+function showRenumbered(words, messages) {
     byId('renum-result').hidden = false;
-    byId('renum-messages').textContent = message.messages;
-    const program = message.bytes;
-    savedRenumbered = program && {name: message.name, bytes: program};
-    drawOutcome('renum', 'quillet-renum', message, ms, 'save-renumbered', 'renumbered program');
-    byId('renum-program').textContent = '';
-    if (program) drawText(byId('renum-program'), decoded(program, shownCharacters + 1), message.name);
-    byId('renum').dataset.state = 'done';
+    const outcome = byId('renum-outcome');
+    outcome.textContent = words.text;
+    outcome.classList.toggle('failed', words.failed);
+    const box = byId('renum-messages-box');
+    box.hidden = messages === '';
+    box.open = words.failed;
+    byId('renum-messages').textContent = messages;
 }
 
-function save(file) {
-    const url = URL.createObjectURL(new Blob([file.bytes], {type: 'application/octet-stream'}));
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = file.name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
+// ---- files: picked, dropped -----------------------------------------------
+
+const isImage = (file) => /\.img$/i.test(file.name);
+
+// Reads the files of one pick or drop in turn; stops when a later one has
+// started in the same area. A file the browser cannot read is said so.
+async function takeFiles(area, files, each, stateElement) {
+    const round = startRound(area);
+    stateElement.textContent = '';
+    for (const file of files) {
+        let bytes;
+        try {
+            bytes = new Uint8Array(await file.arrayBuffer());
+        } catch (error) {
+            if (round !== rounds[area]) return;
+            stateElement.textContent += `The browser cannot read ${file.name} (${file.size} bytes): ` +
+                `${error.message || error.name} `;
+            continue;
+        }
+        if (round !== rounds[area]) return;
+        each(round, file.name, bytes);
+    }
 }
 
-async function takeFile(file, then) {
-    then(file.name, new Uint8Array(await file.arrayBuffer()));
+// Images go to the lister, wherever they are dropped; of the programs, the
+// area's own handling, or the first opens in the editor.
+function route(files, programs) {
+    files = Array.from(files);
+    const images = files.filter(isImage);
+    const sources = files.filter((file) => !isImage(file));
+    if (images.length) takeFiles('list', images, listBytes, byId('list-state'));
+    if (!sources.length) return;
+    if (programs === 'convert') {
+        takeFiles('convert', sources, convertBytes, byId('convert-state'));
+    } else {
+        takeFiles('program', sources.slice(0, 1), (round, name, bytes) => openInEditor(name, bytes),
+                  byId('program-state'));
+    }
 }
 
-// Picking the same file again, after editing it, takes it again.
-function takePicked(input, then) {
-    const file = input.files[0];
-    if (!file) return;
-    takeFile(file, then).finally(() => { input.value = ''; });
-}
+const carriesFiles = (event) => event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
 
-// A drop zone takes the first file dropped on it.
-function acceptDrops(zone, then) {
+function acceptDrops(zone, programs) {
     zone.addEventListener('dragover', (event) => {
+        if (!carriesFiles(event)) return;
         event.preventDefault();
         zone.classList.add('over');
     });
     zone.addEventListener('dragleave', () => zone.classList.remove('over'));
+    // Taken before the editor's own handling sees it, which would put a
+    // file's text in as it is, not as quillet reads it.
     zone.addEventListener('drop', (event) => {
-        event.preventDefault();
         zone.classList.remove('over');
-        const file = event.dataTransfer.files[0];
-        if (file) takeFile(file, then);
+        if (!carriesFiles(event)) return;
+        event.preventDefault();
+        event.stopPropagation();
+        route(event.dataTransfer.files, programs);
+    }, true);
+}
+
+// Picking the same file again, after editing it, takes it again; the
+// picker still names the file picked last.
+function acceptPicks(input, programs) {
+    input.addEventListener('click', () => { input.value = ''; });
+    input.addEventListener('change', () => route(input.files, programs));
+}
+
+// A file dropped beside a zone does not open in place of the page; a text
+// dragged about the page is left to the page.
+for (const kind of ['dragover', 'drop']) {
+    window.addEventListener(kind, (event) => {
+        if (carriesFiles(event)) event.preventDefault();
     });
 }
 
-// A file dropped beside a zone is not opened in place of the page.
-for (const kind of ['dragover', 'drop']) window.addEventListener(kind, (event) => event.preventDefault());
+acceptDrops(byId('program'), 'editor');
+acceptDrops(byId('convert-drop'), 'convert');
+acceptDrops(byId('list-drop'), 'editor');
+acceptPicks(byId('program-file'), 'editor');
+acceptPicks(byId('convert-files'), 'convert');
+acceptPicks(byId('list-files'), 'editor');
 
-byId('source-file').addEventListener('change', (event) => takePicked(event.target, convertFile));
-byId('image-file').addEventListener('change', (event) => takePicked(event.target, listFile));
-acceptDrops(byId('convert-drop'), convertFile);
-acceptDrops(byId('list-drop'), listFile);
-byId('convert-text').addEventListener('click', () => {
-    convertFile(pastedName, new TextEncoder().encode(byId('source-text').value));
+byId('convert-go').addEventListener('click', () => {
+    const round = startRound('convert');
+    byId('convert-state').textContent = '';
+    convertBytes(round, form.name, programBytes());
 });
-byId('save-image').addEventListener('click', () => savedImage && save(savedImage));
-byId('save-listing').addEventListener('click', () => savedListing && save(savedListing));
-byId('renum-file').addEventListener('change', (event) => takePicked(event.target, renumberFile));
-acceptDrops(byId('renum-drop'), renumberFile);
-byId('renum-go').addEventListener('click', () => {
-    renumberFile(pastedName, new TextEncoder().encode(byId('renum-text').value));
+byId('format-go').addEventListener('click', () => {
+    worker.postMessage({kind: 'format', doc: analysis.doc, version: analysis.version});
 });
-byId('save-renumbered').addEventListener('click', () => savedRenumbered && save(savedRenumbered));
+byId('save-program').addEventListener('click', () => saveFile(form.name, programBytes()));
+byId('copy-program').addEventListener('click', () => copyText(view.state.doc.toString(), 'The program',
+                                                               byId('program-state')));
+byId('renum-go').addEventListener('click', renumber);
+byId('save-program').textContent = 'Save ' + form.name;
+
+openAnalysis();
