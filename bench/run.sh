@@ -5,7 +5,9 @@
 # back, on the larger and the hard programs; then the targets and the
 # nanosecond figures of one line; then quillet-renum against quillet, and
 # quillet-lsp's waits (opening a program, a one-character edit) and memory
-# as an editor meets them over its pipes.
+# as an editor meets them over its pipes; and, when the web page is built,
+# its first paint and what a keystroke in its editor waits for
+# (bench/page.mjs).
 #
 #   bench/run.sh            optimised build, full timing (several minutes)
 #   bench/run.sh --check    only: build, generate, convert, compare the
@@ -322,3 +324,16 @@ verdict "quillet-lsp opening largest.bas / (3 x quillet + the JSON parse) (at mo
 verdict "quillet-lsp one-character edit on largest.bas, ms (at most 20)" "$l_edit" 0 20
 verdict "quillet-lsp peak memory on largest.bas / 8 x its size (at most 1)" \
     "$(awk -v m="$l_kb" -v b="$l_bytes" 'BEGIN { print m * 1024 / (8 * b) }')" 0 1
+
+# ---- the web page: what its user waits for ------------------------------------
+# Needs the web build (cmake --workflow --preset web): the page, and the
+# puppeteer-core its test installed.
+page=$root/build/web/quillet.html
+page_packages=$root/build/web/tests/web
+echo
+if [[ -f $page && -d $page_packages/node_modules/puppeteer-core ]]; then
+    echo "the web page ($(stat -c %s "$page") bytes, $(gzip -9 -c "$page" | wc -c) gzipped):"
+    node "$root/bench/page.mjs" "$page" "$work" "$page_packages"
+else
+    echo "the web page is not built, so its figures are left out: cmake --workflow --preset web"
+fi

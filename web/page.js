@@ -49,7 +49,9 @@ function receive(message) {
             showFailure(message.error);
             return;
         case 'problems':
-            if (isCurrent(message)) showProblems(message.problems);
+            if (!isCurrent(message)) return;
+            showProblems(message.problems);
+            byId('problems').dataset.version = versionName(message);
             return;
         case 'tokens':
             if (isCurrent(message)) showColouring(message);
@@ -89,6 +91,10 @@ function accepts(transaction) {
     return fits;
 }
 
+// The version of the text last judged stands on the list of problems, the
+// version in the editor on the editor: the same once the list is up to date.
+const versionName = (message) => `${message.doc}.${message.version}`;
+const markVersion = () => { byId('editor').dataset.version = versionName(analysis); };
 const isCurrent = (message) => message.doc === analysis.doc && message.version === analysis.version;
 const editorLines = (state) => state.doc.toString().split('\n');
 const programBytes = () => savedBytes(editorLines(view.state), form);
@@ -96,6 +102,7 @@ const programBytes = () => savedBytes(editorLines(view.state), form);
 function openAnalysis() {
     analysis.doc += 1;
     analysis.version = 0;
+    markVersion();
     const bytes = programBytes();
     worker.postMessage({kind: 'open', doc: analysis.doc, version: 0, bytes}, [bytes.buffer]);
 }
@@ -117,6 +124,7 @@ function sendChanges(update) {
     });
     changes.reverse();
     analysis.version += 1;
+    markVersion();
     worker.postMessage({kind: 'edit', doc: analysis.doc, version: analysis.version, changes},
                        changes.map((change) => change.bytes.buffer));
 }
@@ -192,6 +200,7 @@ function listProblems(placed) {
     list.replaceChildren(...items.map(({p, text}) => {
         const item = document.createElement('li');
         item.className = 'problem ' + p.severity;
+        item.dataset.code = p.code;
         const link = document.createElement('a');
         link.href = '#editor';
         link.textContent = text;
@@ -279,8 +288,13 @@ function convertBytes(round, name, bytes) {
     const result = newResult('convert', name);
     ask({kind: 'convert', name}, bytes, (message) => {
         if (round !== rounds.convert) return;
-        if (message.kind === 'converted') drawConversion(result, name, message);
-        else result.showListing(message.name, message.bytes, openInEditor, byId('convert-state'));
+        if (message.kind === 'converted') {
+            drawConversion(result, name, message);
+            if (!message.bytes) result.finish();
+        } else {
+            result.showListing(message.name, message.bytes, openInEditor, byId('convert-state'));
+            result.finish();
+        }
     });
 }
 
@@ -307,6 +321,7 @@ function listBytes(round, name, bytes) {
         else if (!dump) result.say(words.text + ' The table of every byte is not made for an image this large; ' +
                                    'quillet-list --dump makes it.', words.failed);
         result.showMessages('What quillet-list says', message.messages, words.failed);
+        result.finish();
     });
 }
 
@@ -318,6 +333,7 @@ function renumber() {
     const check = byId('renum-check').checked;
     for (const name of optionNames) showOptionProblem(name, '');
     byId('renum-result').hidden = true;
+    byId('renum-result').dataset.state = 'working';
     ask({kind: 'renum', name: form.name, ...options, check}, programBytes(), (message) => {
         if (message.kind === 'renum-options') {
             for (const problem of message.problems) showOptionProblem(problem.option, problem.message);
@@ -347,6 +363,7 @@ function showOptionProblem(name, text) {
 
 function showRenumbered(words, messages) {
     byId('renum-result').hidden = false;
+    byId('renum-result').dataset.state = 'done';
     const outcome = byId('renum-outcome');
     outcome.textContent = words.text;
     outcome.classList.toggle('failed', words.failed);

@@ -98,7 +98,13 @@ export class Result {
         this.part('result-heading').textContent = heading;
         this.heading = heading;
         container.append(this.element);
+        this.element.dataset.state = 'working';
         this.say('Working on it…', false);
+    }
+
+    /// Everything of the result is drawn.
+    finish() {
+        this.element.dataset.state = 'done';
     }
 
     say(text, failed) {

@@ -14,7 +14,7 @@ export function conversionWords(outcome, sourceName, imageName, image) {
     switch (outcome.kind) {
         case 'converted': {
             let text = `Converted ${plural(outcome.lines, 'line', 'lines')} into ${imageName}, ` +
-                `${image.length} bytes.`;
+                `${plural(image.length, 'byte', 'bytes')}.`;
             if (outcome.unnumbered > 0) {
                 text += ` ${outcome.unnumbered === 1 ? '1 line without a line number was'
                                                      : outcome.unnumbered + ' lines without a line number were'}` +
