@@ -143,6 +143,13 @@ void finish_line(LineState& st, bool tokenized, LineResult& result) {
     result.record = std::span<const std::uint8_t>(st.out_line.data(), st.i_out_line);
 }
 
+// A skipped line stops its scan past the blanks and tabs before where its
+// number would be, and past its digits when it has some (all zeros).
+bool skipped_unnumbered(const LineState& st, const LineResult& result) {
+    return result.outcome == LineOutcome::skipped && st.line_nbr.empty() &&
+           st.cursor != st.text_end;
+}
+
 bool read_may_go_on(std::string_view text) {
     return text.size() == max_line_chars && text.back() != '\n';
 }

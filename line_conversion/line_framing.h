@@ -45,6 +45,12 @@ enum class LineRead {
     goes_on,  // more of the same line follows the text
 };
 
+/// True when the line `result` tells of was skipped for having no line
+/// number while it holds more than blanks and tabs: a line quillet leaves
+/// out, where an empty or a blank one is no line at all. Asked of `st` as
+/// the line left it.
+bool skipped_unnumbered(const LineState& st, const LineResult& result);
+
 /// True when a read of `text` stopped at the limit of one read, so that
 /// whoever read it must tell convert_line whether the line goes on.
 bool read_may_go_on(std::string_view text);

@@ -51,8 +51,10 @@ enum class LoopEnd {
 
 struct LoopResult {
     LoopEnd end = LoopEnd::input_over;
-    LineResult failed;  // line_error: the refused line; its views point into the LineState
-    SourceLine at;      // line_error and stopped: the line it ended at
+    LineResult failed;          // line_error: the refused line; its views point into the LineState
+    SourceLine at;              // line_error and stopped: the line it ended at
+    std::uint64_t records = 0;  // lines whose record the sink took
+    std::uint64_t unnumbered = 0;  // lines left out for want of a line number
 };
 
 /// Converts one read as the loop does; with `items`, where each keyword,
@@ -92,6 +94,8 @@ LoopResult convert_lines(Source& source, LineState& line, Sink&& sink,
             loop.at = read;
             return loop;
         }
+        if (result.outcome == LineOutcome::record) ++loop.records;
+        if (skipped_unnumbered(line, result)) ++loop.unnumbered;
     }
 }
 
