@@ -42,15 +42,15 @@ ExitStatus finish_image(RunState& st) {
 }  // namespace
 
 ExitStatus convert_source(RunState& st) {
-    LoopResult loop =
+    st.loop =
         convert_lines(st.dateiein, st.line, records_to([&st](std::span<const std::uint8_t> record) {
                           return st.dateiaus.write(record.data(), record.size());
                       }));
-    switch (loop.end) {
+    switch (st.loop.end) {
         case LoopEnd::read_error:
             return report_unreadable(st);
         case LoopEnd::line_error:
-            return keep_broken_off_image(st, loop.failed);
+            return keep_broken_off_image(st, st.loop.failed);
         case LoopEnd::stopped:
             return report_unwritable(st);
         case LoopEnd::input_over:

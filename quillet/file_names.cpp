@@ -43,6 +43,7 @@ ExitStatus refuse_source(RunState& st, const std::string& destination) {
         return ExitStatus::file_error;
     }
     if (st.dateiein.starts_as_utf16()) {
+        st.utf16_source = true;
         say(st.dest, msg::utf16_source, st.wasein.c_str());
         return ExitStatus::file_error;
     }

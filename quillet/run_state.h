@@ -7,6 +7,7 @@
 #include <string>
 
 #include "line_conversion/line_state.h"
+#include "line_conversion/source_lines.h"
 #include "platform/binary_writer.h"
 #include "platform/file_search.h"
 #include "platform/text_reader.h"
@@ -38,6 +39,8 @@ struct RunState {
     platform::BinaryWriter dateiaus;
 
     LineState line;
+    LoopResult loop;            // how the line loop ended, and the lines it counted
+    bool utf16_source = false;  // the source was refused as UTF-16 text
     ExitStatus ret = ExitStatus::done;
 };
 
