@@ -15,19 +15,6 @@ ExitStatus refuse(RenumState& st, const std::string& what_is_wrong) {
     return ExitStatus::trouble;
 }
 
-// A line number or a step: 1 to 65279, digits only.
-bool read_number(std::string_view text, unsigned* number) {
-    if (text.empty() || text.size() > 5) return false;
-    unsigned value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value < 1 || value > max_line_number) return false;
-    *number = value;
-    return true;
-}
-
 // The arguments one after another, each option's value taken with it:
 // "--start 100", "--start=100", "-o FILE" and "-oFILE" alike.
 class ArgumentList {
@@ -98,6 +85,18 @@ ExitStatus check_together(RenumState& st, const std::string& first_renumbering_o
 }
 
 }  // namespace
+
+bool read_number(std::string_view text, unsigned* number) {
+    if (text.empty() || text.size() > 5) return false;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value < 1 || value > max_line_number) return false;
+    *number = value;
+    return true;
+}
 
 ExitStatus read_arguments(RenumState& st) {
     ArgumentList args(st);
