@@ -20,6 +20,9 @@ std::size_t find_byte(std::string_view text, char byte, std::size_t from, std::s
 }
 
 constexpr std::size_t to_the_end = std::string_view::npos;
+// The bytes at the start of a file that say how it is read: a UTF-8
+// byte-order mark, and the two that tell UTF-16 text (starts_as_utf16).
+constexpr std::size_t file_start_bytes = std::max<std::size_t>(utf8_byte_order_mark.size(), 2);
 
 // Appends the lines that begin from `from` on, which is where a line
 // begins, up to `to`, where one begins too, or to_the_end of the text. The
@@ -107,7 +110,9 @@ void DocumentState::count(std::size_t line, int by) {
 // their judgements, only further on in the text.
 void DocumentState::replace(std::size_t begin, std::size_t end, std::string_view with) {
     renumberings.clear();
-    if (as_file) {
+    // A file's first bytes say whether it is UTF-16 and where its first
+    // line begins; an edit there, or in UTF-16 text, judges it all again.
+    if (as_file && (utf16 || begin < file_start_bytes)) {
         text.replace(begin, end - begin, with);
         build();
         return;

@@ -2,6 +2,7 @@
 // its text as a fresh document of the same text judges it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,8 +39,8 @@ std::string edited_text(const std::string& text, Span span, const std::string& w
     return text.substr(0, begin) + with + text.substr(end);
 }
 
-void expect_as_fresh(const Document& doc, const std::string& what) {
-    Document fresh(doc.text());
+void expect_as_fresh(const Document& doc, const std::string& what, bool as_file = false) {
+    Document fresh(doc.text(), as_file);
     ASSERT_EQ(doc.line_count(), fresh.line_count()) << what;
     for (std::size_t k = 0; k < doc.line_count(); ++k)
         ASSERT_EQ(doc.line(k), fresh.line(k)) << what << " line " << k;
@@ -164,6 +165,43 @@ TEST(Edits, RandomEditsJudgeAsAFreshDocument) {
         }
     }
     EXPECT_GT(changed_order, 100);  // the edits reached the order of the lines
+}
+
+// A document read as a file, edited at random and often at its first
+// bytes, where a byte-order mark or UTF-16 decides how all of it is read:
+// each edit leaves it as a fresh file of its text would be.
+TEST(Edits, RandomEditsOfAFileJudgeAsAFreshFile) {
+    using namespace std::string_literals;
+    const std::string pieces[] = {"\xEF\xBB\xBF", "\xEF", "\xBB\xBF", "\xFF\xFE", "\0"s,     "A",
+                                  "\n",           "\r\n", "10 ",      "20 ",      "GOTO 10", "\x1A",
+                                  "\t",           "P.",   "\"A"};
+    // No place of a line reaches a byte-order mark, so the text is made
+    // anew from time to time, with one in front of it or without.
+    const std::string program = "10 GOTO 20\n20 PRINT\n30 GOTO 10\n";
+    const std::string starts[] = {program, "\xEF\xBB\xBF" + program};
+    std::mt19937 random(25);
+    auto doc = std::make_unique<Document>(starts[0], true);
+    int utf16 = 0;
+    int marked = 0;
+    for (int step = 0; step < 3000; ++step) {
+        Place begin{random() % 3 == 0 ? 0 : random() % (doc->line_count() + 1), random() % 12};
+        Place end{begin.line + random() % 2, random() % 12};
+        std::string with;
+        for (int n = static_cast<int>(random() % 3); n > 0; --n)
+            with += pieces[random() % std::size(pieces)];
+        doc->edit({begin, end}, with);
+        Document fresh(doc->text(), true);
+        ASSERT_EQ(describe(doc->diagnostics()), describe(fresh.diagnostics()))
+            << "step " << step << ": " << printable(doc->text());
+        utf16 += fresh.is_utf16();
+        marked += doc->text().starts_with("\xEF\xBB\xBF");
+        if (step % 50 == 0) expect_as_fresh(*doc, "step " + std::to_string(step), true);
+        if (doc->text().size() > 300 || step % 100 == 99)
+            doc = std::make_unique<Document>(starts[random() % 2], true);
+    }
+    // The edits reached both ways a file's start changes how it is read.
+    EXPECT_GT(utf16, 50);
+    EXPECT_GT(marked, 50);
 }
 
 }  // namespace
