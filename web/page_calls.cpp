@@ -1,23 +1,30 @@
 // What the web page calls. The converter, the lister and the renumberer run
 // on the bytes the page hands over, each through the program's own phases,
 // in a folder of the file system in memory; what they write is gathered for
-// the page to draw.
+// the page to draw. The editor's text is judged by the language server's
+// analysis, one document kept from call to call.
 // One call at a time: its result stays until the next call.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "analysis/document.h"
+#include "line_conversion/image_format.h"
+#include "line_conversion/line_messages.h"
 #include "platform/file_search.h"
 #include "platform/memory/memory_folder.h"
 #include "quillet-list/driver.h"
+#include "quillet-renum/arguments.h"
 #include "quillet-renum/driver.h"
 #include "quillet/command_line.h"
 #include "quillet/driver.h"
@@ -57,15 +64,175 @@ class Gathered {
 };
 
 // The parts of a result, by the numbers the page asks for them with.
-enum Part { messages_part = 0, name_part = 1, bytes_part = 2 };
+enum Part { messages_part = 0, name_part = 1, bytes_part = 2, outcome_part = 3 };
 
 struct PageResult {
-    std::vector<std::uint8_t> messages;              // what the program wrote as messages
-    std::string name;                                // the image's name, or the listing's
-    std::optional<std::vector<std::uint8_t>> bytes;  // the image, the listing or the dump
+    std::vector<std::uint8_t> messages;  // what the program wrote as messages
+    std::string name;                    // the image's name, or the listing's
+    // The image, the listing or the dump; or what the analysis or the
+    // judging of options gave, packed.
+    std::optional<std::vector<std::uint8_t>> bytes;
+    std::vector<std::uint8_t> outcome;  // how a conversion ended, packed
 };
 
 PageResult result;
+
+// Numbers and texts one after another, for the worker to read back in the
+// same order: a number in four bytes, the lowest first (the order of the
+// module's own memory, so that a run of numbers can be read as a
+// Uint32Array); a text as its length and then its bytes.
+class Packed {
+  public:
+    static constexpr std::uint32_t none = 0xFFFFFFFF;  // a number that is not there
+
+    void number(std::uint64_t n) {
+        auto value = static_cast<std::uint32_t>(n);
+        std::uint8_t at[sizeof value];
+        std::memcpy(at, &value, sizeof value);
+        bytes_.insert(bytes_.end(), at, at + sizeof value);
+    }
+    void place(const quillet::analysis::Place& p) {
+        number(p.line);
+        number(p.byte);
+    }
+    void span(const quillet::analysis::Span& s) {
+        place(s.begin);
+        place(s.end);
+    }
+    void text(std::string_view t) {
+        number(t.size());
+        bytes_.insert(bytes_.end(), t.begin(), t.end());
+    }
+    std::vector<std::uint8_t> take() { return std::move(bytes_); }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+// What the worker writes the text of the next document into, and the
+// document made of it, kept for the edits and questions that follow.
+std::string next_document_text;
+std::unique_ptr<quillet::analysis::Document> document;
+
+// Each diagnostic: its span, its severity (in the order of
+// analysis::Severity), its code and its message.
+std::vector<std::uint8_t> packed_problems(const quillet::analysis::Document& doc) {
+    Packed packed;
+    for (const quillet::analysis::Diagnostic& d : doc.diagnostics()) {
+        packed.span(d.span);
+        packed.number(static_cast<std::uint32_t>(d.severity));
+        packed.text(d.code);
+        packed.text(d.message);
+    }
+    return packed.take();
+}
+
+// How a conversion ended, in the order the worker names them.
+enum class ConvertOutcome : std::uint32_t {
+    converted,   // every line converted, the image complete
+    not_rising,  // a line's number is not above the highest before it
+    too_high,    // a line's number is above max_line_number
+    too_long,    // a line longer than max_line_chars
+    record,      // a line more than a record holds, tokenized
+    zero_byte,   // a zero byte in a line
+    utf16,       // the source is UTF-16 text
+    file,        // a file could not be read or written, or the image would be the source
+};
+
+ConvertOutcome line_error_outcome(quillet::LineOutcome refused) {
+    switch (refused) {
+        case quillet::LineOutcome::not_rising:
+            return ConvertOutcome::not_rising;
+        case quillet::LineOutcome::above_range:
+            return ConvertOutcome::too_high;
+        case quillet::LineOutcome::line_too_long:
+            return ConvertOutcome::too_long;
+        case quillet::LineOutcome::record_too_long:
+            return ConvertOutcome::record;
+        case quillet::LineOutcome::zero_byte:
+            return ConvertOutcome::zero_byte;
+        case quillet::LineOutcome::skipped:
+        case quillet::LineOutcome::record:
+            break;
+    }
+    return ConvertOutcome::file;
+}
+
+ConvertOutcome convert_outcome(const quillet::RunState& st, quillet::ExitStatus status) {
+    if (status == quillet::ExitStatus::done) return ConvertOutcome::converted;
+    if (st.utf16_source) return ConvertOutcome::utf16;
+    if (status != quillet::ExitStatus::line_error) return ConvertOutcome::file;
+    return line_error_outcome(st.loop.failed.outcome);
+}
+
+// The outcome, the number of the line refused and of the line before it
+// (Packed::none where the outcome names none), the lines the loop counted,
+// and the digits of a number above the range as written.
+std::vector<std::uint8_t> packed_outcome(const quillet::RunState& st, quillet::ExitStatus status) {
+    ConvertOutcome outcome = convert_outcome(st, status);
+    const quillet::LineResult& failed = st.loop.failed;
+    std::uint32_t line = Packed::none;
+    std::uint32_t before = Packed::none;
+    std::string_view digits;
+    switch (outcome) {
+        case ConvertOutcome::not_rising:
+            line = failed.number;
+            before = failed.previous;
+            break;
+        case ConvertOutcome::too_high:
+            digits = failed.digits;
+            break;
+        case ConvertOutcome::too_long:
+            if (failed.previous != 0) before = failed.previous;
+            break;
+        case ConvertOutcome::record:
+        case ConvertOutcome::zero_byte:
+            line = failed.number;
+            break;
+        case ConvertOutcome::converted:
+        case ConvertOutcome::utf16:
+        case ConvertOutcome::file:
+            break;
+    }
+    Packed packed;
+    packed.number(static_cast<std::uint32_t>(outcome));
+    packed.number(line);
+    packed.number(before);
+    packed.number(st.loop.records);
+    packed.number(st.loop.unnumbered);
+    packed.text(digits);
+    return packed.take();
+}
+
+// What is wrong with each option of the renumberer, in the order the worker
+// names them; the highest line number from its named constant.
+constexpr auto bad_start = quillet::text_with_number<quillet::max_line_number>(
+    "the first new number is a whole number from 1 to ", "");
+constexpr auto bad_step = quillet::text_with_number<quillet::max_line_number>(
+    "the step is a whole number from 1 to ", "");
+constexpr auto bad_from = quillet::text_with_number<quillet::max_line_number>(
+    "the first line to renumber is a whole number from 1 to ", "");
+constexpr auto bad_to = quillet::text_with_number<quillet::max_line_number>(
+    "the last line to renumber is a whole number from 1 to ", "");
+constexpr char to_below_from[] = "the last line to renumber is below the first";
+enum RenumOption : std::uint32_t { start_option, step_option, from_option, to_option };
+constexpr const char* bad_value[] = {bad_start.data(), bad_step.data(), bad_from.data(),
+                                     bad_to.data()};
+
+// An option as typed: empty when not given, and a number only when the
+// renumberer would take it.
+struct TypedOption {
+    bool given = false;
+    bool read = false;
+    unsigned value = 0;
+};
+
+TypedOption typed_option(const char* text) {
+    TypedOption typed;
+    typed.given = *text != '\0';
+    typed.read = typed.given && quillet::renum::read_number(text, &typed.value);
+    return typed;
+}
 
 // The image as the converter left it: nothing when it made none, and not
 // the source when the image would have overwritten it.
@@ -94,8 +261,8 @@ extern "C" {
 /// as `quillet name` would convert them from a folder holding nothing else:
 /// the names derived from the picked one, and the source put under the name
 /// derived for it, so the picked file is the one converted. The result holds
-/// the messages after the command line, the image's name and the image.
-/// Returns the converter's exit status.
+/// the messages after the command line, the image's name, the image and how
+/// the run ended (packed_outcome). Returns the converter's exit status.
 EMSCRIPTEN_KEEPALIVE int quillet_convert(const char* name, const std::uint8_t* source,
                                          std::size_t size) {
     result = {};
@@ -114,6 +281,7 @@ EMSCRIPTEN_KEEPALIVE int quillet_convert(const char* name, const std::uint8_t* s
     quillet::ExitStatus status = quillet::convert_named_files(*st);
     result.messages = messages.take();
     result.bytes = written_image(*st);
+    result.outcome = packed_outcome(*st, status);
     return static_cast<int>(status);
 }
 
@@ -143,19 +311,20 @@ EMSCRIPTEN_KEEPALIVE int quillet_list(const char* name, const std::uint8_t* imag
 }
 
 /// Renumbers `size` bytes of source text, picked under the file name `name`,
-/// as `quillet-renum [--start START] [--step STEP] [--from FROM] name`
-/// would, or with `check` as `quillet-renum --check name`. An empty START,
-/// STEP or FROM is not given; any other is checked as the command line
-/// checks it. The result holds the messages, the name and, for a program
-/// renumbered, its text. Returns quillet-renum's exit status.
+/// as `quillet-renum [--start START] [--step STEP] [--from FROM] [--to TO]
+/// name` would, or with `check` as `quillet-renum --check name`. An empty
+/// START, STEP, FROM or TO is not given; any other is checked as the command
+/// line checks it. The result holds the messages, the name and, for a
+/// program renumbered, its text. Returns quillet-renum's exit status.
 EMSCRIPTEN_KEEPALIVE int quillet_renum(const char* name, const std::uint8_t* source,
                                        std::size_t size, const char* start, const char* step,
-                                       const char* from, int check) {
+                                       const char* from, const char* to, int check) {
     result = {};
     result.name = name;
     std::vector<std::string> words = {"quillet-renum"};
     if (check != 0) words.push_back("--check");
-    for (auto [option, value] : {std::pair{"--start", start}, {"--step", step}, {"--from", from}}) {
+    for (auto [option, value] :
+         {std::pair{"--start", start}, {"--step", step}, {"--from", from}, {"--to", to}}) {
         if (*value == '\0') continue;
         words.push_back(option);
         words.push_back(value);
@@ -179,6 +348,105 @@ EMSCRIPTEN_KEEPALIVE int quillet_renum(const char* name, const std::uint8_t* sou
     return static_cast<int>(status);
 }
 
+/// Judges the renumberer's options as typed, before anything is run: each
+/// one given (not empty) by the renumberer's own rule for a number, and TO
+/// against FROM. The result's bytes hold, for each one wrong, the option (in
+/// the order start, step, from, to) and what is wrong with it. Returns how
+/// many are wrong.
+EMSCRIPTEN_KEEPALIVE int quillet_renum_options(const char* start, const char* step,
+                                               const char* from, const char* to) {
+    result = {};
+    const TypedOption typed[] = {typed_option(start), typed_option(step), typed_option(from),
+                                 typed_option(to)};
+    Packed packed;
+    int wrong = 0;
+    auto refuse = [&](RenumOption option, std::string_view why) {
+        packed.number(option);
+        packed.text(why);
+        ++wrong;
+    };
+    for (RenumOption option : {start_option, step_option, from_option, to_option}) {
+        if (typed[option].given && !typed[option].read) refuse(option, bad_value[option]);
+    }
+    const TypedOption& first = typed[from_option];
+    const TypedOption& last = typed[to_option];
+    if (first.read && last.read && last.value < first.value) refuse(to_option, to_below_from);
+    result.bytes = packed.take();
+    return wrong;
+}
+
+/// Where the worker writes the text of the next document: room for `size`
+/// bytes, which quillet_open then takes without a copy.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* quillet_document_text(std::size_t size) {
+    next_document_text = {};
+    next_document_text.resize(size);
+    return reinterpret_cast<std::uint8_t*>(next_document_text.data());
+}
+
+/// Makes the document of the text written at quillet_document_text, read as
+/// quillet reads a file, in place of any earlier one. The result's bytes
+/// hold its diagnostics (packed_problems).
+EMSCRIPTEN_KEEPALIVE void quillet_open() {
+    result = {};
+    document.reset();  // its memory free before the new one takes its own
+    document = std::make_unique<quillet::analysis::Document>(std::move(next_document_text), true);
+    next_document_text = {};
+    result.bytes = packed_problems(*document);
+}
+
+/// Puts `size` bytes in place of the document's text from (from_line,
+/// from_byte) up to (to_line, to_byte). False when there is no document.
+EMSCRIPTEN_KEEPALIVE int quillet_edit(std::size_t from_line, std::size_t from_byte,
+                                      std::size_t to_line, std::size_t to_byte,
+                                      const std::uint8_t* text, std::size_t size) {
+    if (!document) return 0;
+    document->edit({{from_line, from_byte}, {to_line, to_byte}},
+                   {reinterpret_cast<const char*>(text), size});
+    return 1;
+}
+
+/// The document's diagnostics into the result's bytes, as quillet_open
+/// gives them. False when there is no document.
+EMSCRIPTEN_KEEPALIVE int quillet_problems() {
+    result = {};
+    if (!document) return 0;
+    result.bytes = packed_problems(*document);
+    return 1;
+}
+
+/// The parts of the document's lines from `first` up to `last` (not
+/// including) into the result's bytes: four numbers each, its line, where
+/// it begins, its length and its kind (in the order of
+/// analysis::TokenKind). False when there is no document.
+EMSCRIPTEN_KEEPALIVE int quillet_tokens(std::size_t first, std::size_t last) {
+    result = {};
+    if (!document) return 0;
+    Packed packed;
+    for (const quillet::analysis::Token& t : document->tokens(first, last)) {
+        packed.number(t.line);
+        packed.number(t.begin);
+        packed.number(t.length);
+        packed.number(static_cast<std::uint32_t>(t.kind));
+    }
+    result.bytes = packed.take();
+    return 1;
+}
+
+/// The edits that lay the document out as the machine lists it into the
+/// result's bytes: each one's span and its new text. False when there is no
+/// document.
+EMSCRIPTEN_KEEPALIVE int quillet_format() {
+    result = {};
+    if (!document) return 0;
+    Packed packed;
+    for (const quillet::analysis::TextEdit& e : document->format()) {
+        packed.span(e.span);
+        packed.text(e.text);
+    }
+    result.bytes = packed.take();
+    return 1;
+}
+
 /// Where a part of the last result starts; null when it has none (a run
 /// that wrote no image).
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* quillet_result_data(int part) {
@@ -191,6 +459,8 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* quillet_result_data(int part) {
         case bytes_part:
             if (!result.bytes) return nullptr;
             return result.bytes->empty() ? &nothing : result.bytes->data();
+        case outcome_part:
+            return result.outcome.empty() ? &nothing : result.outcome.data();
     }
     return nullptr;
 }
@@ -204,6 +474,8 @@ EMSCRIPTEN_KEEPALIVE std::size_t quillet_result_size(int part) {
             return result.name.size();
         case bytes_part:
             return result.bytes ? result.bytes->size() : 0;
+        case outcome_part:
+            return result.outcome.size();
     }
     return 0;
 }

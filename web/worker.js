@@ -1,12 +1,53 @@
 // The page's worker: the converter, the lister and the renumberer, compiled
 // to WebAssembly (createQuilletModule, just before this script), run here,
 // off the page's thread. It moves bytes in and out of the module and posts what came out.
+// It also holds the editor's text as one document of the language server's
+// analysis, edited as the editor is, and answers with its diagnostics, the
+// parts of its lines and its layout.
 'use strict';
 
 const quilletModule = createQuilletModule();
-const part = {messages: 0, name: 1, bytes: 2};
+const part = {messages: 0, name: 1, bytes: 2, outcome: 3};
 const textEncoder = new TextEncoder();
 const textDecoder = new TextDecoder();
+
+// In the order of the module's enums: analysis::Severity, the ways a
+// conversion ends, and the renumberer's options.
+const severities = ['error', 'warning', 'information'];
+const outcomeKinds = ['converted', 'not-rising', 'too-high', 'too-long', 'record', 'zero-byte', 'utf16', 'file'];
+const renumOptions = ['start', 'step', 'from', 'to'];
+const noNumber = 0xFFFFFFFF;
+
+// Each byte as the character of the same code: a program's text may hold
+// any byte, and none of them may become the replacement character.
+function latin1(bytes) {
+    let text = '';
+    for (let at = 0; at < bytes.length; at += 8192)
+        text += String.fromCharCode.apply(null, bytes.subarray(at, at + 8192));
+    return text;
+}
+
+// Reads back what the module packed: numbers of four bytes, the lowest
+// first, and texts as their length and then their bytes.
+class Unpacker {
+    constructor(bytes) {
+        this.bytes = bytes;
+        this.view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+        this.at = 0;
+    }
+    more() { return this.at < this.bytes.length; }
+    number() {
+        const n = this.view.getUint32(this.at, true);
+        this.at += 4;
+        return n;
+    }
+    place() { return {line: this.number(), byte: this.number()}; }
+    text() {
+        const size = this.number();
+        this.at += size;
+        return this.bytes.subarray(this.at - size, this.at);
+    }
+}
 
 function copyIn(quillet, bytes) {
     const at = quillet._malloc(Math.max(bytes.length, 1));
@@ -47,13 +88,28 @@ function post(message, bytes) {
     postMessage(message, bytes.filter((b) => b !== null).map((b) => b.buffer));
 }
 
+// How a conversion ended, as the converter's run left it.
+function outcomeOf(packed) {
+    const r = new Unpacker(packed);
+    const given = (n) => (n === noNumber ? null : n);
+    const kind = outcomeKinds[r.number()];
+    const line = given(r.number());
+    const before = given(r.number());
+    const lines = r.number();
+    const unnumbered = r.number();
+    // A number above the range as written: it may have any number of digits.
+    const digits = latin1(r.text());
+    return {kind, line: kind === 'too-high' ? digits : line, before, lines, unnumbered};
+}
+
 // A source: first what quillet says and writes, then the image listed.
 function convert(quillet, job) {
     const converted = run(quillet, quillet._quillet_convert, job.name, job.bytes);
+    const outcome = outcomeOf(resultPart(quillet, part.outcome));
     const image = converted.bytes;
     // The page takes a copy; this one is listed next.
     const copy = image && image.slice();
-    post({kind: 'converted', job: job.job, ...converted, bytes: copy}, [copy]);
+    post({kind: 'converted', job: job.job, ...converted, bytes: copy, outcome}, [copy]);
     if (image === null) return;
     const listed = list(quillet, converted.name, image, false);
     post({kind: 'listed', job: job.job, ...listed}, [listed.bytes]);
@@ -66,16 +122,112 @@ function listImage(quillet, job) {
     post({kind: 'listed', job: job.job, ...listed, dump: dumped}, [listed.bytes, dumped && dumped.bytes]);
 }
 
-// A source renumbered, or only checked: the options go in as the text typed,
-// and the renumberer's own command line judges them.
+// What is wrong with the options, by the renumberer's own rules; empty
+// when nothing is.
+function optionProblems(quillet, words) {
+    if (quillet._quillet_renum_options(...words) === 0) return [];
+    const r = new Unpacker(resultPart(quillet, part.bytes));
+    const problems = [];
+    while (r.more()) problems.push({option: renumOptions[r.number()], message: latin1(r.text())});
+    return problems;
+}
+
+// A source renumbered, or only checked: the options go in as the text typed.
+// A job that names `to` (empty when not given) has them judged first, and
+// nothing runs when one is wrong; in one without it the renumberer's own
+// command line judges them.
 function renumber(quillet, job) {
-    const words = [job.start, job.step, job.from].map((w) => copyIn(quillet, textEncoder.encode(w + '\0')));
+    const typed = [job.start, job.step, job.from, job.to].map((w) => (w === undefined ? '' : String(w)));
+    const words = typed.map((w) => copyIn(quillet, textEncoder.encode(w + '\0')));
     try {
+        if ('to' in job) {
+            const problems = optionProblems(quillet, words);
+            if (problems.length > 0) {
+                postMessage({kind: 'renum-options', job: job.job, problems});
+                return;
+            }
+        }
         const renumbered = run(quillet, quillet._quillet_renum, job.name, job.bytes, ...words, job.check ? 1 : 0);
         post({kind: 'renumbered', job: job.job, ...renumbered}, [renumbered.bytes]);
     } finally {
         for (const at of words) quillet._free(at);
     }
+}
+
+// ---- the editor's document --------------------------------------------------
+
+let held = null;  // {doc, version} of the document the module holds
+
+function holds(job) {
+    return held !== null && job.doc === held.doc;
+}
+
+function asBytes(bytes) {
+    return bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+}
+
+function postProblems(quillet) {
+    quillet._quillet_problems();
+    const r = new Unpacker(resultPart(quillet, part.bytes));
+    const problems = [];
+    while (r.more()) {
+        const from = r.place();
+        const to = r.place();
+        const severity = severities[r.number()];
+        const code = latin1(r.text());
+        problems.push({from, to, severity, code, message: latin1(r.text())});
+    }
+    postMessage({kind: 'problems', doc: held.doc, version: held.version, problems});
+}
+
+// The whole text goes straight into the room the module made for it, and
+// the document takes it from there: one copy, however large the text.
+function openDocument(quillet, job) {
+    const bytes = asBytes(job.bytes);
+    const at = quillet._quillet_document_text(bytes.length);
+    quillet.HEAPU8.set(bytes, at);
+    quillet._quillet_open();
+    held = {doc: job.doc, version: job.version};
+    postProblems(quillet);
+}
+
+// Each change in turn, its places in the text the one before it left.
+function editDocument(quillet, job) {
+    if (!holds(job)) return;
+    for (const change of job.changes) {
+        const bytes = asBytes(change.bytes);
+        const at = copyIn(quillet, bytes);
+        try {
+            quillet._quillet_edit(change.from.line, change.from.byte, change.to.line, change.to.byte, at, bytes.length);
+        } finally {
+            quillet._free(at);
+        }
+    }
+    held.version = job.version;
+    postProblems(quillet);
+}
+
+// The parts of the lines the editor shows, four numbers each.
+function documentTokens(quillet, job) {
+    if (!holds(job)) return;
+    quillet._quillet_tokens(job.first, job.last);
+    // A copy of its own, so its buffer holds the numbers alone.
+    const tokens = new Uint32Array(resultPart(quillet, part.bytes).buffer);
+    postMessage({kind: 'tokens', doc: held.doc, version: held.version, first: job.first, last: job.last, tokens},
+                [tokens.buffer]);
+}
+
+function formatDocument(quillet, job) {
+    if (!holds(job)) return;
+    quillet._quillet_format();
+    const r = new Unpacker(resultPart(quillet, part.bytes));
+    const edits = [];
+    while (r.more()) {
+        const from = r.place();
+        const to = r.place();
+        edits.push({from, to, bytes: r.text().slice()});
+    }
+    post({kind: 'formatted', doc: held.doc, version: held.version, edits}, edits.map((e) => e.bytes));
 }
 
 // A first run over a small program and its image makes the browser compile
@@ -98,6 +250,10 @@ onmessage = async (event) => {
         const quillet = await quilletModule;
         if (job.kind === 'convert') convert(quillet, job);
         else if (job.kind === 'renum') renumber(quillet, job);
+        else if (job.kind === 'open') openDocument(quillet, job);
+        else if (job.kind === 'edit') editDocument(quillet, job);
+        else if (job.kind === 'tokens') documentTokens(quillet, job);
+        else if (job.kind === 'format') formatDocument(quillet, job);
         else listImage(quillet, job);
     } catch (error) {
         postMessage({kind: 'failed', job: job.job, error: String(error)});
