@@ -4,7 +4,7 @@
 // at the editor's columns.
 import {EditorState, StateEffect, StateField} from '@codemirror/state';
 import {Decoration, EditorView, drawSelection, highlightSpecialChars, keymap, lineNumbers} from '@codemirror/view';
-import {defaultKeymap, history, historyKeymap} from '@codemirror/commands';
+import {defaultKeymap, history, historyKeymap, isolateHistory} from '@codemirror/commands';
 import {lintGutter, setDiagnostics} from '@codemirror/lint';
 
 // The analysis's kinds of token, in the order it numbers them.
@@ -68,7 +68,8 @@ export function createEditor({parent, labelledBy, accepts, changed, scrolled}) {
 /// Puts a new text into the editor, in place of what it held: one change
 /// that Undo takes back.
 export function replaceText(view, text) {
-    view.dispatch({changes: {from: 0, to: view.state.doc.length, insert: text}});
+    view.dispatch({changes: {from: 0, to: view.state.doc.length, insert: text},
+                   annotations: isolateHistory.of('full')});
 }
 
 /// The problems drawn on the text: each {from, to, severity, message} at

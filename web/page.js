@@ -69,13 +69,17 @@ function receive(message) {
 let form = newProgram('PROGRAM.BAS');
 const analysis = {doc: 0, version: 0};
 let opening = false;
+let shownLines = {first: 0, last: 1};
 
 const view = createEditor({
     parent: byId('editor'),
     labelledBy: 'editor-label',
     accepts,
     changed: sendChanges,
-    scrolled: askColouring,
+    scrolled: (first, last) => {
+        shownLines = {first, last};
+        askColouring();
+    },
 });
 
 function accepts(transaction) {
@@ -105,6 +109,7 @@ function openAnalysis() {
     markVersion();
     const bytes = programBytes();
     worker.postMessage({kind: 'open', doc: analysis.doc, version: 0, bytes}, [bytes.buffer]);
+    askColouring();
 }
 
 // A place of the text before the change, as the worker counts it.
@@ -129,8 +134,8 @@ function sendChanges(update) {
                        changes.map((change) => change.bytes.buffer));
 }
 
-function askColouring(first, last) {
-    worker.postMessage({kind: 'tokens', doc: analysis.doc, version: analysis.version, first, last});
+function askColouring() {
+    worker.postMessage({kind: 'tokens', doc: analysis.doc, version: analysis.version, ...shownLines});
 }
 
 // A place the worker gave, at the editor's position: a byte inside a
@@ -225,22 +230,28 @@ function goTo(range) {
     view.focus();
 }
 
+// A new text in place of the editor's, in one change that Undo takes
+// back, judged afresh.
+function putText(text) {
+    opening = true;
+    try {
+        replaceText(view, text);
+    } finally {
+        opening = false;
+    }
+    openAnalysis();
+}
+
 /// Opens a file's bytes in the editor, in place of its text.
 function openInEditor(name, bytes) {
     const opened = openBytes(name, bytes);
     form = opened.form;
-    opening = true;
-    try {
-        replaceText(view, opened.text);
-    } finally {
-        opening = false;
-    }
+    putText(opened.text);
     byId('program-name').textContent = `${name}` + (form.encoding === 'latin1'
         ? ': not UTF-8 text, so each byte is one character and it is saved byte for byte.'
         : '');
     byId('program-state').textContent = '';
     byId('save-program').textContent = 'Save ' + name;
-    openAnalysis();
 }
 
 function applyFormatting(message) {
@@ -348,7 +359,7 @@ function renumber() {
                                 failed: true}, message.messages);
                 return;
             }
-            replaceText(view, openBytes(form.name, message.bytes).text);
+            putText(openBytes(form.name, message.bytes).text);
         }
         showRenumbered(words, message.messages);
     });

@@ -132,20 +132,16 @@ function optionProblems(quillet, words) {
     return problems;
 }
 
-// A source renumbered, or only checked: the options go in as the text typed.
-// A job that names `to` (empty when not given) has them judged first, and
-// nothing runs when one is wrong; in one without it the renumberer's own
-// command line judges them.
+// A source renumbered, or only checked: the options go in as the text typed
+// (empty when not given), each judged first; nothing runs when one is wrong.
 function renumber(quillet, job) {
     const typed = [job.start, job.step, job.from, job.to].map((w) => (w === undefined ? '' : String(w)));
     const words = typed.map((w) => copyIn(quillet, textEncoder.encode(w + '\0')));
     try {
-        if ('to' in job) {
-            const problems = optionProblems(quillet, words);
-            if (problems.length > 0) {
-                postMessage({kind: 'renum-options', job: job.job, problems});
-                return;
-            }
+        const problems = optionProblems(quillet, words);
+        if (problems.length > 0) {
+            postMessage({kind: 'renum-options', job: job.job, problems});
+            return;
         }
         const renumbered = run(quillet, quillet._quillet_renum, job.name, job.bytes, ...words, job.check ? 1 : 0);
         post({kind: 'renumbered', job: job.job, ...renumbered}, [renumbered.bytes]);

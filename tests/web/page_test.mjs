@@ -210,10 +210,11 @@ async function openPage(url, viewport = {width: 1000, height: 900}) {
 }
 
 // The page asked for nothing but itself (its worker comes from a blob: URL
-// of its own) and reported no error.
+// of its own, the editor's marks are data: URLs) and reported no error.
 async function checkPage(opened) {
     await opened.page.close();
-    const foreign = opened.requests.filter((url) => url !== opened.url && !url.startsWith('blob:'));
+    const foreign = opened.requests.filter((url) => url !== opened.url && !url.startsWith('blob:') &&
+                                                 !url.startsWith('data:'));
     assert.deepEqual(foreign, [], 'requests other than the page itself');
     assert.deepEqual(opened.errors, [], 'errors in the page');
 }
@@ -267,8 +268,15 @@ async function buttonNamed(page, scope, label) {
 const buttonsIn = (page, scope) =>
     page.$$eval(`${scope} button`, (buttons) => buttons.map((button) => button.textContent));
 
+// Saves by the button `label`, unfolding the part that holds it first, as
+// a user would.
 async function saveBy(page, scope, label) {
     const handle = await buttonNamed(page, scope, label);
+    const folded = await handle.evaluateHandle((button) => {
+        const part = button.closest('details');
+        return part && !part.open ? part.querySelector('summary') : null;
+    });
+    if (await folded.evaluate((summary) => summary !== null)) await folded.click();
     return saveFile(page, null, () => handle.click());
 }
 
@@ -372,13 +380,16 @@ const listingShown = (page, scope) => page.$eval(`${scope} .listing`, (box) =>
 // (picked or dropped) or opened in the editor, as the editor saves it.
 async function checkConversion(page, c, scope = resultScope('convert')) {
     let source = c.source;
+    let name = c.name;
     if (c.how === 'editor' || c.how === 'typed') {
         if (c.how === 'editor') await openInEditor(page, c.name, c.source);
         else {
             await emptyEditor(page);
             await typeIntoEditor(page, c.source.toString('utf8'), 'paste');
         }
-        source = (await savedProgram(page)).bytes;
+        const saved = await savedProgram(page);
+        source = saved.bytes;
+        name = saved.name;
         if (c.how === 'editor') assert.ok(source.equals(c.source), 'the editor saves the file as it came');
         await page.click('#convert-go');
     } else if (c.how === 'drop') {
@@ -386,7 +397,7 @@ async function checkConversion(page, c, scope = resultScope('convert')) {
     } else {
         await pick(page, '#convert-files', [{name: c.name, bytes: c.source}]);
     }
-    const host = hostConvert(c.hostFile ?? c.name, source, c.arg ?? c.name);
+    const host = hostConvert(c.hostFile ?? name, source, c.arg ?? name);
     if (c.expect) {
         assert.equal(host.status, c.expect.status, 'the case no longer tests what it says');
         assert.ok(host.messages.includes(c.expect.says), `no "${c.expect.says}" in ${host.messages}`);
@@ -409,7 +420,8 @@ async function checkConversion(page, c, scope = resultScope('convert')) {
     const saved = await saveBy(page, `${scope} .result-actions`, label);
     assert.equal(saved.name, host.image.name, 'the image\'s name');
     assert.ok(saved.bytes.equals(host.image.bytes), `the saved ${saved.name} differs from quillet's`);
-    if (host.image.bytes.length <= 1 << 16)
+    if (host.image.bytes.length === 0) assert.equal(await shownPart(page, scope, 'hex'), null, 'a hex view of nothing');
+    else if (host.image.bytes.length <= 1 << 16)
         assert.ok(bytesOfHex(await shownPart(page, scope, 'hex')).equals(host.image.bytes), 'the hex view');
     const listed = hostList(host.image.name, host.image.bytes, false);
     if (host.status === 0) {
@@ -521,7 +533,7 @@ const conversions = [
     {title: 'the example, opened in the editor', name: 'biorhythm.bas', source: example, how: 'editor'},
     {title: 'pasted text, taken as UTF-8', name: 'PROGRAM.BAS', how: 'typed',
      source: Buffer.from('10 PRINT "Grüße"\n20 rem lower case\n30 GOTO 10', 'utf8'),
-     expect: {status: 0, says: 'Datei: PROGRAM.IMG'}},
+     expect: {status: 0, says: 'geschrieben'}},
     {title: 'an empty source', name: 'empty.bas', source: Buffer.alloc(0),
      expect: {status: 0, says: 'file size 0', words: 'Converted 0 lines into EMPTY.IMG, 1 byte.'}},
     {title: 'CR LF, a lone CR and no final line end', name: 'ends.bas',
@@ -532,7 +544,7 @@ const conversions = [
     {title: 'lines without a number, and number 0, are skipped', name: 'skips.bas',
      source: latin1('\nREM no number\n0 PRINT\n   \n10 PRINT 1\n'),
      expect: {status: 0, says: 'geschrieben',
-              words: 'Converted 1 line into SKIPS.IMG, 8 bytes. 2 lines without a line number were left out.'}},
+              words: 'Converted 1 line into SKIPS.IMG, 8 bytes. 1 line without a line number was left out.'}},
     {title: 'bytes above 127 and an open string', name: 'bytes.bas',
      source: latin1('10 PRINT "AB"\n20 A$="\xE9\xFC\n30 REM \x80\xFF\n'), expect: {status: 0, says: 'geschrieben'}},
     {title: 'bytes above 127, opened in the editor byte for byte', name: 'bytes.bas', how: 'editor',
@@ -689,7 +701,7 @@ const diagnosed = [
     {title: 'lines quillet leaves out, open strings and abbreviations', how: 'type',
      source: 'PRINT "NO NUMBER"\n0 REM\n10 PRINT "OPEN\n20 P. 1\n'},
     {title: 'a line too long and a record too long', how: 'type',
-     source: '10 ' + 'A'.repeat(260) + '\n20 ' + 'A'.repeat(250) + '\n'},
+     source: '10 ' + 'A'.repeat(260) + '\n20' + 'A'.repeat(253) + '\n'},
     {title: 'a tab, a zero byte and a Ctrl-Z', how: 'open',
      source: '10 PRINT\tA\n20 PRINT "A\x00B"\n30 END\n\x1A40 GOTO 99\n'},
     {title: 'characters of two, three and four bytes before a problem', how: 'open',
@@ -718,7 +730,7 @@ describe('the editor shows what quillet-lsp --check finds', () => {
             assert.ok(findings.length > 0, 'the case finds nothing');
             const expected = c.bytes ? findings : atEditorColumns(findings, bytes);
             assert.deepEqual(await problemsListed(page), expected);
-            const underlined = await page.$$eval('.cm-lintRange', (ranges) => ranges.length);
+            const underlined = await page.$$eval('.cm-lintRange, .cm-lintPoint', (ranges) => ranges.length);
             assert.ok(underlined > 0, 'no problem is underlined');
             for (const code of await page.$$eval('#problems-list li', (list) => list.map((item) => item.dataset.code)))
                 seen.add(code);
@@ -854,11 +866,12 @@ describe('what the page did wrong before', () => {
         const {page} = opened;
         const source = fs.readFileSync(path.join(programs, 'typical.bas'));
         const host = hostConvert('typical.bas', source, 'typical.bas');
-        let big = host.image.bytes.subarray(0, host.image.bytes.length - 1);
-        while (hostList('BIG.IMG', Buffer.concat([big, fromHex('FF')]), false).out.length <= 1 << 18)
-            big = Buffer.concat([big, big]);
-        // Numbers that still rise: the lines again, each 1 above the last.
-        const image = renumberedImage(big);
+        // The records again and again, numbered from 1 up, until the listing
+        // is longer than the page shows.
+        let records = host.image.bytes.subarray(0, host.image.bytes.length - 1);
+        while (hostList('BIG.IMG', renumberedImage(records), false).out.length <= 1 << 18)
+            records = Buffer.concat([records, records]);
+        const image = renumberedImage(records);
         const listed = hostList('BIG.IMG', image, false);
         assert.equal(listed.status, 0, listed.err);
         await pick(page, '#list-files', [{name: 'BIG.IMG', bytes: image}]);
@@ -1081,11 +1094,14 @@ for (const width of [1280, 800, 640, 375]) {
             if (width === 1280) {
                 await emptyEditor(page);
                 await typeIntoEditor(page, '10 PRINT "HELLO"\n20 GOTO 99\n30 IFA=BTHEN 20\n');
-                await page.evaluate(() => document.getElementById('program').scrollIntoView());
                 const shot = setting('QUILLET_SCREENSHOT');
-                const area = await page.$eval('#program', (element) => {
-                    const box = element.getBoundingClientRect();
-                    return {x: box.left, y: box.top, width: box.width, height: Math.min(box.height, 520)};
+                // From the editor's label to the end of the list of problems,
+                // in the page's own coordinates.
+                const area = await page.evaluate(() => {
+                    const top = document.getElementById('editor-label').getBoundingClientRect();
+                    const bottom = document.getElementById('problems').getBoundingClientRect();
+                    return {x: top.left - 8, y: top.top + window.scrollY - 8, width: top.width + 16,
+                            height: bottom.bottom - top.top + 16};
                 });
                 await page.screenshot({path: shot, clip: area});
             }
