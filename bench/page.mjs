@@ -94,7 +94,8 @@ async function typeAndWatch(page, until) {
     await page.keyboard.press('End');
     const waits = [];
     for (let key = 0; key < keystrokes; key++) {
-        const armed = page.evaluate((what) => new Promise((resolve) => {
+        // Armed before the key is pressed, so that no answer comes unseen.
+        await page.evaluate((what) => { window.quilletBench.wait = new Promise((resolve) => {
             const done = () => resolve(performance.now() - window.quilletBench.pressed);
             if (what === 'problems') {
                 const editor = document.getElementById('editor');
@@ -116,9 +117,9 @@ async function typeAndWatch(page, until) {
                 observer.observe(document.querySelector('.cm-content'),
                                  {childList: true, subtree: true, characterData: true});
             }
-        }), until);
+        }); }, until);
         await page.keyboard.type(key % 2 ? ':' : 'A');
-        waits.push(await armed);
+        waits.push(await page.evaluate(() => window.quilletBench.wait));
     }
     const longest = await page.evaluate(() => window.quilletBench.longest);
     return {waits, longest};
