@@ -910,6 +910,53 @@ describe('what the page did wrong before', () => {
         assert.equal((await savedProgram(page)).bytes.toString('latin1'), '100 GOTO 107\n107 END\n');
     });
 
+    test('several files dropped on Convert each get an image of their own', async () => {
+        const {page} = opened;
+        const sources = [{name: 'one.bas', bytes: latin1('10 PRINT 1\n')},
+                         {name: 'two.bas', bytes: latin1('10 PRINT 2\n20 GOTO 10\n')}];
+        await drop(page, '#convert-drop', {files: sources});
+        await finishedResults(page, 'convert', 2);
+        for (const [index, source] of sources.entries()) {
+            const scope = resultScope('convert', index + 1);
+            const host = hostConvert(source.name, source.bytes, source.name);
+            assert.equal(await text(page, `${scope} .result-heading`), source.name);
+            const saved = await saveBy(page, `${scope} .result-actions`, 'Save ' + host.image.name);
+            assert.ok(saved.bytes.equals(host.image.bytes), `the image of ${source.name}`);
+        }
+    });
+
+    test('a listing opens in the editor; the program and a listing are copied as they are', async () => {
+        const {page} = opened;
+        await page.browserContext().overridePermissions(new URL(page.url()).origin,
+                                                        ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+        const image = hostConvert('edit.bas', latin1('10 REM \xE9\xFC\n20 GOTO 10\n'), 'edit.bas').image.bytes;
+        await pick(page, '#list-files', [{name: 'edit.img', bytes: image}]);
+        await finishedResults(page, 'list');
+        const listed = hostList('edit.img', image, false).out;
+        await (await buttonNamed(page, `${resultScope('list')} .listing-actions`, 'Copy the listing')).click();
+        await page.waitForFunction(() => /copied/.test(document.getElementById('list-state').textContent));
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), listed.toString('latin1'));
+        const before = await page.$eval('#editor', (element) => element.dataset.version);
+        await (await buttonNamed(page, `${resultScope('list')} .listing-actions`, 'Edit this listing')).click();
+        await page.waitForFunction((was) => document.getElementById('editor').dataset.version !== was, {}, before);
+        await problemsUpToDate(page);
+        const saved = await savedProgram(page);
+        assert.equal(saved.name, 'EDIT.BAS');
+        assert.ok(saved.bytes.equals(listed), 'the listing, byte for byte, in the editor');
+        await page.click('#copy-program');
+        await page.waitForFunction(() => /copied/.test(document.getElementById('program-state').textContent));
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), listed.toString('latin1'));
+    });
+
+    test('a file kept byte for byte takes no character it cannot hold, and says so', async () => {
+        const {page} = opened;
+        await openInEditor(page, 'LATIN.BAS', latin1('10 REM \xA5\n'));
+        await typeIntoEditor(page, '20 REM €', 'paste');
+        assert.match(await text(page, '#program-state'), /only characters up to U\+00FF/);
+        assert.ok((await savedProgram(page)).bytes.equals(latin1('10 REM \xA5\n')), 'the file changed');
+        assert.equal(await page.$eval('#problems-live', (element) => element.getAttribute('aria-live')), 'polite');
+    });
+
     test('the picker keeps the name of the file picked', async () => {
         const {page} = opened;
         await openInEditor(page, 'KEPT.BAS', latin1('10 A\n'));
