@@ -1,7 +1,8 @@
-// A document of any bytes, then edits of any kind at any places, as an
-// editor sends them: after every edit the analysis that judged only what
-// the edit touched must say what a fresh analysis of the whole text says,
-// and hold the same text. Nothing may crash.
+// A document of any bytes, held as an editor's text or read as a file (the
+// web page's way: a byte-order mark, UTF-16), then edits of any kind at any
+// places, as an editor sends them: after every edit the analysis that
+// judged only what the edit touched must say what a fresh analysis of the
+// whole text says, and hold the same text. Nothing may crash.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -44,14 +45,15 @@ bool before(const Place& a, const Place& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     FuzzedDataProvider data(bytes, size);
-    Document doc(data.ConsumeRandomLengthString(2048));
+    bool as_file = data.ConsumeBool();
+    Document doc(data.ConsumeRandomLengthString(2048), as_file);
     FUZZ_CHECK(doc.line_count() >= 1, "a document has a line");
     for (int edits = 0; edits < 8 && data.remaining_bytes() > 0; ++edits) {
         Place a = place_in(doc, data);
         Place b = place_in(doc, data);
         Span span = before(a, b) ? Span{a, b} : Span{b, a};
         doc.edit(span, data.ConsumeRandomLengthString(24));
-        Document fresh(doc.text());
+        Document fresh(doc.text(), as_file);
         FUZZ_CHECK(fresh.line_count() == doc.line_count(), "the lines of the edited text");
         FUZZ_CHECK(described(doc.diagnostics()) == described(fresh.diagnostics()),
                    "after an edit\n" + described(doc.diagnostics()) + "fresh\n" +
