@@ -32,7 +32,8 @@ function drawHex(element, bytes) {
     element.textContent = hexRows(bytes);
 }
 
-// The bytes up to `limit`, cut after the last whole line within it.
+// The bytes a pane shows: all of them, or the first shownBytes cut after
+// the last whole line within them.
 function shownPart(bytes) {
     if (bytes.length <= shownBytes) return bytes;
     const lastEnd = bytes.subarray(0, shownBytes).lastIndexOf(0x0a);

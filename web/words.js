@@ -16,9 +16,8 @@ export function conversionWords(outcome, sourceName, imageName, image) {
             let text = `Converted ${plural(outcome.lines, 'line', 'lines')} into ${imageName}, ` +
                 `${plural(image.length, 'byte', 'bytes')}.`;
             if (outcome.unnumbered > 0) {
-                text += ` ${outcome.unnumbered === 1 ? '1 line without a line number was'
-                                                     : outcome.unnumbered + ' lines without a line number were'}` +
-                    ' left out.';
+                text += ` ${plural(outcome.unnumbered, 'line', 'lines')} without a line number ` +
+                    `${outcome.unnumbered === 1 ? 'was' : 'were'} left out.`;
             }
             return {text, failed: false};
         }
