@@ -100,7 +100,7 @@ function accepts(transaction) {
 const versionName = (message) => `${message.doc}.${message.version}`;
 const markVersion = () => { byId('editor').dataset.version = versionName(analysis); };
 const isCurrent = (message) => message.doc === analysis.doc && message.version === analysis.version;
-const editorLines = (state) => state.doc.toString().split('\n');
+const editorLines = (state) => state.doc.toJSON();
 const programBytes = () => savedBytes(editorLines(view.state), form);
 
 function openAnalysis() {
