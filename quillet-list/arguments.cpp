@@ -1,48 +1,50 @@
 #include "quillet-list/arguments.h"
 
-#include <string_view>
-
 #include "line_conversion/line_messages.h"
+#include "options/option_reader.h"
 #include "quillet-list/list_messages.h"
 
 namespace quillet::list {
 
 namespace {
 
-ExitStatus refuse(ListState& st, const std::string& what_is_wrong) {
-    std::fputs(what_is_wrong.c_str(), st.err);
-    std::fputs(msg::usage, st.err);
-    return ExitStatus::trouble;
-}
+enum ListOption : int { dump_option };
+
+constexpr options::Option list_options[] = {{"--dump", dump_option}};
 
 }  // namespace
 
 ExitStatus read_arguments(ListState& st) {
-    bool options_done = false;
+    options::CommandLine line{st.argc, st.argv, list_options, msg::program, msg::usage, st.err};
     bool have_image = false;
-    for (int k = 1; k < st.argc; ++k) {
-        std::string_view arg = st.argv[k];
-        bool is_option = !options_done && arg.size() > 1 && arg[0] == '-';
-        if (is_option && arg == "--") {
-            options_done = true;
-        } else if (is_option && arg == "--help") {
-            st.mode = Mode::help;
-            return ExitStatus::sound;
-        } else if (is_option && arg == "--version") {
-            st.mode = Mode::version;
-            return ExitStatus::sound;
-        } else if (is_option && arg == "--dump") {
+    auto take = [&](const options::Argument& argument, std::string* what_is_wrong) {
+        if (argument.option != nullptr) {
             st.mode = Mode::dump;
-        } else if (is_option) {
-            return refuse(st, format_message(msg::unknown_option, st.argv[k]));
         } else if (have_image) {
-            return refuse(st, format_message(msg::second_image, st.argv[k]));
+            *what_is_wrong = format_message(msg::second_image, std::string(argument.text).c_str());
+            return false;
         } else {
-            st.image_name = arg;
+            st.image_name = argument.text;
             have_image = true;
         }
+        return true;
+    };
+    switch (options::read_command_line(line, take)) {
+        case options::Reading::help:
+            st.mode = Mode::help;
+            return ExitStatus::sound;
+        case options::Reading::version:
+            st.mode = Mode::version;
+            return ExitStatus::sound;
+        case options::Reading::refused:
+            return ExitStatus::trouble;
+        case options::Reading::taken:
+            break;
     }
-    if (!have_image) return refuse(st, msg::no_image);
+    if (!have_image) {
+        options::refuse(line, msg::no_image);
+        return ExitStatus::trouble;
+    }
     return ExitStatus::sound;
 }
 

@@ -8,6 +8,7 @@
 
 namespace quillet::list::msg {
 
+inline constexpr char program[] = "quillet-list";
 inline constexpr char usage[] = "usage: quillet-list [--dump] IMAGE\n";
 inline constexpr char help[] =
     "\n"
@@ -29,7 +30,6 @@ inline constexpr char help[] =
     "cannot be read, the output cannot be written, or the command line is wrong.\n";
 inline constexpr char version[] = "quillet-list %s\n";
 
-inline constexpr char unknown_option[] = "quillet-list: unknown option %s\n";
 inline constexpr char no_image[] = "quillet-list: no image given\n";
 inline constexpr char second_image[] = "quillet-list: one image at a time, not also %s\n";
 inline constexpr char cannot_read[] = "quillet-list: %s: cannot read: %s\n";

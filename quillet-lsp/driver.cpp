@@ -1,9 +1,10 @@
 #include "quillet-lsp/driver.h"
 
 #include <cstring>
-#include <string_view>
+#include <string>
 
 #include "line_conversion/line_messages.h"
+#include "options/option_reader.h"
 #include "platform/console.h"
 #include "quillet-lsp/check.h"
 #include "quillet-lsp/lsp_messages.h"
@@ -13,11 +14,9 @@ namespace quillet::lsp {
 
 namespace {
 
-ExitStatus refuse(LspState& st, const std::string& what_is_wrong) {
-    std::fputs(what_is_wrong.c_str(), st.err);
-    std::fputs(msg::usage, st.err);
-    return ExitStatus::trouble;
-}
+enum LspOption : int { check_option };
+
+constexpr options::Option lsp_options[] = {{"--check", check_option}};
 
 // What standard output was given, to its end; trouble when it could not
 // all be written.
@@ -30,29 +29,35 @@ ExitStatus finish_output(LspState& st, ExitStatus status) {
 }  // namespace
 
 ExitStatus read_arguments(LspState& st) {
-    bool options_done = false;
-    for (int k = 1; k < st.argc; ++k) {
-        std::string_view arg = st.argv[k];
-        bool is_option = !options_done && arg.size() > 1 && arg[0] == '-';
-        if (is_option && arg == "--") {
-            options_done = true;
-        } else if (is_option && arg == "--help") {
+    options::CommandLine line{st.argc, st.argv, lsp_options, msg::program, msg::usage, st.err};
+    auto take = [&](const options::Argument& argument, std::string* what_is_wrong) {
+        if (argument.option != nullptr) {
+            st.mode = Mode::check;
+        } else if (st.mode != Mode::check) {
+            *what_is_wrong =
+                format_message(msg::unexpected_argument, std::string(argument.text).c_str());
+            return false;
+        } else {
+            st.files.emplace_back(argument.text);
+        }
+        return true;
+    };
+    switch (options::read_command_line(line, take)) {
+        case options::Reading::help:
             st.mode = Mode::help;
             return ExitStatus::done;
-        } else if (is_option && arg == "--version") {
+        case options::Reading::version:
             st.mode = Mode::version;
             return ExitStatus::done;
-        } else if (is_option && arg == "--check") {
-            st.mode = Mode::check;
-        } else if (is_option) {
-            return refuse(st, format_message(msg::unknown_option, st.argv[k]));
-        } else if (st.mode != Mode::check) {
-            return refuse(st, format_message(msg::unexpected_argument, st.argv[k]));
-        } else {
-            st.files.emplace_back(arg);
-        }
+        case options::Reading::refused:
+            return ExitStatus::trouble;
+        case options::Reading::taken:
+            break;
     }
-    if (st.mode == Mode::check && st.files.empty()) return refuse(st, msg::no_files);
+    if (st.mode == Mode::check && st.files.empty()) {
+        options::refuse(line, msg::no_files);
+        return ExitStatus::trouble;
+    }
     return ExitStatus::done;
 }
 

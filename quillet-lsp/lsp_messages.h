@@ -4,6 +4,7 @@
 
 namespace quillet::lsp::msg {
 
+inline constexpr char program[] = "quillet-lsp";
 inline constexpr char usage[] =
     "usage: quillet-lsp                  (a language server on standard input and output)\n"
     "       quillet-lsp --check FILE...\n";
@@ -25,7 +26,6 @@ inline constexpr char help[] =
     "be read or the command line is wrong.\n";
 inline constexpr char version[] = "quillet-lsp %s\n";
 
-inline constexpr char unknown_option[] = "quillet-lsp: unknown option %s\n";
 inline constexpr char no_files[] = "quillet-lsp: --check needs a file\n";
 inline constexpr char unexpected_argument[] = "quillet-lsp: %s: only --check takes files\n";
 inline constexpr char cannot_read[] = "quillet-lsp: %s: cannot read: %s\n";

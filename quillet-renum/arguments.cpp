@@ -3,85 +3,88 @@
 #include <string_view>
 
 #include "line_conversion/line_messages.h"
+#include "options/option_reader.h"
 #include "quillet-renum/renum_messages.h"
 
 namespace quillet::renum {
 
 namespace {
 
-ExitStatus refuse(RenumState& st, const std::string& what_is_wrong) {
-    std::fputs(what_is_wrong.c_str(), st.err);
-    std::fputs(msg::usage, st.err);
-    return ExitStatus::trouble;
-}
-
-// The arguments one after another, each option's value taken with it:
-// "--start 100", "--start=100", "-o FILE" and "-oFILE" alike.
-class ArgumentList {
-  public:
-    explicit ArgumentList(const RenumState& st) : st_(st) {}
-    bool more() const { return next_ < st_.argc; }
-    std::string_view take() { return st_.argv[next_++]; }
-    /// The value of `option`: what follows "=" or the rest of `arg`, or the
-    /// next argument. False when there is none.
-    bool value(std::string_view arg, std::string_view option, std::string_view* value) {
-        if (arg.size() > option.size()) {
-            std::size_t skip = arg[option.size()] == '=' && option.starts_with("--") ? 1 : 0;
-            *value = arg.substr(option.size() + skip);
-            return true;
-        }
-        if (!more()) return false;
-        *value = take();
-        return true;
-    }
-
-  private:
-    const RenumState& st_;
-    int next_ = 1;
+enum RenumOption : int {
+    start_option,
+    step_option,
+    from_option,
+    to_option,
+    output_option,
+    in_place_option,
+    check_option,
 };
 
-// The option `arg` begins with: the whole of a long option's name (up to
-// "="), or "-o" with its value run on.
-std::string_view option_name(std::string_view arg) {
-    if (arg.starts_with("--")) return arg.substr(0, arg.find('='));
-    if (arg.starts_with("-o")) return "-o";
-    return arg;
+using options::Value;
+constexpr options::Option renum_options[] = {
+    {"--start", start_option, Value::any},   {"--step", step_option, Value::any},
+    {"--from", from_option, Value::any},     {"--to", to_option, Value::any},
+    {"-o", output_option, Value::not_empty}, {"--output", output_option, Value::not_empty},
+    {"--in-place", in_place_option},         {"--check", check_option},
+};
+
+// The value of --start, --step, --from or --to into its place.
+bool take_number(RenumState& st, const options::Argument& argument, std::string* what_is_wrong) {
+    unsigned number = 0;
+    if (!read_number(argument.value, &number)) {
+        *what_is_wrong = format_message(msg::bad_number, std::string(argument.option->name).c_str(),
+                                        max_line_number, std::string(argument.value).c_str());
+        return false;
+    }
+    switch (argument.option->code) {
+        case start_option:
+            st.start = number;
+            st.start_given = true;
+            break;
+        case step_option:
+            st.step = number;
+            break;
+        case from_option:
+            st.from = number;
+            break;
+        default:
+            st.to = number;
+            break;
+    }
+    return true;
 }
 
-ExitStatus read_numbered_option(RenumState& st, ArgumentList& args, std::string_view arg,
-                                std::string_view name) {
-    std::string_view text;
-    std::string option(name);
-    if (!args.value(arg, name, &text))
-        return refuse(st, format_message(msg::needs_value, option.c_str()));
-    unsigned number = 0;
-    if (!read_number(text, &number))
-        return refuse(st, format_message(msg::bad_number, option.c_str(), max_line_number,
-                                         std::string(text).c_str()));
-    if (name == "--start") {
-        st.start = number;
-        st.start_given = true;
-    } else if (name == "--step") {
-        st.step = number;
-    } else if (name == "--from") {
-        st.from = number;
-    } else {
-        st.to = number;
+// One option; every one but --check renumbers or writes somewhere, and
+// `renumbering_option` keeps the name of the first such.
+bool take_option(RenumState& st, const options::Argument& argument, std::string* what_is_wrong,
+                 std::string* renumbering_option) {
+    switch (argument.option->code) {
+        case check_option:
+            st.mode = Mode::check;
+            return true;
+        case output_option:
+            st.output_name = argument.value;
+            break;
+        case in_place_option:
+            st.in_place = true;
+            break;
+        default:
+            if (!take_number(st, argument, what_is_wrong)) return false;
+            break;
     }
-    return ExitStatus::done;
+    if (renumbering_option->empty()) *renumbering_option = argument.option->name;
+    return true;
 }
 
 // What the options given say together: --check renumbers nothing and
 // writes nowhere, and the program goes to one place.
-ExitStatus check_together(RenumState& st, const std::string& first_renumbering_option) {
+std::string wrong_together(RenumState& st, const std::string& first_renumbering_option) {
     if (st.mode == Mode::check && !first_renumbering_option.empty())
-        return refuse(st, format_message(msg::check_alone, first_renumbering_option.c_str()));
-    if (st.to != 0 && st.to < st.from)
-        return refuse(st, format_message(msg::to_below_from, st.to, st.from));
-    if (st.in_place && !st.output_name.empty()) return refuse(st, msg::output_twice);
-    if (st.in_place && st.source_name == "-") return refuse(st, msg::in_place_stdin);
-    if (st.from != 0 && !st.start_given) st.start = st.from;
-    return ExitStatus::done;
+        return format_message(msg::check_alone, first_renumbering_option.c_str());
+    if (st.to != 0 && st.to < st.from) return format_message(msg::to_below_from, st.to, st.from);
+    if (st.in_place && !st.output_name.empty()) return msg::output_twice;
+    if (st.in_place && st.source_name == "-") return msg::in_place_stdin;
+    return {};
 }
 
 }  // namespace
@@ -99,49 +102,40 @@ bool read_number(std::string_view text, unsigned* number) {
 }
 
 ExitStatus read_arguments(RenumState& st) {
-    ArgumentList args(st);
-    bool options_done = false;
+    options::CommandLine line{st.argc, st.argv, renum_options, msg::program, msg::usage, st.err};
     bool have_source = false;
     std::string renumbering_option;  // the first option --check does not go with
-    while (args.more()) {
-        std::string_view arg = args.take();
-        bool is_option = !options_done && arg.size() > 1 && arg[0] == '-';
-        std::string_view name = is_option ? option_name(arg) : std::string_view{};
-        if (is_option && arg == "--") {
-            options_done = true;
-        } else if (is_option && arg == "--help") {
+    auto take = [&](const options::Argument& argument, std::string* what_is_wrong) {
+        if (argument.option != nullptr)
+            return take_option(st, argument, what_is_wrong, &renumbering_option);
+        if (have_source) {
+            *what_is_wrong = format_message(msg::second_source, std::string(argument.text).c_str());
+            return false;
+        }
+        st.source_name = argument.text;
+        have_source = true;
+        return true;
+    };
+    switch (options::read_command_line(line, take)) {
+        case options::Reading::help:
             st.mode = Mode::help;
             return ExitStatus::done;
-        } else if (is_option && arg == "--version") {
+        case options::Reading::version:
             st.mode = Mode::version;
             return ExitStatus::done;
-        } else if (is_option && arg == "--check") {
-            st.mode = Mode::check;
-        } else if (is_option &&
-                   (name == "--start" || name == "--step" || name == "--from" || name == "--to")) {
-            if (ExitStatus s = read_numbered_option(st, args, arg, name); s != ExitStatus::done)
-                return s;
-            if (renumbering_option.empty()) renumbering_option = name;
-        } else if (is_option && (name == "-o" || name == "--output")) {
-            std::string_view file;
-            if (!args.value(arg, name, &file) || file.empty())
-                return refuse(st, format_message(msg::needs_value, std::string(name).c_str()));
-            st.output_name = file;
-            if (renumbering_option.empty()) renumbering_option = name;
-        } else if (is_option && arg == "--in-place") {
-            st.in_place = true;
-            if (renumbering_option.empty()) renumbering_option = arg;
-        } else if (is_option) {
-            return refuse(st, format_message(msg::unknown_option, std::string(arg).c_str()));
-        } else if (have_source) {
-            return refuse(st, format_message(msg::second_source, std::string(arg).c_str()));
-        } else {
-            st.source_name = arg;
-            have_source = true;
-        }
+        case options::Reading::refused:
+            return ExitStatus::trouble;
+        case options::Reading::taken:
+            break;
     }
-    if (!have_source) return refuse(st, msg::no_source);
-    return check_together(st, renumbering_option);
+    std::string what_is_wrong =
+        have_source ? wrong_together(st, renumbering_option) : msg::no_source;
+    if (!what_is_wrong.empty()) {
+        options::refuse(line, what_is_wrong);
+        return ExitStatus::trouble;
+    }
+    if (st.from != 0 && !st.start_given) st.start = st.from;
+    return ExitStatus::done;
 }
 
 }  // namespace quillet::renum

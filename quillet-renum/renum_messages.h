@@ -4,6 +4,7 @@
 
 namespace quillet::renum::msg {
 
+inline constexpr char program[] = "quillet-renum";
 inline constexpr char usage[] =
     "usage: quillet-renum [--start N] [--step N] [--from LINE] [--to LINE] [-o FILE | --in-place]"
     " SOURCE\n"
@@ -39,8 +40,6 @@ inline constexpr char help[] =
 inline constexpr char version[] = "quillet-renum %s\n";
 
 // The command line.
-inline constexpr char unknown_option[] = "quillet-renum: unknown option %s\n";
-inline constexpr char needs_value[] = "quillet-renum: %s needs a value\n";
 inline constexpr char bad_number[] =
     "quillet-renum: %s takes a whole number from 1 to %u, not %s\n";
 inline constexpr char no_source[] = "quillet-renum: no source given\n";
