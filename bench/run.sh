@@ -48,9 +48,9 @@ fi
 build=$root/build/$preset
 work=${WORK:-$root/build/bench-run}
 
+# Every program timed here and every benchmark program, in one build.
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$jobs" \
-    --target quillet quillet-list quillet_make_programs quillet_benchmarks >/dev/null
+cmake --build --preset "$preset" -j "$jobs" --target bench >/dev/null
 quillet=${QUILLET:-$build/bin/quillet}
 lister=${QUILLET_LIST:-$build/bin/quillet-list}
 
@@ -98,7 +98,6 @@ echo "round trip: every listing converts back to its image"
 # largest.bas is numbered 1 to 65279, so --start 1 --step 1 gives every line
 # and every reference the number it had: all the work of a renumbering, and
 # quillet must make the very image of the original from the result.
-cmake --build "$build" -j "$jobs" --target quillet-renum >/dev/null
 renum=${QUILLET_RENUM:-$build/bin/quillet-renum}
 "$renum" --start 1 --step 1 -o renumbered.bas largest.bas 2>/dev/null
 "$quillet" renumbered /Q
@@ -111,7 +110,6 @@ echo "quillet-renum: largest.bas renumbered 1 by 1 converts to the same image"
 # ---- end of quillet-renum ----------------------------------------------------
 
 # ---- quillet-lsp: what the editor waits for -------------------------------
-cmake --build "$build" -j "$jobs" --target quillet-lsp quillet_lsp_timing >/dev/null
 lsp=${QUILLET_LSP:-$build/bin/quillet-lsp}
 lsp_timing() { "$build/bench/quillet_lsp_timing" "$lsp" "$quillet" "$1.bas" "$2"; }
 # ---- end of quillet-lsp ------------------------------------------------------
