@@ -23,11 +23,10 @@
 # the one built here, for figures before and after a change; the line
 # benchmarks are this tree's).
 #
-# The generated programs and their images must match bench/expected.sha256,
-# recorded once from the converter as it was before any optimisation: every
-# change to the converter has to give the same bytes. After a deliberate
-# change to the generator, record the inputs and images again with a
-# converter known to be right.
+# The generated programs and their images must match bench/expected.sha256:
+# every change to the converter has to give the same bytes. After a
+# deliberate change to the generator, record the inputs and images again
+# with a converter known to be right.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
