@@ -778,9 +778,9 @@ describe('formatting', () => {
     }
 });
 
-// ---- what a user of the page met before -------------------------------------
+// ---- working the page: results, files, options, copying ---------------------
 
-describe('what the page did wrong before', () => {
+describe('the page as its user works it', () => {
     let opened;
     let programs;
     before(async () => {
