@@ -72,14 +72,14 @@ ExitStatus write_to_standard_output(RenumState& st) {
 }
 
 // A file is written new beside the one it replaces and takes its place only
-// when it is complete, so that a failure leaves the old one as it was; a
+// when it is complete, so that a failure leaves the old one as it was; in a
+// directory that takes no new file it is written over once it is whole; a
 // device or a FIFO is written to as it is.
 ExitStatus write_to_file(RenumState& st, const std::string& name, platform::ReplaceRules rules) {
     platform::ReplacingFile file;
     errno = 0;
     if (!file.open(name, rules)) return cannot_write(st, name, errno);
-    platform::BufferedOutput out(file.stream());
-    if (!write_program(st, out) || !out.flush()) return cannot_write(st, name, out.error());
+    if (!write_program(st, file.output())) return cannot_write(st, name, file.output().error());
     errno = 0;
     if (!file.commit()) return cannot_write(st, name, errno);
     return ExitStatus::done;

@@ -29,10 +29,8 @@ bool has_extension(std::string_view name) {
 }
 
 // An image the user may not write is refused; in a directory that takes no
-// new file the image there is written directly, emptied first, as it always
-// was.
-constexpr platform::ReplaceRules image_rules{.replace_read_only = false,
-                                             .write_directly_when_refused = true};
+// new file the image there is written over once it is whole.
+constexpr platform::ReplaceRules image_rules{.replace_read_only = false};
 
 // A source that no image can be made of, refused before the image is made:
 // the image itself, which making it would empty before a line of it is read,
