@@ -27,6 +27,10 @@ std::optional<FoundFile> find_source(std::string_view name);
 /// Empty when a directory of the path is already known not to exist.
 std::optional<std::string> place_destination(std::string_view name);
 
+/// The directory `path` names its file in, as `path` writes it: "." for a
+/// bare name, the root for a file in it.
+std::string directory_as_written(const std::string& path);
+
 /// True when both paths exist and name the same file.
 bool is_same_file(const std::string& a, const std::string& b);
 

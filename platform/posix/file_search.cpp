@@ -130,6 +130,13 @@ std::optional<std::string> place_destination(std::string_view name) {
     return existing ? *existing : join(*dir, split.last);
 }
 
+std::string directory_as_written(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    std::size_t end = path.find_last_not_of('/', slash);
+    return end == std::string::npos ? "/" : path.substr(0, end + 1);
+}
+
 bool is_same_file(const std::string& a, const std::string& b) {
     struct stat ia, ib;
     if (::stat(a.c_str(), &ia) != 0 || ::stat(b.c_str(), &ib) != 0) return false;

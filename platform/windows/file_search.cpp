@@ -85,6 +85,18 @@ std::optional<std::string> place_destination(std::string_view name) {
     return path;
 }
 
+// "C:NEW.BAS" is in the current directory of drive C:, "C:\NEW.BAS" in its
+// root.
+std::string directory_as_written(const std::string& path) {
+    std::size_t end = path.find_last_of("\\/:");
+    if (end == std::string::npos) return ".";
+    if (path[end] == ':') return path.substr(0, end + 1);
+    std::size_t last = path.find_last_not_of("\\/", end);
+    if (last == std::string::npos) return path.substr(0, 1);
+    if (path[last] == ':') return path.substr(0, last + 2);
+    return path.substr(0, last + 1);
+}
+
 // Two names lead to the same file when the volume's serial number and the
 // file's index on that volume agree; the names themselves may differ in case,
 // in separators, or in "." and ".." parts.
