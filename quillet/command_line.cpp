@@ -9,10 +9,16 @@ namespace quillet {
 
 namespace {
 
-void erase_leading_whitespace(std::string& text, std::size_t at) {
+// Every edit of ein_puffer is made to its typed copy too.
+void erase_both(RunState& st, std::size_t at, std::size_t count) {
+    st.ein_puffer.erase(at, count);
+    st.ein_puffer_typed.erase(at, count);
+}
+
+void erase_leading_whitespace(RunState& st, std::size_t at) {
     std::size_t end = at;
-    while (end < text.size() && is_whitespace(text[end])) ++end;
-    text.erase(at, end - at);
+    while (end < st.ein_puffer.size() && is_whitespace(st.ein_puffer[end])) ++end;
+    erase_both(st, at, end - at);
 }
 
 }  // namespace
@@ -26,6 +32,7 @@ void join_arguments(RunState& st) {
         st.ein_puffer += st.argv[st.i];
         st.ein_puffer += argument_end;
     }
+    st.ein_puffer_typed = st.ein_puffer;
 }
 
 void upper_case(std::string& text) {
@@ -43,8 +50,8 @@ void take_help_switch(RunState& st) {
     }
     if (!found) return;
     st.i_help = 1;
-    st.ein_puffer.erase(0, st.p_begin + 2);
-    erase_leading_whitespace(st.ein_puffer, 0);
+    erase_both(st, 0, st.p_begin + 2);
+    erase_leading_whitespace(st, 0);
 }
 
 long long parse_model_number(std::string_view text) {
@@ -71,8 +78,8 @@ void take_model_switch(RunState& st) {
         st.pc_type = parse_model_number(std::string_view(st.ein_puffer).substr(number));
     std::size_t word_end = st.p_begin;
     while (word_end < st.ein_puffer.size() && !is_whitespace(st.ein_puffer[word_end])) ++word_end;
-    st.ein_puffer.erase(st.p_begin, word_end - st.p_begin);
-    erase_leading_whitespace(st.ein_puffer, st.p_begin);
+    erase_both(st, st.p_begin, word_end - st.p_begin);
+    erase_leading_whitespace(st, st.p_begin);
 }
 
 void take_quiet_switch(RunState& st) {
@@ -80,6 +87,7 @@ void take_quiet_switch(RunState& st) {
     if (at == std::string::npos) return;
     st.dest = nullptr;
     st.ein_puffer.resize(at);
+    st.ein_puffer_typed.resize(at);
 }
 
 std::string_view last_path_part(std::string_view path) {

@@ -2,7 +2,8 @@
 // switches found in it by plain substring search anywhere (also inside a
 // file name) and taken out, then the usage text or the echo line. Each
 // argument ends in argument_end, so that the names are later split only
-// where an argument ended.
+// where an argument ended. A copy of the text as typed goes through the same
+// edits, for the search of the files.
 #pragma once
 
 #include <string>

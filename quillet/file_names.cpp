@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "line_conversion/source_text.h"
 #include "quillet/command_line.h"
 #include "quillet/messages.h"
 
@@ -9,23 +10,46 @@ namespace quillet {
 
 namespace {
 
-// Moves the next name from the front of `text` to the end of `name`: the
-// text up to the end of its argument, without the whitespace at either end.
-// A blank typed inside an argument is part of the name; an argument that
-// holds nothing but whitespace is no name.
-void take_word(std::string& text, std::string& name) {
+// Moves the next name from the front of ein_puffer to the end of `name`,
+// and the same characters of its typed copy to the end of `typed`: the text
+// up to the end of its argument, without the whitespace at either end. A
+// blank typed inside an argument is part of the name; an argument that holds
+// nothing but whitespace is no name.
+void take_word(RunState& st, std::string& name, std::string& typed) {
+    const std::string& text = st.ein_puffer;
     std::size_t start = 0;
     while (start < text.size() && is_whitespace(text[start])) ++start;
     std::size_t end = std::min(text.find(argument_end, start), text.size());
     std::size_t last = end;
     while (last > start && is_whitespace(text[last - 1])) --last;
     name.append(text, start, last - start);
-    text.erase(0, end);
+    typed.append(st.ein_puffer_typed, start, last - start);
+    st.ein_puffer.erase(0, end);
+    st.ein_puffer_typed.erase(0, end);
 }
 
 // Only the file's own name counts: a dot in a directory is no extension.
 bool has_extension(std::string_view name) {
     return last_path_part(name).find('.') != std::string_view::npos;
+}
+
+// The extension added to a name as typed: in lower case when the letters
+// of the name's last part are, so that "game" finds game.bas before
+// GAME.BAS; otherwise, also for a part without letters, as `extension` is.
+std::string typed_extension(std::string_view typed, std::string_view extension) {
+    std::string_view part = last_path_part(typed);
+    bool lower = std::any_of(part.begin(), part.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    bool upper = std::any_of(part.begin(), part.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    std::string added(extension);
+    if (lower && !upper) {
+        for (char& c : added) c = ascii_lower(c);
+    }
+    return added;
+}
+
+void add_extension(std::string& name, std::string& typed, std::string_view extension) {
+    typed += typed_extension(typed, extension);
+    name += extension;
 }
 
 // An image the user may not write is refused; in a directory that takes no
@@ -51,16 +75,17 @@ ExitStatus refuse_source(RunState& st, const std::string& destination) {
 }  // namespace
 
 void derive_file_names(RunState& st) {
-    take_word(st.ein_puffer, st.wasein);
-    if (!has_extension(st.wasein)) st.wasein += ".BAS";
-    take_word(st.ein_puffer, st.wasaus);
+    take_word(st, st.wasein, st.wasein_typed);
+    if (!has_extension(st.wasein)) add_extension(st.wasein, st.wasein_typed, ".BAS");
+    take_word(st, st.wasaus, st.wasaus_typed);
     if (st.wasaus.empty()) {
         // The last part of wasein holds a dot by now, so the last dot of the
         // name is that of its extension.
         st.wasaus = st.wasein.substr(0, st.wasein.rfind('.'));
-        st.wasaus += ".IMG";
+        st.wasaus_typed = st.wasein_typed.substr(0, st.wasein_typed.rfind('.'));
+        add_extension(st.wasaus, st.wasaus_typed, ".IMG");
     } else if (!has_extension(st.wasaus)) {
-        st.wasaus += ".IMG";
+        add_extension(st.wasaus, st.wasaus_typed, ".IMG");
     }
 }
 
@@ -71,13 +96,14 @@ ExitStatus check_target_model(RunState& st) {
 }
 
 ExitStatus open_files(RunState& st) {
-    std::optional<platform::FoundFile> found = platform::find_source(st.wasein);
+    std::optional<platform::FoundFile> found = platform::find_source(st.wasein_typed);
     if (!found) return ExitStatus::not_found;
     st.fileinfo = *found;
     if (!st.dateiein.open(st.fileinfo.path)) return ExitStatus::file_error;
     say(st.dest, msg::open_success);
     say(st.dest, msg::file_size, static_cast<unsigned long long>(st.fileinfo.size));
-    std::optional<std::string> destination = platform::place_destination(st.wasaus);
+    std::optional<std::string> destination =
+        platform::place_destination(st.wasaus_typed, st.wasaus);
     if (!destination) return ExitStatus::file_error;
     if (ExitStatus status = refuse_source(st, *destination); status != ExitStatus::done)
         return status;

@@ -149,6 +149,34 @@ INSTANTIATE_TEST_SUITE_P(
                    "OUSE PROG|OUT|", 1500, true, false, "OUSE PROG.BAS", "OUT.IMG")),
     [](const testing::TestParamInfo<SwitchCase>& p) { return std::string(p.param.name); });
 
+// The text as typed goes through every edit of the switches, so that the
+// names taken from it are the names taken from ein_puffer in their own case.
+TEST(CommandLine, TypedCopyFollowsEveryEdit) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* left;  // ein_puffer_typed afterwards, '|' for the end of an argument
+        const char* source;
+        const char* destination;
+    } cases[] = {
+        {{"Prog", "Out"}, "Prog|Out|", "Prog.BAS", "Out.IMG"},
+        {{"my-house", "out"}, "ouse|out|", "ouse.bas", "out.img"},
+        {{"a/?b", "c-hD", "e"}, "D|e|", "D.BAS", "e.img"},
+        {{"Prog", "/pc:1500", "out"}, "Prog|out|", "Prog.BAS", "out.img"},
+        {{"prog/pc:1500", "Out"}, "progOut|", "progOut.BAS", "progOut.IMG"},
+        {{"/q", "/?", "prog"}, "prog|", "prog.bas", "prog.img"},
+        {{"prog", "out", "/Q"}, "prog|out|", "prog.bas", "out.img"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        CommandLine line(c.args);
+        RunState& st = line.run();
+        EXPECT_EQ(st.ein_puffer_typed, test::argument_ends(c.left));
+        derive_file_names(st);
+        EXPECT_EQ(st.wasein_typed, c.source);
+        EXPECT_EQ(st.wasaus_typed, c.destination);
+    }
+}
+
 TEST(CommandLine, LongLinesAreKeptWhole) {
     std::string name(300, 'A');
     CommandLine line({name});
