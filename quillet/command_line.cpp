@@ -21,6 +21,15 @@ void erase_leading_whitespace(RunState& st, std::size_t at) {
     erase_both(st, at, end - at);
 }
 
+// "/Q" followed by more of a word is part of a name, as in BACKUP/Q1.IMG or
+// SUB/QUIZ: the switch is a word of its own, or ends one (PROG/Q).
+std::size_t find_quiet_switch(const std::string& text) {
+    std::size_t at = text.find("/Q");
+    while (at != std::string::npos && at + 2 < text.size() && !is_whitespace(text[at + 2]))
+        at = text.find("/Q", at + 1);
+    return at;
+}
+
 }  // namespace
 
 bool is_whitespace(char c) {
@@ -83,7 +92,7 @@ void take_model_switch(RunState& st) {
 }
 
 void take_quiet_switch(RunState& st) {
-    std::size_t at = st.ein_puffer.find("/Q");
+    std::size_t at = find_quiet_switch(st.ein_puffer);
     if (at == std::string::npos) return;
     st.dest = nullptr;
     st.ein_puffer.resize(at);
