@@ -30,6 +30,9 @@ std::optional<FoundFile> find_source(std::string_view name);
 /// Empty when a directory of the path is already known not to exist.
 std::optional<std::string> place_destination(std::string_view name, std::string_view new_name);
 
+/// True when `name` leads to an existing directory, its parts matched as
+/// place_destination matches them: "." and ".." do.
+bool is_folder(std::string_view name);
 
 /// The directory `path` names its file in, as `path` writes it: "." for a
 /// bare name, the root for a file in it.

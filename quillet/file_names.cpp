@@ -52,6 +52,28 @@ void add_extension(std::string& name, std::string& typed, std::string_view exten
     name += extension;
 }
 
+// The last part of `source` without its extension, as the name of an image
+// in the folder `folder`, joined to it by the separator the folder's name
+// already uses (a slash when it has none).
+std::string inside_folder(std::string_view folder, std::string_view source) {
+    std::string name(folder);
+    if (!last_path_part(folder).empty()) {
+        std::size_t separator = folder.find_last_of("\\/");
+        name += separator == std::string_view::npos ? '/' : folder[separator];
+    }
+    std::string_view file = last_path_part(source);
+    name += file.substr(0, file.rfind('.'));
+    return name;
+}
+
+// The destination names a folder, which takes the image named after the
+// source: OUT/ becomes OUT/PROG.IMG.
+void put_image_in_folder(RunState& st) {
+    st.wasaus = inside_folder(st.wasaus, st.wasein);
+    st.wasaus_typed = inside_folder(st.wasaus_typed, st.wasein_typed);
+    add_extension(st.wasaus, st.wasaus_typed, ".IMG");
+}
+
 // An image the user may not write is refused; in a directory that takes no
 // new file the image there is written over once it is whole.
 constexpr platform::ReplaceRules image_rules{.replace_read_only = false};
@@ -84,6 +106,8 @@ void derive_file_names(RunState& st) {
         st.wasaus = st.wasein.substr(0, st.wasein.rfind('.'));
         st.wasaus_typed = st.wasein_typed.substr(0, st.wasein_typed.rfind('.'));
         add_extension(st.wasaus, st.wasaus_typed, ".IMG");
+    } else if (last_path_part(st.wasaus).empty()) {
+        put_image_in_folder(st);
     } else if (!has_extension(st.wasaus)) {
         add_extension(st.wasaus, st.wasaus_typed, ".IMG");
     }
@@ -102,6 +126,7 @@ ExitStatus open_files(RunState& st) {
     if (!st.dateiein.open(st.fileinfo.path)) return ExitStatus::file_error;
     say(st.dest, msg::open_success);
     say(st.dest, msg::file_size, static_cast<unsigned long long>(st.fileinfo.size));
+    if (platform::is_folder(st.wasaus_typed)) put_image_in_folder(st);
     std::optional<std::string> destination =
         platform::place_destination(st.wasaus_typed, st.wasaus);
     if (!destination) return ExitStatus::file_error;

@@ -47,15 +47,20 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"./SUB/PROG|./OUT|", "./SUB/PROG.BAS", "./OUT.IMG"},
         NameCase{"PROG|SUB.D\\OUT|", "PROG.BAS", "SUB.D\\OUT.IMG"},
         NameCase{"D.X/P.Y.Z|", "D.X/P.Y.Z", "D.X/P.Y.IMG"},
-        NameCase{"D.X\\P.|D.Y/|", "D.X\\P.", "D.Y/.IMG"}, NameCase{"D.X/|", "D.X/.BAS", "D.X/.IMG"},
-        NameCase{"A.B.C|", "A.B.C", "A.B.IMG"}, NameCase{"", ".BAS", ".IMG"},
-        NameCase{"PROG|OUT|MORE|", "PROG.BAS", "OUT.IMG"},
+        NameCase{"D.X/|", "D.X/.BAS", "D.X/.IMG"}, NameCase{"A.B.C|", "A.B.C", "A.B.IMG"},
+        NameCase{"", ".BAS", ".IMG"}, NameCase{"PROG|OUT|MORE|", "PROG.BAS", "OUT.IMG"},
         // Names are split only where an argument ended.
         NameCase{"MY PROG|OUT\tFILE|", "MY PROG.BAS", "OUT\tFILE.IMG"},
         NameCase{"MY PROG", "MY PROG.BAS", "MY PROG.IMG"},
         NameCase{"PROG\t|\r OUT\n|", "PROG.BAS", "OUT.IMG"},
         NameCase{"| PROG|", "PROG.BAS", "PROG.IMG"},
         NameCase{"|| \t|PROG|  |OUT|", "PROG.BAS", "OUT.IMG"}, NameCase{" \t|", ".BAS", ".IMG"},
+        // A destination that ends in a separator is a folder, which takes the
+        // image named after the source's last part.
+        NameCase{"PROG|OUT/|", "PROG.BAS", "OUT/PROG.IMG"},
+        NameCase{"SUB\\PROG.TXT|OUT\\|", "SUB\\PROG.TXT", "OUT\\PROG.IMG"},
+        NameCase{"D.X\\P.|D.Y/|", "D.X\\P.", "D.Y/P.IMG"},
+        NameCase{"A.B.C|/|", "A.B.C", "/A.B.IMG"},
         // The names as typed keep their case; an extension added to one is in
         // lower case when the letters of its last part are.
         NameCase{"game|", "GAME.BAS", "GAME.IMG", "game.bas", "game.img"},
@@ -65,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"prog|Out|", "PROG.BAS", "OUT.IMG", "prog.bas", "Out.IMG"},
         NameCase{"123|x_1|", "123.BAS", "X_1.IMG", "123.BAS", "x_1.img"},
         NameCase{"caf\xC3\xA9|", "CAF\xC3\xA9.BAS", "CAF\xC3\xA9.IMG", "caf\xC3\xA9.bas",
-                 "caf\xC3\xA9.img"}));
+                 "caf\xC3\xA9.img"},
+        NameCase{"sub/Prog|out/|", "SUB/PROG.BAS", "OUT/PROG.IMG", "sub/Prog.BAS",
+                 "out/Prog.IMG"}));
 
 TEST(TargetModel, OnlyThePc1500Passes) {
     RunState st(0, nullptr);

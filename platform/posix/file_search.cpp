@@ -138,6 +138,17 @@ std::optional<std::string> place_destination(std::string_view name, std::string_
     return existing ? *existing : join(*dir, split_path(new_name).last);
 }
 
+// The entry the name leads to is the one the image would be written to;
+// only when that is a directory does the name name a folder.
+bool is_folder(std::string_view name) {
+    SplitPath split = split_path(name);
+    std::optional<std::string> dir = resolve_directories(split);
+    if (!dir) return false;
+    if (split.last.empty() || split.last == "." || split.last == "..")
+        return has_kind(join(*dir, split.last), Want::directory);
+    std::optional<std::string> existing = match_entry(*dir, split.last, Want::anything);
+    return existing && has_kind(*existing, Want::directory);
+}
 
 std::string directory_as_written(const std::string& path) {
     std::size_t slash = path.rfind('/');

@@ -85,6 +85,11 @@ std::optional<std::string> place_destination(std::string_view name, std::string_
     return path;
 }
 
+bool is_folder(std::string_view name) {
+    DWORD attributes = ::GetFileAttributesA(std::string(name).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 // "C:NEW.BAS" is in the current directory of drive C:, "C:\NEW.BAS" in its
 // root.
 std::string directory_as_written(const std::string& path) {

@@ -260,13 +260,121 @@ TEST(Opening, DestinationInMissingDirectoryGivesStatus5) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"PROG.BAS"});
 }
 
-TEST(Opening, DestinationThatIsADirectoryGivesStatus5) {
-    TempDir dir;
-    dir.write("PROG.BAS", program);
-    std::filesystem::create_directory(dir / "OUT.IMG");
-    Outcome run = run_converter({"prog", "out"}, dir.path());
-    EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.err, echo_line("PROG OUT ") + opened_lines(program_size));
+// A destination that ends in a separator, or that names an existing folder
+// once its extension is added, takes the image inside that folder, named
+// after the last part of the source; the message names the folder as typed,
+// upper-cased, joined with that name.
+TEST(Names, DestinationThatNamesAFolder) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* run_in;               // the directory the run starts in, below the test's
+        const char* source;               // its path from the test's directory
+        std::vector<std::string> before;  // besides it: a name ending in "/" is a folder
+        const char* left;
+        int status;
+        std::string after_opening;  // the messages after "open sucsess" and "file size"
+        const char* image;          // where the image lands, from the test's directory, or ""
+    } cases[] = {
+        {"ending in a slash",
+         {"sub/prog", "out/"},
+         "",
+         "sub/prog.bas",
+         {},
+         "SUB/PROG OUT/ ",
+         0,
+         written_line("OUT/PROG.IMG"),
+         "out/PROG.IMG"},
+        {"ending in a backslash",
+         {"prog", "out\\"},
+         "",
+         "prog.bas",
+         {},
+         "PROG OUT\\ ",
+         0,
+         written_line("OUT\\PROG.IMG"),
+         "out/PROG.IMG"},
+        {"the current folder",
+         {"prog", "."},
+         "",
+         "prog.bas",
+         {},
+         "PROG . ",
+         0,
+         written_line("./PROG.IMG"),
+         "PROG.IMG"},
+        {"the folder above",
+         {"../prog", ".."},
+         "sub",
+         "prog.bas",
+         {},
+         "../PROG .. ",
+         0,
+         written_line("../PROG.IMG"),
+         "PROG.IMG"},
+        {"a folder with a dot in its name",
+         {"prog.txt", "sub.d"},
+         "",
+         "prog.txt",
+         {},
+         "PROG.TXT SUB.D ",
+         0,
+         written_line("SUB.D/PROG.IMG"),
+         "sub.d/PROG.IMG"},
+        {"a folder once the extension is added",
+         {"prog", "out"},
+         "",
+         "prog.bas",
+         {"OUT.IMG/"},
+         "PROG OUT ",
+         0,
+         written_line("OUT.IMG/PROG.IMG"),
+         "OUT.IMG/PROG.IMG"},
+        {"an image there in another case",
+         {"prog", "out/"},
+         "",
+         "prog.bas",
+         {"out/prog.img"},
+         "PROG OUT/ ",
+         0,
+         written_line("OUT/PROG.IMG"),
+         "out/prog.img"},
+        {"no such folder", {"prog", "nodir/"}, "", "prog.bas", {}, "PROG NODIR/ ", 5, "", ""},
+        {"the image would be the source",
+         {"prog.img", "."},
+         "",
+         "prog.img",
+         {},
+         "PROG.IMG . ",
+         5,
+         "ERROR: destination ./PROG.IMG is the source file\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const char* sub : {"sub", "sub.d", "out"})
+            std::filesystem::create_directory(dir / sub);
+        dir.write(c.source, program);
+        std::vector<std::string> files{c.source};
+        for (const std::string& name : c.before) {
+            if (name.back() == '/') {
+                std::filesystem::create_directory(dir / name);
+                continue;
+            }
+            dir.write(name, "old image");
+            if (name != c.image) files.push_back(name);
+        }
+        Outcome run = run_converter(c.args, dir / c.run_in);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, echo_line(c.left) + opened_lines(program_size) + c.after_opening);
+        if (*c.image != '\0') {
+            EXPECT_EQ(to_hex(dir.read(c.image)), program_image);
+            files.push_back(c.image);
+        }
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files_below(dir), files);
+    }
 }
 
 TEST(Opening, DestinationThatIsTheSourceIsRefused) {
