@@ -1,8 +1,10 @@
 #include "quillet/command_line.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "line_conversion/source_text.h"
+#include "platform/console.h"
 #include "quillet/messages.h"
 
 namespace quillet {
@@ -110,14 +112,40 @@ std::string shown_as_typed(std::string_view text) {
     return shown;
 }
 
+namespace {
+
+const char* program_path(const RunState& st) {
+    return st.argc > 0 && st.argv[0] != nullptr ? st.argv[0] : "";
+}
+
+// Each line by a call of its own.
+void write_usage(std::FILE* to, const RunState& st) {
+    std::string name(last_path_part(program_path(st)));
+    say(to, msg::usage_head, name.c_str());
+    for (std::size_t k = 1; k < std::size(msg::usage); ++k) say(to, "%s", msg::usage[k]);
+}
+
+}  // namespace
+
 void write_usage_and_echo(const RunState& st) {
-    const char* argv0 = st.argc > 0 && st.argv[0] != nullptr ? st.argv[0] : "";
-    if (st.argc < 2 || st.argc > 6 || st.i_help == 1) {
-        std::string name(last_path_part(argv0));
-        say(st.dest, msg::usage_head, name.c_str());
-        for (std::size_t k = 1; k < std::size(msg::usage); ++k) say(st.dest, "%s", msg::usage[k]);
-    }
-    say(st.dest, msg::echo, argv0, shown_as_typed(st.ein_puffer).c_str());
+    if (st.argc < 2 || st.argc > 6 || st.i_help == 1) write_usage(st.dest, st);
+    say(st.dest, msg::echo, program_path(st), shown_as_typed(st.ein_puffer).c_str());
+}
+
+Asked asked_for(const RunState& st) {
+    if (st.argc != 2 || st.argv[1] == nullptr) return Asked::conversion;
+    if (std::strcmp(st.argv[1], "--help") == 0) return Asked::help;
+    if (std::strcmp(st.argv[1], "--version") == 0) return Asked::version;
+    return Asked::conversion;
+}
+
+// A reader of standard output that has gone away needs no word of it.
+ExitStatus answer(const RunState& st, Asked asked) {
+    if (asked == Asked::help) write_usage(stdout, st);
+    if (asked == Asked::version) say(stdout, msg::version, QUILLET_VERSION);
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return ExitStatus::done;
+    if (!platform::reader_gone(stdout)) say(st.dest, msg::cannot_write, msg::standard_output);
+    return ExitStatus::file_error;
 }
 
 void read_command_line(RunState& st) {

@@ -18,6 +18,15 @@ namespace quillet {
 /// switches look for whitespace, and the echo line shows it as a blank.
 inline constexpr char argument_end = '\0';
 
+/// What the command line asks for: "--help" or "--version" as its one
+/// argument, spelled exactly so; anything else is a conversion.
+enum class Asked { conversion, help, version };
+Asked asked_for(const RunState& st);
+
+/// The usage text alone, or the version, on standard output: done, or
+/// file_error when standard output does not take it.
+ExitStatus answer(const RunState& st, Asked asked);
+
 /// All steps below, in order.
 void read_command_line(RunState& st);
 

@@ -29,6 +29,7 @@ class CommandLine {
         read_command_line(*state_);
         return *state_;
     }
+    const RunState& state() const { return *state_; }
 
     std::string messages() {
         std::fflush(capture_);
@@ -190,6 +191,29 @@ TEST(CommandLine, TypedCopyFollowsEveryEdit) {
         derive_file_names(st);
         EXPECT_EQ(st.wasein_typed, c.source);
         EXPECT_EQ(st.wasaus_typed, c.destination);
+    }
+}
+
+// Only "--help" or "--version" as the one argument, spelled exactly so; any
+// other "-H" is the help switch.
+TEST(CommandLine, HelpAndVersionAskedForAlone) {
+    struct Case {
+        std::vector<std::string> args;
+        Asked asked;
+    } cases[] = {
+        {{"--help"}, Asked::help},
+        {{"--version"}, Asked::version},
+        {{"--HELP"}, Asked::conversion},
+        {{"--Version"}, Asked::conversion},
+        {{"--help", "prog"}, Asked::conversion},
+        {{"prog", "--version"}, Asked::conversion},
+        {{"--help "}, Asked::conversion},
+        {{"-h"}, Asked::conversion},
+        {{}, Asked::conversion},
+    };
+    for (const Case& c : cases) {
+        CommandLine line(c.args);
+        EXPECT_EQ(asked_for(line.state()), c.asked) << (c.args.empty() ? "" : c.args[0]);
     }
 }
 

@@ -1,4 +1,5 @@
 // The command line as a user types it: usage text, echo line, switches.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "e2e/run_binary.h"
@@ -276,6 +278,92 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
         if (c.scene == Scene::full_file_system) after["FILLER"] = fill_up(dir, "FILLER");
         expect_run(dir, c.args, {c.status, "", after, c.links});
     }
+}
+
+// "--help" and "--version" as the one argument, spelled exactly so: the
+// usage text alone, or the version, on standard output, and status 0. Any
+// other spelling is read by the switches' own rule, as it always was.
+TEST(CommandLine, HelpAndVersionOnStandardOutput) {
+    const bool linux_streams = !windows_target() && runner().empty();
+    const ChildSetup full_output = [] {
+        int full = ::open("/dev/full", O_WRONLY);
+        if (full < 0 || ::dup2(full, 1) != 1) ::_exit(125);
+    };
+    struct AskedCase {
+        const char* name;
+        std::vector<std::string> args;
+        bool possible;
+        ChildSetup setup;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"help", {"--help"}, true, {}, 0, usage_text(), ""},
+        {"version", {"--version"}, true, {}, 0, "quillet " QUILLET_VERSION "\n", ""},
+        {"help into a closed standard output",
+         {"--help"},
+         linux_streams,
+         closed_stream(1),
+         5,
+         "",
+         "ERROR: cannot write standard output\n"},
+        {"version into a full device",
+         {"--version"},
+         linux_streams && std::filesystem::exists("/dev/full"),
+         full_output,
+         5,
+         "",
+         "ERROR: cannot write standard output\n"},
+        {"help in upper case is the switch inside a name, as before",
+         {"--HELP"},
+         true,
+         {},
+         4,
+         "",
+         usage_text() + echo_line("ELP ")},
+        {"help with a name is the switch inside a name, as before",
+         {"--help", "prog"},
+         true,
+         {},
+         4,
+         "",
+         usage_text() + echo_line("ELP PROG ")},
+        {"version with a name is a name, as before",
+         {"prog", "--version"},
+         true,
+         {},
+         4,
+         "",
+         echo_line("PROG --VERSION ")},
+    };
+    for (const AskedCase& c : cases) {
+        if (!c.possible) continue;
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Outcome run = run_converter(c.args, dir.path(), c.setup);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+    }
+}
+
+// On a terminal too the help is the usage text alone: no clear sequence.
+TEST(CommandLine, HelpOnATerminalClearsNothing) {
+    if (windows_target()) GTEST_SKIP() << "a Unix terminal is no Windows console";
+    TempDir dir;
+    Outcome run;
+    try {
+        run = run_converter_on_terminal({"--help"}, dir.path());
+    } catch (const std::runtime_error& e) {
+        GTEST_SKIP() << e.what();
+    }
+    EXPECT_EQ(run.status, 0);
+    // The terminal gives each line feed a carriage return.
+    std::string out = run.out;
+    for (std::size_t at; (at = out.find("\r\n")) != std::string::npos;) out.erase(at, 1);
+    EXPECT_EQ(out, usage_text());
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(Quiet, HelpBeforeItCancelsIt) {
