@@ -106,6 +106,102 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"missing_source", {"nothing"}, 4, false, "NOTHING ", "", ""}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
+// "/Q" is the quiet switch only where a word ends after it; inside a name,
+// as in a folder whose name begins with Q, it is part of the name. The
+// names of the rows that pin what was right already end in "as_before".
+TEST(Quiet, SwitchEndsAWord) {
+    struct QuietWordCase {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> folders;           // made before the run
+        std::map<std::string, std::string> before;  // besides PROG.BAS
+        bool quiet;
+        int status;
+        const char* left;
+        const char* image_name;                      // as the run names it
+        std::map<std::string, std::string> written;  // the files the run makes or changes
+    } cases[] = {
+        {"a folder q_ beside an image of its name",
+         {"prog", "backup/q1.img"},
+         {"backup"},
+         {{"backup.img", "old image"}},
+         false,
+         0,
+         "PROG BACKUP/Q1.IMG ",
+         "BACKUP/Q1.IMG",
+         {{"backup/Q1.IMG", hex(program_image)}}},
+        {"a folder q inside a path",
+         {"prog", "sub/q/out"},
+         {"sub", "sub/q"},
+         {},
+         false,
+         0,
+         "PROG SUB/Q/OUT ",
+         "SUB/Q/OUT.IMG",
+         {{"sub/q/OUT.IMG", hex(program_image)}}},
+        {"a name beginning with q",
+         {"prog", "sub/quiz"},
+         {"sub"},
+         {},
+         false,
+         0,
+         "PROG SUB/QUIZ ",
+         "SUB/QUIZ.IMG",
+         {{"sub/QUIZ.IMG", hex(program_image)}}},
+        {"the switch after such a name",
+         {"prog", "backup/q1.img", "/q"},
+         {"backup"},
+         {{"backup.img", "old image"}},
+         true,
+         0,
+         "",
+         "",
+         {{"backup/Q1.IMG", hex(program_image)}}},
+        {"the switch ending an argument, as before",
+         {"prog/q"},
+         {},
+         {},
+         true,
+         0,
+         "",
+         "",
+         {{"PROG.IMG", hex(program_image)}}},
+        {"the switch first, as before", {"/q", "prog"}, {}, {}, true, 4, "", "", {}},
+        {"the switch before more words, as before",
+         {"prog", "out", "/q", "c", "d", "e"},
+         {},
+         {},
+         true,
+         0,
+         "",
+         "",
+         {{"OUT.IMG", hex(program_image)}}},
+    };
+    for (const QuietWordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const std::string& folder : c.folders) std::filesystem::create_directory(dir / folder);
+        std::map<std::string, std::string> after = c.before;
+        after["PROG.BAS"] = program;
+        for (const auto& [name, bytes] : after) dir.write(name, bytes);
+        for (const auto& [name, bytes] : c.written) after[name] = bytes;
+        Outcome run = run_converter(c.args, dir.path());
+        EXPECT_EQ(run.status, c.status);
+        std::string err;
+        if (!c.quiet) {
+            err = echo_line(c.left) + opened_lines(sizeof program - 1) + written_line(c.image_name);
+        }
+        EXPECT_EQ(run.err, err);
+        std::map<std::string, std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+            if (entry.is_directory()) continue;
+            std::string name = entry.path().lexically_relative(dir.path()).generic_string();
+            found[name] = dir.read(name);
+        }
+        EXPECT_EQ(found, after);
+    }
+}
+
 // What a case of the quiet runs needs mounted, which only root can do.
 enum class Scene {
     plain,
