@@ -224,24 +224,41 @@ std::optional<Mount> set_scene(Scene scene, const TempDir& dir, const TempDir& e
     return std::nullopt;
 }
 
+// A case of the quiet runs: what is there before, the command line, and
+// what must be there afterwards.
+struct QuietCase {
+    const char* name;
+    bool possible;  // what the case needs is there
+    Scene scene;
+    std::map<std::string, std::string> before;
+    // Symbolic links made before the run, by name, with where each points;
+    // they are to be there afterwards.
+    std::map<std::string, std::string> links;
+    std::vector<std::string> args;
+    int status;
+    std::map<std::string, std::string> after;
+
+    friend void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// The files of the case put in `dir`, whose scene is set, the run, and all
+// the case says checked.
+void expect_quiet_run(const QuietCase& c, const TempDir& dir) {
+    for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
+    for (const auto& [name, target] : c.links)
+        ASSERT_EQ(::symlink(target.c_str(), (dir / name).c_str()), 0) << name;
+    std::map<std::string, std::string> after = c.after;
+    if (c.scene == Scene::full_file_system) after["FILLER"] = fill_up(dir, "FILLER");
+    expect_run(dir, c.args, {c.status, "", after, c.links});
+}
+
 // Every way a run can end, in quiet mode: the status and the files are those
 // of the same run with messages, and nothing reaches any stream.
 TEST(Quiet, EveryEndOfARunWritesNothing) {
     const bool posix = !windows_target();
     const bool no_runner = runner().empty();
     const std::string unreadable = "/proc/sys/vm/drop_caches";  // write-only, for root too
-    struct QuietCase {
-        const char* name;
-        bool possible;  // what the case needs is there
-        Scene scene;
-        std::map<std::string, std::string> before;
-        // Symbolic links made before the run, by name, with where each
-        // points; they are to be there afterwards.
-        std::map<std::string, std::string> links;
-        std::vector<std::string> args;
-        int status;
-        std::map<std::string, std::string> after;
-    } cases[] = {
+    const QuietCase cases[] = {
         {"converted",
          true,
          Scene::plain,
@@ -314,30 +331,6 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
          {"prog", "full", "/q"},
          5,
          {{"PROG.BAS", program}}},
-        {"image cannot be written: no room for it",
-         true,
-         Scene::full_file_system,
-         {{"PROG.BAS", program}, {"OUT.IMG", "old image"}},
-         {},
-         {"prog", "out", "/q"},
-         5,
-         {{"PROG.BAS", program}, {"OUT.IMG", "old image"}}},
-        {"image cannot take the old one's place",
-         true,
-         Scene::image_mount_point,
-         {{"PROG.BAS", program}},
-         {},
-         {"prog", "out", "/q"},
-         5,
-         {{"PROG.BAS", program}, {"OUT.IMG", "old image"}}},
-        {"line error, and the image cannot take the old one's place",
-         true,
-         Scene::image_mount_point,
-         {{"PROG.BAS", "10 A\n5 B\n"}},
-         {},
-         {"prog", "out", "/q"},
-         255,
-         {{"PROG.BAS", "10 A\n5 B\n"}, {"OUT.IMG", "old image"}}},
         {"converted, the switch inside the name's argument",
          true,
          Scene::plain,
@@ -361,20 +354,50 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
             continue;
         }
         SCOPED_TRACE(c.name);
-        TempDir dir, elsewhere;
-        std::optional<Mount> mount = set_scene(c.scene, dir, elsewhere);
-        if (mount && !mount->mounted()) {
-            std::printf("skipped here: %s (%s)\n", c.name, mount->refusal().c_str());
-            continue;
-        }
-        for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
-        for (const auto& [name, target] : c.links)
-            ASSERT_EQ(::symlink(target.c_str(), (dir / name).c_str()), 0) << name;
-        std::map<std::string, std::string> after = c.after;
-        if (c.scene == Scene::full_file_system) after["FILLER"] = fill_up(dir, "FILLER");
-        expect_run(dir, c.args, {c.status, "", after, c.links});
+        TempDir dir;
+        expect_quiet_run(c, dir);
     }
 }
+
+// The ways that need a file system mounted for the run, which only root can
+// do: each a test of its own, skipped where the mount cannot be made.
+class QuietOnAMount : public testing::TestWithParam<QuietCase> {};
+
+TEST_P(QuietOnAMount, WritesNothing) {
+    const QuietCase& c = GetParam();
+    TempDir dir, elsewhere;
+    std::optional<Mount> mount = set_scene(c.scene, dir, elsewhere);
+    if (!mount->mounted()) GTEST_SKIP() << mount->refusal();
+    expect_quiet_run(c, dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuietOnAMount,
+    testing::Values(QuietCase{"no_room_for_the_image",
+                              true,
+                              Scene::full_file_system,
+                              {{"PROG.BAS", program}, {"OUT.IMG", "old image"}},
+                              {},
+                              {"prog", "out", "/q"},
+                              5,
+                              {{"PROG.BAS", program}, {"OUT.IMG", "old image"}}},
+                    QuietCase{"image_cannot_take_the_old_ones_place",
+                              true,
+                              Scene::image_mount_point,
+                              {{"PROG.BAS", program}},
+                              {},
+                              {"prog", "out", "/q"},
+                              5,
+                              {{"PROG.BAS", program}, {"OUT.IMG", "old image"}}},
+                    QuietCase{"line_error_and_the_image_cannot_take_the_old_ones_place",
+                              true,
+                              Scene::image_mount_point,
+                              {{"PROG.BAS", "10 A\n5 B\n"}},
+                              {},
+                              {"prog", "out", "/q"},
+                              255,
+                              {{"PROG.BAS", "10 A\n5 B\n"}, {"OUT.IMG", "old image"}}}),
+    [](const testing::TestParamInfo<QuietCase>& p) { return std::string(p.param.name); });
 
 // "--help" and "--version" as the one argument, spelled exactly so: the
 // usage text alone, or the version, on standard output, and status 0. Any

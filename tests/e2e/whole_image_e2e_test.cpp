@@ -165,7 +165,9 @@ TEST(WholeImage, InterruptedRunRemovesItsNewFile) {
 // records fill the write buffer, else only when the image is flushed at its
 // close. The image's name always has an extension, so the device is named
 // through a link.
-TEST(WholeImage, FullDiskIsReported) {
+enum class NoRoom { full_device, full_file_system, no_file_may_grow, size_limit_signalled };
+
+void expect_no_room(NoRoom room) {
     std::string records;
     for (unsigned n = 1; n <= 8000; ++n) records += std::to_string(n) + " PRINT N\n";
     const std::string refused = "ERROR: cannot write OUT.IMG\n";
@@ -180,14 +182,40 @@ TEST(WholeImage, FullDiskIsReported) {
         // The line error ends the run; the records before it still do not reach the disk.
         {"failing at the close after a line error", "10 A\n5 B\n", 255, out_of_order + refused},
     };
-    enum class NoRoom { full_device, full_file_system, no_file_may_grow, size_limit_signalled };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::optional<Mount> small;
+        if (room == NoRoom::full_file_system) {
+            small.emplace(Mount::tmpfs(dir.path(), 256 * 1024));
+            if (!small->mounted()) GTEST_SKIP() << small->refusal();
+        }
+        Expected expected{c.status,
+                          echo_line("PROG OUT ") + opened_lines(c.source.size()) + c.after_opening,
+                          {{"PROG.BAS", c.source}}};
+        dir.write("PROG.BAS", c.source);
+        ChildSetup setup;
+        if (room == NoRoom::full_device) {
+            ASSERT_EQ(::symlink("/dev/full", (dir / "OUT.IMG").c_str()), 0);
+            expected.links["OUT.IMG"] = "/dev/full";
+        } else {
+            dir.write("OUT.IMG", old_image);
+            expected.files["OUT.IMG"] = old_image;
+        }
+        if (room == NoRoom::full_file_system) expected.files["FILLER"] = fill_up(dir, "FILLER");
+        if (room == NoRoom::no_file_may_grow) setup = no_file_may_grow;
+        if (room == NoRoom::size_limit_signalled) setup = size_limit(0);
+        expect_run(dir, {"prog", "out"}, expected, setup);
+    }
+}
+
+TEST(WholeImage, FullDiskIsReported) {
     const bool has_full_device = !windows_target() && std::filesystem::exists("/dev/full");
-    for (NoRoom room : {NoRoom::full_device, NoRoom::full_file_system, NoRoom::no_file_may_grow,
-                        NoRoom::size_limit_signalled}) {
-        const char* where = room == NoRoom::full_device        ? "full device, "
-                            : room == NoRoom::full_file_system ? "full file system, "
-                            : room == NoRoom::no_file_may_grow ? "no file may grow, "
-                                                               : "no file may grow, SIGXFSZ left, ";
+    for (NoRoom room :
+         {NoRoom::full_device, NoRoom::no_file_may_grow, NoRoom::size_limit_signalled}) {
+        const char* where = room == NoRoom::full_device        ? "full device"
+                            : room == NoRoom::no_file_may_grow ? "no file may grow"
+                                                               : "no file may grow, SIGXFSZ left";
         if (room == NoRoom::full_device && !has_full_device) {
             std::printf("skipped here: the full device\n");
             continue;
@@ -196,36 +224,14 @@ TEST(WholeImage, FullDiskIsReported) {
             std::printf("skipped here: SIGXFSZ, which a Windows program does not handle\n");
             continue;
         }
-        for (const Case& c : cases) {
-            SCOPED_TRACE(where + std::string(c.name));
-            TempDir dir;
-            std::optional<Mount> small;
-            if (room == NoRoom::full_file_system) {
-                small.emplace(Mount::tmpfs(dir.path(), 256 * 1024));
-                if (!small->mounted()) {
-                    std::printf("skipped here: a full file system, %s\n", small->refusal().c_str());
-                    break;
-                }
-            }
-            Expected expected{
-                c.status,
-                echo_line("PROG OUT ") + opened_lines(c.source.size()) + c.after_opening,
-                {{"PROG.BAS", c.source}}};
-            dir.write("PROG.BAS", c.source);
-            ChildSetup setup;
-            if (room == NoRoom::full_device) {
-                ASSERT_EQ(::symlink("/dev/full", (dir / "OUT.IMG").c_str()), 0);
-                expected.links["OUT.IMG"] = "/dev/full";
-            } else {
-                dir.write("OUT.IMG", old_image);
-                expected.files["OUT.IMG"] = old_image;
-            }
-            if (room == NoRoom::full_file_system) expected.files["FILLER"] = fill_up(dir, "FILLER");
-            if (room == NoRoom::no_file_may_grow) setup = no_file_may_grow;
-            if (room == NoRoom::size_limit_signalled) setup = size_limit(0);
-            expect_run(dir, {"prog", "out"}, expected, setup);
-        }
+        SCOPED_TRACE(where);
+        expect_no_room(room);
     }
+}
+
+// The same on a file system full to the last byte, which needs a mount.
+TEST(WholeImage, FullFileSystemIsReported) {
+    expect_no_room(NoRoom::full_file_system);
 }
 
 // The image cannot take the old one's place when that is a mount point: the
