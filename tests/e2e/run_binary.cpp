@@ -151,19 +151,31 @@ Outcome Program::run_in_shell(const std::string& args, const std::string& dir) c
     return run_started(argv, dir);
 }
 
-Outcome Program::run_as_ordinary_user(const std::vector<std::string>& args,
-                                      const std::string& dir) const {
-    TempDir copy;
-    std::string program = copy / std::filesystem::path(path()).filename().string();
-    std::filesystem::copy_file(path(), program);
+Outcome Program::run_as_ordinary_user(const std::vector<std::string>& args, const std::string& dir,
+                                      const std::function<void()>& setup) const {
+    CopyForOrdinaryUser copy(*this);
+    give_to_ordinary_user(dir);
+    return run_program(copy.command(args), dir, setup);
+}
+
+CopyForOrdinaryUser::CopyForOrdinaryUser(const Program& program)
+    : path_(folder_ / std::filesystem::path(program.path()).filename().string()) {
+    std::filesystem::copy_file(program.path(), path_);
+    if (::chmod(folder_.path().c_str(), 0755) != 0 || ::chmod(path_.c_str(), 0755) != 0)
+        throw std::runtime_error("cannot let the user start the copy");
+}
+
+std::vector<std::string> CopyForOrdinaryUser::command(const std::vector<std::string>& args) const {
     std::string user = std::to_string(ordinary_user);
-    if (::chmod(copy.path().c_str(), 0755) != 0 || ::chmod(program.c_str(), 0755) != 0 ||
-        ::chown(dir.c_str(), ordinary_user, ordinary_user) != 0)
-        throw std::runtime_error("cannot make the copy the user's");
     std::vector<std::string> argv = {"setpriv", "--reuid=" + user, "--regid=" + user,
-                                     "--clear-groups", program};
+                                     "--clear-groups", path_};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_program(argv, dir);
+    return argv;
+}
+
+void give_to_ordinary_user(const std::string& path) {
+    if (::chown(path.c_str(), ordinary_user, ordinary_user) != 0)
+        throw std::runtime_error("cannot make " + path + " the user's");
 }
 
 const Program& converter() {
@@ -277,6 +289,32 @@ SignalledRun signal_when(int pid, int signal, const std::function<bool()>& ready
     return run;
 }
 
+SignalledRun signal_when_changed(int pid, int signal, const std::string& path,
+                                 const std::string& before) {
+    SignalledRun run;
+    int fd = ::open(path.c_str(), O_RDONLY);
+    char front[16];
+    const std::size_t compared = std::min(sizeof front, before.size());
+    for (;;) {
+        struct stat info;
+        if (::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) != before.size())
+            break;
+        if (::pread(fd, front, compared, 0) == static_cast<ssize_t>(compared) &&
+            std::memcmp(front, before.data(), compared) != 0)
+            break;
+        if (::waitpid(pid, &run.wait_status, WNOHANG) == pid) {
+            run.finished_first = true;
+            break;
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    if (!run.finished_first) {
+        ::kill(pid, signal);
+        ::waitpid(pid, &run.wait_status, 0);
+    }
+    return run;
+}
+
 Mount::Mount(const std::string& source, const std::string& target, const char* type,
              unsigned long flags, const std::string& options) {
     if (::mount(source.c_str(), target.c_str(), type, flags, options.c_str()) == 0) {
@@ -288,6 +326,10 @@ Mount::Mount(const std::string& source, const std::string& target, const char* t
 
 Mount Mount::tmpfs(const std::string& target, unsigned long bytes) {
     return Mount("tmpfs", target, "tmpfs", 0, "size=" + std::to_string(bytes));
+}
+
+Mount Mount::ramfs(const std::string& target) {
+    return Mount("ramfs", target, "ramfs", 0, "");
 }
 
 Mount Mount::bind(const std::string& source, const std::string& target) {

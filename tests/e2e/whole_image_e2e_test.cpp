@@ -2,7 +2,7 @@
 // the old one and put in place when the run ends, so a run that is killed,
 // or fails to write, leaves the image that was there byte for byte.
 #include <dirent.h>
-#include <grp.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -381,53 +382,253 @@ TEST(WholeImage, SymbolicLinkStaysALink) {
     }
 }
 
-// The converter as another user than root, for whom file modes count.
-ChildSetup as_ordinary_user() {
-    return [] {
-        if (::geteuid() != 0) return;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(125);
-    };
+// A folder that takes no new file from the user: the image there, when the
+// user may write it, is made in memory and written over the old one at the
+// end, so that it is the old image or the new one whole, never a mix; room
+// that cannot be had leaves the old image as it was. The user is an
+// ordinary one, for whom file modes count, who owns the folder; its mode is
+// 0555. The names of the rows that pin what was right already end in "as
+// before".
+struct ReadOnlyFolderCase {
+    const char* name;
+    std::string source;
+    std::vector<std::string> args;
+    bool image_there;
+    mode_t image_mode;
+    std::string old;  // the image there
+    ChildSetup setup;
+    int status;
+    std::string after_opening;  // the messages after "open sucsess" and "file size"
+    std::string image;          // PROG.IMG afterwards
+};
+
+// The image the converter makes of `source`, in a folder of its own.
+std::string image_of(const std::string& source) {
+    TempDir scratch;
+    scratch.write("PROG.BAS", source);
+    run_converter({"prog", "/q"}, scratch.path());
+    return scratch.read("PROG.IMG");
 }
 
-// A directory that takes no new file from the user, whose image the user may
-// write all the same: the image is written directly, emptied first, as it
-// always was. An image the user may not write is refused as it always was.
-TEST(WholeImage, DirectoryThatTakesNoNewFile) {
+// Runs the case in `dir` (a folder of the test's or a mount), its file
+// system first filled to the last byte when `fill` says so, and checks all
+// it says.
+void expect_in_read_only_folder(const TempDir& dir, const ReadOnlyFolderCase& c,
+                                bool fill = false) {
+    dir.write("PROG.BAS", c.source);
+    if (c.image_there) {
+        dir.write("PROG.IMG", c.old);
+        ASSERT_EQ(::chmod((dir / "PROG.IMG").c_str(), c.image_mode), 0);
+        give_to_ordinary_user(dir / "PROG.IMG");
+    }
+    const std::string filler = fill ? fill_up(dir, "FILLER") : "";
+    const std::string left = "PROG ";
+    CopyForOrdinaryUser copy(converter());
+    give_to_ordinary_user(dir.path());
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    Outcome run = run_program(copy.command(c.args), dir.path(), c.setup);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err,
+              copy.path() + " " + left + "\n\n" + opened_lines(c.source.size()) + c.after_opening);
+    std::vector<std::string> entries = {"PROG.BAS"};
+    if (!filler.empty()) entries.push_back("FILLER");
+    if (c.image_there) {
+        entries.push_back("PROG.IMG");
+        EXPECT_TRUE(dir.read("PROG.IMG") == c.image)
+            << to_hex(dir.read("PROG.IMG").substr(0, 32)) << " ...";
+        EXPECT_EQ(mode_of(dir / "PROG.IMG"), c.image_mode);
+    }
+    if (!filler.empty()) {
+        EXPECT_TRUE(dir.read("FILLER") == filler);
+    }
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(dir.entries(), entries);
+}
+
+TEST(ReadOnlyFolder, ImageWrittenOverWholeOrNotAtAll) {
     if (windows_target()) GTEST_SKIP() << "Unix file modes";
-    struct Case {
-        const char* name;
-        mode_t directory;
-        bool image_there;
-        mode_t image;
-        int status;
-        bool written;
-    } cases[] = {
-        {"image written directly", 0555, true, 0666, 0, true},
-        {"no image yet", 0555, false, 0, 5, false},
-        {"image the user may not write", 0777, true, 0444, 5, false},
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run as another user through setpriv";
+    std::string records;
+    for (unsigned n = 1; n <= 8000; ++n) records += std::to_string(n) + " PRINT N\n";
+    const std::string records_image = image_of(records);
+    const std::string written = written_line("PROG.IMG");
+    const std::string refused = "ERROR: cannot write PROG.IMG\n";
+    const std::string long_old(100000, 'Z');
+    ReadOnlyFolderCase cases[] = {
+        {"written over an image longer than it",
+         program,
+         {"prog"},
+         true,
+         0644,
+         long_old,
+         {},
+         0,
+         written,
+         hex(program_image)},
+        {"written over an image shorter than it",
+         records,
+         {"prog"},
+         true,
+         0600,
+         old_image,
+         {},
+         0,
+         written,
+         records_image},
+        {"a line error: the lines before it, as before",
+         "10 A\n5 B\n",
+         {"prog"},
+         true,
+         0644,
+         long_old,
+         {},
+         255,
+         out_of_order,
+         hex("00 0A 02 41 0D")},
+        {"no room under the user's size limit",
+         records,
+         {"prog"},
+         true,
+         0644,
+         old_image,
+         [] {
+             ::signal(SIGXFSZ, SIG_IGN);
+             size_limit(4096)();
+         },
+         5,
+         refused,
+         old_image},
+        {"no room under the user's size limit, the signal left to the run",
+         records,
+         {"prog"},
+         true,
+         0644,
+         old_image,
+         [] {
+             ::signal(SIGXFSZ, SIG_DFL);
+             size_limit(4096)();
+         },
+         5,
+         refused,
+         old_image},
+        {"UTF-16 text refused, as before",
+         "\xFF\xFE"
+         "1",
+         {"prog"},
+         true,
+         0644,
+         old_image,
+         {},
+         5,
+         "ERROR: PROG.BAS is UTF-16 text, not ASCII\n",
+         old_image},
+        {"an image the user may not write, as before",
+         program,
+         {"prog"},
+         true,
+         0444,
+         old_image,
+         {},
+         5,
+         "",
+         old_image},
+        {"no image yet, as before", program, {"prog"}, false, 0, "", {}, 5, "", ""},
     };
-    for (const Case& c : cases) {
+    for (const ReadOnlyFolderCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        dir.write("PROG.BAS", program);
-        Expected expected{c.status,
-                          echo_line("PROG ") + opened_lines(sizeof program - 1),
-                          {{"PROG.BAS", program}}};
-        if (c.image_there) {
-            dir.write("PROG.IMG", old_image);
-            ASSERT_EQ(::chmod((dir / "PROG.IMG").c_str(), c.image), 0);
-            expected.files["PROG.IMG"] = c.written ? hex(program_image) : old_image;
-        }
-        if (c.written) expected.err += written_line("PROG.IMG");
-        ASSERT_EQ(::chmod(dir.path().c_str(), c.directory), 0);
-        Outcome run = run_converter({"prog"}, dir.path(), as_ordinary_user());
-        EXPECT_EQ(run.status, expected.status);
-        EXPECT_EQ(run.err, expected.err);
-        for (const auto& [name, bytes] : expected.files)
-            EXPECT_EQ(to_hex(dir.read(name)), to_hex(bytes)) << name;
-        EXPECT_EQ(dir.entries().size(), expected.files.size());
+        expect_in_read_only_folder(dir, c);
     }
+}
+
+// A file system full to the last byte cannot give the image written over
+// the old one the room it needs: the run fails as a write does and the old
+// image stays as it was. A ramfs, which reserves no room ahead, gets the new
+// image by growing the old one.
+TEST(ReadOnlyFolder, RoomOnAFileSystemOfItsOwn) {
+    if (windows_target()) GTEST_SKIP() << "Unix file modes and mounts";
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount and to run as another user";
+    std::string records;
+    for (unsigned n = 1; n <= 8000; ++n) records += std::to_string(n) + " PRINT N\n";
+    const std::string records_image = image_of(records);
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full ? "a full tmpfs" : "a ramfs");
+        TempDir dir;
+        Mount mount = full ? Mount::tmpfs(dir.path(), 256 * 1024) : Mount::ramfs(dir.path());
+        if (!mount.mounted()) GTEST_SKIP() << mount.refusal();
+        ReadOnlyFolderCase c{"",
+                             records,
+                             {"prog"},
+                             true,
+                             0644,
+                             old_image,
+                             {},
+                             full ? 5 : 0,
+                             full ? "ERROR: cannot write PROG.IMG\n" : written_line("PROG.IMG"),
+                             full ? old_image : records_image};
+        expect_in_read_only_folder(dir, c, full);
+    }
+}
+
+// Started, then ended by SIGINT, SIGTERM or SIGHUP at many moments, among
+// them just as the image begins to change: the image is the old one whole,
+// or the new one whole, never a mix. Ended before the writing, the run
+// leaves the old one; once the writing has begun, the signal waits until
+// it is over.
+TEST(ReadOnlyFolder, InterruptedAtAnyMomentLeavesAWholeImage) {
+    if (windows_target()) GTEST_SKIP() << "Unix file modes";
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run as another user through setpriv";
+    TempDir dir;
+    dir.write("PROG.BAS", largest_program());
+    const std::string old(3'000'000, 'Z');
+    const std::string new_image = image_of(dir.read("PROG.BAS"));
+    CopyForOrdinaryUser copy(converter());
+    give_to_ordinary_user(dir.path());
+    const auto start = [&] {
+        dir.write("PROG.IMG", old);
+        give_to_ordinary_user(dir / "PROG.IMG");
+        ::chmod(dir.path().c_str(), 0555);
+        return start_program(copy.command({"prog"}), dir.path());
+    };
+    // How long a whole run takes, for the moments to spread over it.
+    auto began = std::chrono::steady_clock::now();
+    int whole = 0;
+    ::waitpid(start(), &whole, 0);
+    auto run_time = std::chrono::steady_clock::now() - began;
+    ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0);
+    ASSERT_TRUE(dir.read("PROG.IMG") == new_image);
+
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    int ended_with_the_old = 0, ended_with_the_new = 0;
+    // Moments spread over the run, then the moment the writing begins, six
+    // times at least, and more while none has come in time (the run may
+    // finish first).
+    constexpr int moments = 24;
+    for (int k = 0; k < moments + 6 || (ended_with_the_new == 0 && k < moments + 40); ++k) {
+        int signal = signals[k % 3];
+        SCOPED_TRACE(std::string(strsignal(signal)) + ", moment " + std::to_string(k));
+        int pid = start();
+        SignalledRun run;
+        if (k < moments) {
+            // Spread from the start to past the end of a whole run.
+            auto at = std::chrono::steady_clock::now() + run_time * k / (moments - 4);
+            run = signal_when(pid, signal, [&] { return std::chrono::steady_clock::now() >= at; });
+        } else {
+            // The moment the image begins to change.
+            run = signal_when_changed(pid, signal, dir / "PROG.IMG", old);
+        }
+        ::chmod(dir.path().c_str(), 0755);
+        std::string image = dir.read("PROG.IMG");
+        bool is_old = image == old, is_new = image == new_image;
+        EXPECT_TRUE(is_old || is_new)
+            << image.size() << " bytes, neither the old image nor the new";
+        if (run.ended_by(signal) && is_old) ++ended_with_the_old;
+        if (run.ended_by(signal) && is_new) ++ended_with_the_new;
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"PROG.BAS", "PROG.IMG"}));
+    }
+    EXPECT_GT(ended_with_the_old, 0) << "no signal came before the writing";
+    EXPECT_GT(ended_with_the_new, 0) << "no signal came while the image was written";
 }
 
 }  // namespace
