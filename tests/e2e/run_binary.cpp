@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -313,6 +314,43 @@ SignalledRun signal_when_changed(int pid, int signal, const std::string& path,
         ::waitpid(pid, &run.wait_status, 0);
     }
     return run;
+}
+
+Interruptions interrupt_runs(const std::function<int()>& start, const std::string& path,
+                             const std::string& old, int moments, int at_change,
+                             const std::function<void()>& after) {
+    Interruptions seen;
+    auto began = std::chrono::steady_clock::now();
+    int pid = start();
+    int whole = 0;
+    ::waitpid(pid, &whole, 0);
+    auto run_time = std::chrono::steady_clock::now() - began;
+    EXPECT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << "the whole run failed";
+    seen.renewed = read_file(path);
+    EXPECT_NE(seen.renewed, old) << "the whole run changed nothing";
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (int k = 0; k < moments + at_change || (seen.ended_with_the_new == 0 && k < moments + 40);
+         ++k) {
+        int signal = signals[k % 3];
+        SCOPED_TRACE(std::string(strsignal(signal)) + ", moment " + std::to_string(k));
+        pid = start();
+        SignalledRun run;
+        if (k < moments) {
+            auto at = std::chrono::steady_clock::now() + run_time * k / (moments - moments / 6);
+            run = signal_when(pid, signal, [&] { return std::chrono::steady_clock::now() >= at; });
+        } else {
+            run = signal_when_changed(pid, signal, path, old);
+        }
+        std::string now = read_file(path);
+        bool is_old = now == old, is_new = now == seen.renewed;
+        EXPECT_TRUE(is_old || is_new) << now.size() << " bytes, neither what was there nor the new";
+        if (run.ended_by(signal) && is_old) ++seen.ended_with_the_old;
+        if (run.ended_by(signal) && is_new) ++seen.ended_with_the_new;
+        after();
+    }
+    EXPECT_GT(seen.ended_with_the_old, 0) << "no signal came before the writing";
+    EXPECT_GT(seen.ended_with_the_new, 0) << "no signal came during the writing";
+    return seen;
 }
 
 Mount::Mount(const std::string& source, const std::string& target, const char* type,

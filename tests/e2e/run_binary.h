@@ -122,6 +122,25 @@ SignalledRun signal_when(int pid, int signal, const std::function<bool()>& ready
 SignalledRun signal_when_changed(int pid, int signal, const std::string& path,
                                  const std::string& before);
 
+/// How the runs that interrupt_runs started ended.
+struct Interruptions {
+    std::string renewed;         // what a whole run left in the file
+    int ended_with_the_old = 0;  // by the signal, the file as it was
+    int ended_with_the_new = 0;  // by the signal, the file whole in its new contents
+};
+
+/// Whole or not at all, whenever a run is ended: starts a run by `start`
+/// (which makes the file `path` hold `old` and returns the run's process id)
+/// once to its end, which must be status 0, and then again and
+/// again, ending each by SIGINT, SIGTERM or SIGHUP in turn: at `moments`
+/// moments spread from its start to past the time the whole run took, then,
+/// `at_change` times and more while no signal has come during the writing,
+/// as soon as the file begins to change. After each run the file must hold
+/// `old` or what the whole run left, and `after` checks the rest.
+Interruptions interrupt_runs(const std::function<int()>& start, const std::string& path,
+                             const std::string& old, int moments, int at_change,
+                             const std::function<void()>& after);
+
 /// A fresh directory under the system's temporary directory, removed afterwards.
 class TempDir {
   public:

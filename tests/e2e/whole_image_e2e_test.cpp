@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -39,6 +38,13 @@ std::string largest_program() {
     const std::string digits(200, '7');
     for (unsigned n = 1; n <= 65279; ++n)
         source += std::to_string(n) + " PRINT \"" + digits + "\"\n";
+    return source;
+}
+
+// 8000 short lines: an image of more than a write buffer.
+std::string many_records() {
+    std::string source;
+    for (unsigned n = 1; n <= 8000; ++n) source += std::to_string(n) + " PRINT N\n";
     return source;
 }
 
@@ -169,8 +175,7 @@ TEST(WholeImage, InterruptedRunRemovesItsNewFile) {
 enum class NoRoom { full_device, full_file_system, no_file_may_grow, size_limit_signalled };
 
 void expect_no_room(NoRoom room) {
-    std::string records;
-    for (unsigned n = 1; n <= 8000; ++n) records += std::to_string(n) + " PRINT N\n";
+    const std::string records = many_records();
     const std::string refused = "ERROR: cannot write OUT.IMG\n";
     struct Case {
         const char* name;
@@ -449,8 +454,7 @@ void expect_in_read_only_folder(const TempDir& dir, const ReadOnlyFolderCase& c,
 TEST(ReadOnlyFolder, ImageWrittenOverWholeOrNotAtAll) {
     if (windows_target()) GTEST_SKIP() << "Unix file modes";
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run as another user through setpriv";
-    std::string records;
-    for (unsigned n = 1; n <= 8000; ++n) records += std::to_string(n) + " PRINT N\n";
+    const std::string records = many_records();
     const std::string records_image = image_of(records);
     const std::string written = written_line("PROG.IMG");
     const std::string refused = "ERROR: cannot write PROG.IMG\n";
@@ -549,8 +553,7 @@ TEST(ReadOnlyFolder, ImageWrittenOverWholeOrNotAtAll) {
 TEST(ReadOnlyFolder, RoomOnAFileSystemOfItsOwn) {
     if (windows_target()) GTEST_SKIP() << "Unix file modes and mounts";
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount and to run as another user";
-    std::string records;
-    for (unsigned n = 1; n <= 8000; ++n) records += std::to_string(n) + " PRINT N\n";
+    const std::string records = many_records();
     const std::string records_image = image_of(records);
     for (bool full : {true, false}) {
         SCOPED_TRACE(full ? "a full tmpfs" : "a ramfs");
@@ -582,53 +585,20 @@ TEST(ReadOnlyFolder, InterruptedAtAnyMomentLeavesAWholeImage) {
     TempDir dir;
     dir.write("PROG.BAS", largest_program());
     const std::string old(3'000'000, 'Z');
-    const std::string new_image = image_of(dir.read("PROG.BAS"));
     CopyForOrdinaryUser copy(converter());
     give_to_ordinary_user(dir.path());
-    const auto start = [&] {
-        dir.write("PROG.IMG", old);
-        give_to_ordinary_user(dir / "PROG.IMG");
-        ::chmod(dir.path().c_str(), 0555);
-        return start_program(copy.command({"prog"}), dir.path());
-    };
-    // How long a whole run takes, for the moments to spread over it.
-    auto began = std::chrono::steady_clock::now();
-    int whole = 0;
-    ::waitpid(start(), &whole, 0);
-    auto run_time = std::chrono::steady_clock::now() - began;
-    ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0);
-    ASSERT_TRUE(dir.read("PROG.IMG") == new_image);
-
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-    int ended_with_the_old = 0, ended_with_the_new = 0;
-    // Moments spread over the run, then the moment the writing begins, six
-    // times at least, and more while none has come in time (the run may
-    // finish first).
-    constexpr int moments = 24;
-    for (int k = 0; k < moments + 6 || (ended_with_the_new == 0 && k < moments + 40); ++k) {
-        int signal = signals[k % 3];
-        SCOPED_TRACE(std::string(strsignal(signal)) + ", moment " + std::to_string(k));
-        int pid = start();
-        SignalledRun run;
-        if (k < moments) {
-            // Spread from the start to past the end of a whole run.
-            auto at = std::chrono::steady_clock::now() + run_time * k / (moments - 4);
-            run = signal_when(pid, signal, [&] { return std::chrono::steady_clock::now() >= at; });
-        } else {
-            // The moment the image begins to change.
-            run = signal_when_changed(pid, signal, dir / "PROG.IMG", old);
-        }
-        ::chmod(dir.path().c_str(), 0755);
-        std::string image = dir.read("PROG.IMG");
-        bool is_old = image == old, is_new = image == new_image;
-        EXPECT_TRUE(is_old || is_new)
-            << image.size() << " bytes, neither the old image nor the new";
-        if (run.ended_by(signal) && is_old) ++ended_with_the_old;
-        if (run.ended_by(signal) && is_new) ++ended_with_the_new;
-        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"PROG.BAS", "PROG.IMG"}));
-    }
-    EXPECT_GT(ended_with_the_old, 0) << "no signal came before the writing";
-    EXPECT_GT(ended_with_the_new, 0) << "no signal came while the image was written";
+    Interruptions seen = interrupt_runs(
+        [&] {
+            dir.write("PROG.IMG", old);
+            give_to_ordinary_user(dir / "PROG.IMG");
+            ::chmod(dir.path().c_str(), 0555);
+            return start_program(copy.command({"prog"}), dir.path());
+        },
+        dir / "PROG.IMG", old, 24, 6,
+        [&] {
+            EXPECT_EQ(dir.entries(), (std::vector<std::string>{"PROG.BAS", "PROG.IMG"}));
+        });
+    EXPECT_TRUE(seen.renewed == image_of(dir.read("PROG.BAS")));
 }
 
 }  // namespace
