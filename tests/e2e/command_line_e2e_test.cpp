@@ -632,5 +632,36 @@ TEST(CommandLine, NamesWithBlanksAndBytesAbove0x7F) {
     }
 }
 
+// The README's first conversion, run as it shows it: from the PATH, in a
+// folder with a game.bas of the size it shows. What the run writes is what
+// the README shows after the command, line for line.
+TEST(Readme, FirstConversionIsWhatAUserSees) {
+    if (windows_target()) GTEST_SKIP() << "a Windows program sees its path otherwise";
+    const std::string readme = read_file(QUILLET_README);
+    const std::string start = "### A first conversion\n\n```sh\n$ quillet game\n";
+    std::size_t at = readme.find(start);
+    ASSERT_NE(at, std::string::npos) << "no first conversion in the README";
+    at += start.size();
+    std::size_t end = readme.find("```\n", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string shown = readme.substr(at, end - at);
+    const std::string size_line = "file size ";
+    std::size_t size_at = shown.find(size_line);
+    ASSERT_NE(size_at, std::string::npos);
+    std::size_t size = std::stoul(shown.substr(size_at + size_line.size()));
+    // One line, then lines without a number, which are passed over, to the size.
+    std::string source = "10 PRINT \"HELLO\"\n";
+    ASSERT_LE(source.size(), size);
+    source.resize(size, '\n');
+    TempDir dir;
+    dir.write("game.bas", source);
+    std::string folder = std::filesystem::path(converter().path()).parent_path().string();
+    Outcome run = run_program(
+        {"/bin/sh", "-c", "PATH=\"$1:$PATH\" exec quillet game", "sh", folder}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, shown);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"GAME.IMG", "game.bas"}));
+}
+
 }  // namespace
 }  // namespace quillet::e2e
