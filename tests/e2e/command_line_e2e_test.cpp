@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 // "/Q" is the quiet switch only where a word ends after it; inside a name,
-// as in a folder whose name begins with Q, it is part of the name. The
-// names of the rows that pin what was right already end in "as_before".
+// as in a folder whose name begins with Q, it is part of the name. Rows
+// whose names end in "as before" hold what does not change.
 TEST(Quiet, SwitchEndsAWord) {
     struct QuietWordCase {
         const char* name;
@@ -401,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // "--help" and "--version" as the one argument, spelled exactly so: the
 // usage text alone, or the version, on standard output, and status 0. Any
-// other spelling is read by the switches' own rule, as it always was.
+// other spelling is read by the switches' own rule.
 TEST(CommandLine, HelpAndVersionOnStandardOutput) {
     const bool linux_streams = !windows_target() && runner().empty();
     const ChildSetup full_output = [] {

@@ -72,8 +72,8 @@ TEST(Search, ExactSpellingWinsOverOtherCase) {
 // else .BAS), then the name in upper case, then in lower case, then the
 // first in byte order; an existing image and each folder of a path are found
 // the same way. Every message stays in upper case, and a new image gets its
-// name in upper case. The names of the rows that pin what was right already
-// end in "as before".
+// name in upper case. Rows whose names end in "as before"
+// hold what does not change.
 TEST(Search, SpellingTypedWinsThenUpperThenLowerCase) {
     if (windows_target())
         GTEST_SKIP() << "Windows names are not case-sensitive: no two files differ in case only";
@@ -275,8 +275,8 @@ TEST(Names, ExtensionsLookAtTheLastPartOnly) {
 // A destination that ends in a separator, or that names an existing folder
 // once its extension is added, takes the image inside that folder, named
 // after the last part of the source; the message names the folder as typed,
-// upper-cased, joined with that name. The names of the rows that pin what
-// was right already end in "as before".
+// upper-cased, joined with that name. Rows whose names end in
+// "as before" hold what does not change.
 TEST(Names, DestinationThatNamesAFolder) {
     struct Case {
         const char* name;

@@ -392,8 +392,7 @@ TEST(WholeImage, SymbolicLinkStaysALink) {
 // end, so that it is the old image or the new one whole, never a mix; room
 // that cannot be had leaves the old image as it was. The user is an
 // ordinary one, for whom file modes count, who owns the folder; its mode is
-// 0555. The names of the rows that pin what was right already end in "as
-// before".
+// 0555. Rows whose names end in "as before" hold what does not change.
 struct ReadOnlyFolderCase {
     const char* name;
     std::string source;

@@ -832,8 +832,8 @@ TEST(Files, InPlaceKeepsThePermissionBitsAndTheLink) {
 // folder's name as typed, and a file the user may not write is refused. The
 // user is an ordinary one, for whom file modes count, who owns the folder
 // and its files. For Windows the file is marked read-only, which Wine shows
-// for a file of mode 0444 whoever runs it. The names of the rows that pin
-// what was right already end in "as before".
+// for a file of mode 0444 whoever runs it. Rows whose names end
+// in "as before" hold what does not change.
 TEST(Files, ReadOnlyFileOrFolder) {
     if (linux_facts() && ::geteuid() != 0) GTEST_SKIP() << "skipped: needs root";
     const std::string old = "old program, a longer one than the new\n";
@@ -848,7 +848,7 @@ TEST(Files, ReadOnlyFileOrFolder) {
         std::string program;   // PROG.BAS afterwards
         std::string existing;  // NEW.BAS afterwards
     } cases[] = {
-        {"output_refused_as_before",
+        {"-o over a read-only file refused, as before",
          {"-o", "NEW.BAS", "PROG.BAS"},
          0,
          0444,
@@ -857,7 +857,7 @@ TEST(Files, ReadOnlyFileOrFolder) {
          2,
          "5 GOTO 5\n",
          old},
-        {"in_place_replaces_it_as_before",
+        {"--in-place replaces a read-only file, as before",
          {"--in-place", "PROG.BAS"},
          0,
          0444,
@@ -911,7 +911,7 @@ TEST(Files, ReadOnlyFileOrFolder) {
          2,
          "5 GOTO 5\n",
          old},
-        {"folder refusing, -o over a read-only file refused as before",
+        {"folder refusing, -o over a read-only file refused, as before",
          {"-o", "NEW.BAS", "PROG.BAS"},
          0555,
          0444,
@@ -920,7 +920,7 @@ TEST(Files, ReadOnlyFileOrFolder) {
          2,
          "5 GOTO 5\n",
          old},
-        {"folder refusing, --in-place of a read-only file refused as before",
+        {"folder refusing, --in-place of a read-only file refused, as before",
          {"--in-place", "PROG.BAS"},
          0555,
          0444,
