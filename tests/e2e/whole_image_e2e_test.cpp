@@ -392,7 +392,9 @@ TEST(WholeImage, SymbolicLinkStaysALink) {
 // end, so that it is the old image or the new one whole, never a mix; room
 // that cannot be had leaves the old image as it was. The user is an
 // ordinary one, for whom file modes count, who owns the folder; its mode is
-// 0555. Rows whose names end in "as before" hold what does not change.
+// 0555, but in the row of an image the user may not write in a folder that
+// takes new files. Rows whose names end in "as before" hold what does not
+// change.
 struct ReadOnlyFolderCase {
     const char* name;
     std::string source;
@@ -404,6 +406,7 @@ struct ReadOnlyFolderCase {
     int status;
     std::string after_opening;  // the messages after "open sucsess" and "file size"
     std::string image;          // PROG.IMG afterwards
+    mode_t folder_mode = 0555;  // 0777 for a folder that takes new files
 };
 
 // The image the converter makes of `source`, in a folder of its own.
@@ -429,7 +432,7 @@ void expect_in_read_only_folder(const TempDir& dir, const ReadOnlyFolderCase& c,
     const std::string left = "PROG ";
     CopyForOrdinaryUser copy(converter());
     give_to_ordinary_user(dir.path());
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), c.folder_mode), 0);
     Outcome run = run_program(copy.command(c.args), dir.path(), c.setup);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     EXPECT_EQ(run.status, c.status);
@@ -537,6 +540,17 @@ TEST(ReadOnlyFolder, ImageWrittenOverWholeOrNotAtAll) {
          "",
          old_image},
         {"no image yet, as before", program, {"prog"}, false, 0, "", {}, 5, "", ""},
+        {"an image the user may not write, in a folder that takes new files, as before",
+         program,
+         {"prog"},
+         true,
+         0444,
+         old_image,
+         {},
+         5,
+         "",
+         old_image,
+         0777},
     };
     for (const ReadOnlyFolderCase& c : cases) {
         SCOPED_TRACE(c.name);
