@@ -41,6 +41,11 @@ constexpr char ascii_upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+/// And the one lower-casing, for the search of file names.
+constexpr char ascii_lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 /// What editors on a PC put before the text of a UTF-8 file; no part of it.
 inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 

@@ -9,6 +9,7 @@
 #include "platform/buffered_output.h"
 #include "platform/console.h"
 #include "platform/file_replace.h"
+#include "platform/file_search.h"
 #include "platform/replacing_file.h"
 #include "quillet-renum/arguments.h"
 #include "quillet-renum/numbering.h"
@@ -65,6 +66,14 @@ ExitStatus cannot_write(const RenumState& st, const std::string& name, int error
     return ExitStatus::trouble;
 }
 
+// A file that no directory of the name would take: the directory named as
+// the user wrote it.
+ExitStatus cannot_make_file(const RenumState& st, const std::string& name, int error) {
+    std::fprintf(st.err, msg::cannot_make_file, platform::directory_as_written(name).c_str(),
+                 std::strerror(error != 0 ? error : EACCES));
+    return ExitStatus::trouble;
+}
+
 ExitStatus write_to_standard_output(RenumState& st) {
     platform::BufferedOutput out(st.out);
     if (!write_program(st, out) || !out.flush()) return cannot_write(st, "", out.error());
@@ -72,14 +81,17 @@ ExitStatus write_to_standard_output(RenumState& st) {
 }
 
 // A file is written new beside the one it replaces and takes its place only
-// when it is complete, so that a failure leaves the old one as it was; a
+// when it is complete, so that a failure leaves the old one as it was; in a
+// directory that takes no new file it is written over once it is whole; a
 // device or a FIFO is written to as it is.
 ExitStatus write_to_file(RenumState& st, const std::string& name, platform::ReplaceRules rules) {
     platform::ReplacingFile file;
     errno = 0;
-    if (!file.open(name, rules)) return cannot_write(st, name, errno);
-    platform::BufferedOutput out(file.stream());
-    if (!write_program(st, out) || !out.flush()) return cannot_write(st, name, out.error());
+    if (!file.open(name, rules)) {
+        if (file.directory_refused()) return cannot_make_file(st, name, errno);
+        return cannot_write(st, name, errno);
+    }
+    if (!write_program(st, file.output())) return cannot_write(st, name, file.output().error());
     errno = 0;
     if (!file.commit()) return cannot_write(st, name, errno);
     return ExitStatus::done;

@@ -34,6 +34,9 @@ inline constexpr char utf16_source[] = "ERROR: %s is UTF-16 text, not ASCII\n";
 inline constexpr char cannot_read[] = "ERROR: cannot read %s\n";
 inline constexpr char cannot_write[] = "ERROR: cannot write %s\n";
 inline constexpr char written[] = "Datei: %s geschrieben \n";
+inline constexpr char version[] = "quillet %s\n";
+// What cannot_write names when the help or the version cannot be written.
+inline constexpr char standard_output[] = "standard output";
 
 }  // namespace quillet::msg
 

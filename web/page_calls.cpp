@@ -237,7 +237,8 @@ TypedOption typed_option(const char* text) {
 // The image as the converter left it: nothing when it made none, and not
 // the source when the image would have overwritten it.
 std::optional<std::vector<std::uint8_t>> written_image(const quillet::RunState& st) {
-    std::optional<std::string> path = quillet::platform::place_destination(st.wasaus);
+    std::optional<std::string> path =
+        quillet::platform::place_destination(st.wasaus_typed, st.wasaus);
     if (!path || quillet::platform::is_same_file(*path, st.wasein)) return std::nullopt;
     return quillet::platform::memory::read_file(*path);
 }
@@ -271,7 +272,7 @@ EMSCRIPTEN_KEEPALIVE int quillet_convert(const char* name, const std::uint8_t* s
     auto st = std::make_unique<quillet::RunState>(0, nullptr);
     Gathered messages;
     st->dest = messages.stream();
-    st->ein_puffer = name;
+    st->ein_puffer = st->ein_puffer_typed = name;
     quillet::upper_case(st->ein_puffer);
     quillet::derive_file_names(*st);
     result.name = st->wasaus;

@@ -826,45 +826,135 @@ TEST(Files, InPlaceKeepsThePermissionBitsAndTheLink) {
 
 // A file the user may not write: -o refuses it and changes nothing;
 // --in-place replaces it, as editors that write a file in place do, and it
-// stays read-only. The user is an ordinary one, for whom file modes count,
-// who owns the directory. For Windows the file is marked read-only, which
-// Wine shows for a file of mode 0444 whoever runs it.
-TEST(Files, ReadOnlyFile) {
+// stays read-only. A folder that takes no new file from the user (mode
+// 0555): -o and --in-place write the program over a file there that the
+// user may write, once it is whole; a new file there is refused with the
+// folder's name as typed, and a file the user may not write is refused. The
+// user is an ordinary one, for whom file modes count, who owns the folder
+// and its files. For Windows the file is marked read-only, which Wine shows
+// for a file of mode 0444 whoever runs it. Rows whose names end
+// in "as before" hold what does not change.
+TEST(Files, ReadOnlyFileOrFolder) {
     if (linux_facts() && ::geteuid() != 0) GTEST_SKIP() << "skipped: needs root";
+    const std::string old = "old program, a longer one than the new\n";
     struct ReadOnlyCase {
         const char* name;
         std::vector<std::string> args;
+        mode_t folder_mode;  // 0: the folder takes new files
+        mode_t file_mode;    // of PROG.BAS and NEW.BAS
+        e2e::ChildSetup setup;
         std::string err;
         int status;
         std::string program;   // PROG.BAS afterwards
         std::string existing;  // NEW.BAS afterwards
     } cases[] = {
-        {"output_refused",
+        {"-o over a read-only file refused, as before",
          {"-o", "NEW.BAS", "PROG.BAS"},
+         0,
+         0444,
+         {},
          "quillet-renum: NEW.BAS: cannot write: Permission denied\n",
          2,
          "5 GOTO 5\n",
-         "old program\n"},
-        {"in_place_replaces_it_as_before",
+         old},
+        {"--in-place replaces a read-only file, as before",
          {"--in-place", "PROG.BAS"},
+         0,
+         0444,
+         {},
          "",
          0,
          "10 GOTO 10\n",
-         "old program\n"},
+         old},
+        {"folder refusing, -o over a file there",
+         {"-o", "NEW.BAS", "PROG.BAS"},
+         0555,
+         0644,
+         {},
+         "",
+         0,
+         "5 GOTO 5\n",
+         "10 GOTO 10\n"},
+        {"folder refusing, --in-place",
+         {"--in-place", "PROG.BAS"},
+         0555,
+         0644,
+         {},
+         "",
+         0,
+         "10 GOTO 10\n",
+         old},
+        {"folder refusing, -o a new file",
+         {"-o", "rodir/X.BAS", "PROG.BAS"},
+         0555,
+         0644,
+         {},
+         "quillet-renum: rodir: cannot make a file here: Permission denied\n",
+         2,
+         "5 GOTO 5\n",
+         old},
+        {"folder refusing, -o a new file by a bare name",
+         {"-o", "X.BAS", "PROG.BAS"},
+         0555,
+         0644,
+         {},
+         "quillet-renum: .: cannot make a file here: Permission denied\n",
+         2,
+         "5 GOTO 5\n",
+         old},
+        {"folder refusing, -o over a file there beyond the size limit",
+         {"--start", "1000", "-o", "NEW.BAS", "PROG.BAS"},
+         0555,
+         0644,
+         e2e::size_limit(10),
+         "quillet-renum: NEW.BAS: cannot write: File too large\n",
+         2,
+         "5 GOTO 5\n",
+         old},
+        {"folder refusing, -o over a read-only file refused, as before",
+         {"-o", "NEW.BAS", "PROG.BAS"},
+         0555,
+         0444,
+         {},
+         "quillet-renum: NEW.BAS: cannot write: Permission denied\n",
+         2,
+         "5 GOTO 5\n",
+         old},
+        {"folder refusing, --in-place of a read-only file refused, as before",
+         {"--in-place", "PROG.BAS"},
+         0555,
+         0444,
+         {},
+         "quillet-renum: PROG.BAS: cannot write: Permission denied\n",
+         2,
+         "5 GOTO 5\n",
+         old},
     };
     for (const ReadOnlyCase& c : cases) {
+        if (!linux_facts() && c.folder_mode != 0) continue;
         SCOPED_TRACE(c.name);
         TempDir dir;
+        ASSERT_EQ(::mkdir((dir / "rodir").c_str(), 0555), 0);
         dir.write("PROG.BAS", "5 GOTO 5\n");
-        dir.write("NEW.BAS", "old program\n");
-        for (const char* name : {"PROG.BAS", "NEW.BAS"}) {
-            ASSERT_EQ(::chmod((dir / name).c_str(), 0444), 0);
-            if (linux_facts()) {
-                ASSERT_EQ(::chown((dir / name).c_str(), e2e::ordinary_user, 0), 0);
+        dir.write("NEW.BAS", old);
+        for (const char* name : {"PROG.BAS", "NEW.BAS", "rodir"}) {
+            if (std::string(name) != "rodir") {
+                ASSERT_EQ(::chmod((dir / name).c_str(), c.file_mode), 0);
             }
+            if (linux_facts()) e2e::give_to_ordinary_user(dir / name);
         }
-        Outcome run = linux_facts() ? renumberer.run_as_ordinary_user(c.args, dir.path())
-                                    : run_renum(c.args, dir.path());
+        Outcome run;
+        if (linux_facts()) {
+            e2e::CopyForOrdinaryUser copy(renumberer);
+            e2e::give_to_ordinary_user(dir.path());
+            if (c.folder_mode != 0) {
+                ASSERT_EQ(::chmod(dir.path().c_str(), c.folder_mode), 0);
+            }
+            run = e2e::run_program(copy.command(c.args), dir.path(), c.setup);
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        } else {
+            run = run_renum(c.args, dir.path());
+        }
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out, "");
@@ -872,8 +962,8 @@ TEST(Files, ReadOnlyFile) {
         EXPECT_EQ(dir.read("NEW.BAS"), c.existing);
         struct stat info;
         ASSERT_EQ(::stat((dir / "PROG.BAS").c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0222, 0u) << "PROG.BAS may be written";
-        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.BAS", "PROG.BAS"}));
+        EXPECT_EQ(info.st_mode & 0222, c.file_mode & 0222) << "PROG.BAS's mode changed";
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.BAS", "PROG.BAS", "rodir"}));
     }
 }
 
@@ -928,6 +1018,41 @@ TEST(Files, InterruptedRunRemovesItsNewFile) {
             EXPECT_EQ(dir.read("NEW.BAS"), old_output);
             EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.BAS", "PROG.BAS"}));
         }
+    }
+}
+
+// In a folder that takes no new file, ended by SIGINT, SIGTERM or SIGHUP at
+// many moments, among them just as the file begins to change: -o and
+// --in-place leave the old file whole or the new one whole, never a mix.
+TEST(ReadOnlyFolder, InterruptedAtAnyMomentLeavesAWholeFile) {
+    if (!linux_facts()) GTEST_SKIP() << "file modes and signals of Linux";
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run as another user through setpriv";
+    const std::string source = large_program();
+    const std::string old_output(3'000'000, 'Z');
+    e2e::CopyForOrdinaryUser copy(renumberer);
+    for (bool in_place : {false, true}) {
+        SCOPED_TRACE(in_place ? "--in-place" : "-o");
+        std::vector<std::string> args = {"--start", "2", "--step", "1"};
+        if (in_place) args.push_back("--in-place");
+        if (!in_place) args.insert(args.end(), {"-o", "NEW.BAS"});
+        args.push_back("PROG.BAS");
+        TempDir dir;
+        e2e::interrupt_runs(
+            [&] {
+                ::chmod(dir.path().c_str(), 0755);
+                dir.write("PROG.BAS", source);
+                dir.write("NEW.BAS", old_output);
+                for (const char* name : {"PROG.BAS", "NEW.BAS", "."})
+                    e2e::give_to_ordinary_user(dir / name);
+                ::chmod(dir.path().c_str(), 0555);
+                return e2e::start_program(copy.command(args), dir.path());
+            },
+            dir / (in_place ? "PROG.BAS" : "NEW.BAS"), in_place ? source : old_output, 12, 4,
+            [&] {
+                EXPECT_TRUE(in_place ? dir.read("NEW.BAS") == old_output
+                                     : dir.read("PROG.BAS") == source);
+                EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.BAS", "PROG.BAS"}));
+            });
     }
 }
 
