@@ -1,6 +1,7 @@
-// The language server: the editor's messages taken one after another, each
-// request answered from the analysis of its document, and the diagnostics
-// of a document sent again after every change.
+// The language server: the editor's messages taken one after another from
+// the transport, each request answered by its handler and each notification
+// handed to its own, with the session's rules around them (initialize
+// first and once, nothing after shutdown but exit).
 #pragma once
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "quillet-lsp/messages.h"
+#include "quillet-lsp/transport.h"
 
 #include <cctype>
 #include <string_view>
@@ -76,9 +76,11 @@ Incoming read_message(std::FILE* in) {
     return message;
 }
 
-bool write_message(platform::BufferedOutput& out, const std::string& body) {
-    out.put("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n");
-    out.put(body);
+bool write_message(platform::BufferedOutput& out, std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view part : parts) size += part.size();
+    out.put("Content-Length: " + std::to_string(size) + "\r\n\r\n");
+    for (std::string_view part : parts) out.put(part);
     return out.flush();
 }
 

@@ -1,4 +1,4 @@
-#include "quillet-lsp/messages.h"
+#include "quillet-lsp/transport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,38 @@
+// The transport: the messages of the protocol on a byte stream. Headers,
+// each ending in CR LF, an empty line, then a body of as many bytes as
+// Content-Length says. What a body holds is the next layer's business.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/buffered_output.h"
+
+namespace quillet::lsp {
+
+enum class Read {
+    message,     // `body` holds one
+    end,         // the stream ended between two messages
+    bad_header,  // no valid Content-Length, or the stream ended inside a message
+};
+
+struct Incoming {
+    Read read = Read::end;
+    std::string body;
+    std::string fault;  // bad_header: what is wrong, for standard error
+};
+
+/// Reads the next message from `in`.
+Incoming read_message(std::FILE* in);
+
+/// Writes one message whose body is `parts` one after another, and hands it
+/// on at once; false when the write failed, out.error() saying why.
+bool write_message(platform::BufferedOutput& out, std::initializer_list<std::string_view> parts);
+inline bool write_message(platform::BufferedOutput& out, std::string_view body) {
+    return write_message(out, {body});
+}
+
+}  // namespace quillet::lsp
