@@ -1,11 +1,16 @@
 #include "quillet-lsp/transport.h"
 
+#include <algorithm>
 #include <cctype>
-#include <string_view>
+#include <cstdint>
 
 namespace quillet::lsp {
 
 namespace {
+
+// The body is read in blocks of this many bytes, each only once the one
+// before it has arrived.
+constexpr std::size_t body_block_bytes = std::size_t{64} << 10;
 
 // A header line without its CR LF; false at the end of the stream.
 bool read_header_line(std::FILE* in, std::string& line, bool* started) {
@@ -21,6 +26,8 @@ bool read_header_line(std::FILE* in, std::string& line, bool* started) {
     return false;
 }
 
+// Whether the header line is the field `name` (given in lower case): the
+// whole name, in any case, and then its colon.
 bool names(std::string_view line, std::string_view name) {
     if (line.size() <= name.size() || line[name.size()] != ':') return false;
     for (std::size_t k = 0; k < name.size(); ++k) {
@@ -29,19 +36,36 @@ bool names(std::string_view line, std::string_view name) {
     return true;
 }
 
+enum class Length { number, no_number, too_large };
+
 // The value of a Content-Length header: digits, blanks around them allowed.
-bool length_of(std::string_view value, std::size_t* length) {
+Length length_of(std::string_view value, std::size_t* length) {
     std::size_t first = value.find_first_not_of(' ');
     std::size_t last = value.find_last_not_of(' ');
-    if (first == std::string_view::npos) return false;
+    if (first == std::string_view::npos) return Length::no_number;
     value = value.substr(first, last - first + 1);
-    if (value.size() > 9) return false;  // no message is a gigabyte
-    std::size_t n = 0;
+    std::uint64_t n = 0;
     for (char c : value) {
-        if (c < '0' || c > '9') return false;
-        n = n * 10 + static_cast<std::size_t>(c - '0');
+        if (c < '0' || c > '9') return Length::no_number;
+        // Once above the limit it stays there, however many digits follow.
+        if (n <= max_message_bytes) n = n * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    *length = n;
+    if (n > max_message_bytes) return Length::too_large;
+    *length = static_cast<std::size_t>(n);
+    return Length::number;
+}
+
+// Appends the body block by block, each as it arrives; false when the
+// stream ends first.
+bool read_body(std::FILE* in, std::size_t length, std::string& body) {
+    while (body.size() < length) {
+        std::size_t had = body.size();
+        std::size_t wanted = std::min(body_block_bytes, length - had);
+        body.resize(had + wanted);
+        std::size_t got = std::fread(body.data() + had, 1, wanted, in);
+        body.resize(had + got);
+        if (got < wanted) return false;
+    }
     return true;
 }
 
@@ -63,16 +87,21 @@ Incoming read_message(std::FILE* in) {
             return bad("the input ended inside a message's header");
         }
         if (line.empty()) break;
-        if (names(line, content_length)) {
-            if (!length_of(std::string_view(line).substr(content_length.size() + 1), &length))
+        if (!names(line, content_length)) continue;
+        switch (length_of(std::string_view(line).substr(content_length.size() + 1), &length)) {
+            case Length::number:
+                have_length = true;
+                break;
+            case Length::no_number:
                 return bad("a Content-Length that is no number: " + line);
-            have_length = true;
+            case Length::too_large:
+                return bad("a Content-Length above " + std::to_string(max_message_bytes) +
+                           " bytes: " + line);
         }
     }
     if (!have_length) return bad("a message without a Content-Length header");
-    Incoming message{Read::message, std::string(length, '\0'), {}};
-    if (length > 0 && std::fread(message.body.data(), 1, length, in) != length)
-        return bad("the input ended inside a message's body");
+    Incoming message{Read::message, {}, {}};
+    if (!read_body(in, length, message.body)) return bad("the input ended inside a message's body");
     return message;
 }
 

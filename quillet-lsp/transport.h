@@ -13,6 +13,10 @@
 
 namespace quillet::lsp {
 
+/// The longest body taken. A longer one is no program an editor sends, and
+/// a stream that announces one cannot be followed.
+inline constexpr std::size_t max_message_bytes = std::size_t{256} << 20;
+
 enum class Read {
     message,     // `body` holds one
     end,         // the stream ended between two messages
@@ -25,7 +29,8 @@ struct Incoming {
     std::string fault;  // bad_header: what is wrong, for standard error
 };
 
-/// Reads the next message from `in`.
+/// Reads the next message from `in`. Its body is taken as it arrives: a
+/// length the stream does not hold takes no memory ahead of its bytes.
 Incoming read_message(std::FILE* in);
 
 /// Writes one message whose body is `parts` one after another, and hands it

@@ -224,6 +224,14 @@ TEST(Protocol, MalformedMessages) {
     Served lost = serve(Session().start().raw("Content-Length: many\r\n\r\n{}").stop());
     EXPECT_EQ(lost.status, 1);
     EXPECT_NE(lost.err.find("cannot be followed"), std::string::npos) << lost.err;
+
+    // A length no message has is refused before any of its body is read.
+    Served huge = serve(Session().start().raw("Content-Length: 999999999\r\n\r\n{}").stop());
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_EQ(huge.err,
+              "quillet-lsp: a Content-Length above 268435456 bytes: Content-Length: 999999999; "
+              "the messages cannot be followed\n");
+    EXPECT_EQ(huge.messages.size(), 1u) << "only initialize is answered";
 }
 
 // The editor's columns: UTF-16 units unless it offers UTF-8. A character
