@@ -67,6 +67,8 @@ std::optional<NotNow> not_now(const LspState& st, const Message& m) {
     if (!st.initialized && m.method != "initialize")
         return NotNow{jsonrpc::server_not_initialized, "the server is not initialized"};
     if (st.shut_down) return NotNow{jsonrpc::invalid_request, "the server is shut down"};
+    if (st.initialized && m.method == "initialize")
+        return NotNow{jsonrpc::invalid_request, "the server is initialized already"};
     return std::nullopt;
 }
 

@@ -234,6 +234,33 @@ TEST(Protocol, MalformedMessages) {
     EXPECT_EQ(huge.messages.size(), 1u) << "only initialize is answered";
 }
 
+// The session's order: initialize once and first, then anything, then
+// shutdown, after which only exit is taken.
+TEST(Protocol, TheSessionsRules) {
+    Session session;
+    session.request(1, "textDocument/hover", at(0, 0))
+        .open(program)
+        .start()
+        .request(2, "initialize", {{"capabilities", json::object()}})
+        .request(3, "textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}})
+        .open(program)
+        .request(4, "shutdown")
+        .request(5, "textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}})
+        .open(program, "file:///work/AFTER.BAS")
+        .notify("exit");
+    Served s = serve(session);
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(s.answer(1)["error"]["code"], -32002);
+    EXPECT_EQ(s.answer(2)["error"]["code"], -32600) << "a second initialize";
+    EXPECT_EQ(s.answer(2)["error"]["message"], "the server is initialized already");
+    EXPECT_EQ(s.answer(3)["error"]["message"], "the document is not open")
+        << "the didOpen before initialize was dropped";
+    EXPECT_EQ(s.published().size(), 1u);
+    EXPECT_EQ(s.answer(4)["result"], nullptr);
+    EXPECT_EQ(s.answer(5)["error"]["code"], -32600);
+    EXPECT_TRUE(s.published("file:///work/AFTER.BAS").empty()) << "a didOpen after shutdown";
+}
+
 // The editor's columns: UTF-16 units unless it offers UTF-8. A character
 // above U+FFFF takes two UTF-16 units and four bytes.
 TEST(Protocol, PositionEncodings) {
