@@ -124,11 +124,24 @@ std::string definition(LspState& st, Field params) {
     return w.take();
 }
 
+// With the declaration asked for, the line the references name comes
+// first: where a target leads, or the line whose number is at the position.
 std::string references(LspState& st, Field params) {
     AtPosition at = at_position(st, params);
+    std::optional<Field> context = params.optional_member("context");
+    bool with_declaration = context && context->member("includeDeclaration").boolean();
+    std::vector<analysis::Span> spans;
+    if (with_declaration) {
+        std::optional<analysis::Span> line = at.doc.definition(at.place);
+        if (!line && at.doc.rename_range(at.place)) {
+            std::size_t own = at.place.line;
+            line = analysis::Span{{own, 0}, {own, at.doc.line(own).size()}};
+        }
+        if (line) spans.push_back(*line);
+    }
+    for (const analysis::Span& span : at.doc.references(at.place)) spans.push_back(span);
     JsonWriter w;
-    to_protocol::locations(w, columns(st, at.doc), from_protocol::uri(params),
-                           at.doc.references(at.place));
+    to_protocol::locations(w, columns(st, at.doc), from_protocol::uri(params), spans);
     return w.take();
 }
 

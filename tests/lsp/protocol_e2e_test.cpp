@@ -302,6 +302,44 @@ TEST(Protocol, IncrementalEditsGiveWhatAFreshTextGives) {
     EXPECT_EQ(described(after.back()), described(s.published(other)[0]));
 }
 
+// With the declaration asked for, the line the references name is the
+// first location, whether asked at its number or at a target of it.
+TEST(Protocol, ReferencesWithTheLineItself) {
+    auto asked = [](int line, int character, json context) {
+        json params = at(line, character);
+        if (!context.is_null()) params["context"] = std::move(context);
+        return params;
+    };
+    auto with = [](bool declaration) { return json{{"includeDeclaration", declaration}}; };
+    Session session;
+    session.start()
+        .open("10 GOTO 20\n20 GOTO 10\n30 GOSUB 20\n")
+        .request(1, "textDocument/references", asked(1, 0, with(true)))
+        .request(2, "textDocument/references", asked(1, 1, with(false)))
+        .request(3, "textDocument/references", asked(0, 9, with(true)))
+        .request(4, "textDocument/references", asked(2, 0, with(true)))
+        .request(5, "textDocument/references", asked(1, 0, nullptr))
+        .request(6, "textDocument/references", asked(1, 0, {{"includeDeclaration", "yes"}}))
+        .stop();
+    Served s = serve(session);
+    auto ranges = [&](int id) {
+        std::vector<json> list;
+        json locations = s.answer(id)["result"];
+        for (const json& location : locations) list.push_back(location["range"]);
+        return list;
+    };
+    const std::vector<json> targets = {range(0, 8, 0, 10), range(2, 9, 2, 11)};
+    std::vector<json> with_line = {range(1, 0, 1, 10)};
+    with_line.insert(with_line.end(), targets.begin(), targets.end());
+    EXPECT_EQ(ranges(1), with_line);
+    EXPECT_EQ(ranges(2), targets);
+    EXPECT_EQ(ranges(3), with_line) << "asked at a target";
+    EXPECT_EQ(ranges(4), std::vector<json>{range(2, 0, 2, 11)}) << "a line nothing names";
+    EXPECT_EQ(ranges(5), targets) << "no context";
+    EXPECT_EQ(s.answer(6)["error"]["code"], -32602);
+    EXPECT_EQ(s.answer(6)["error"]["message"], "params.context.includeDeclaration is no boolean");
+}
+
 TEST(Protocol, RenameAndItsRefusals) {
     Session session;
     session.start()
