@@ -41,7 +41,7 @@ std::string fault_of(const json& message) {
 
 }  // namespace
 
-std::variant<Message, Refused> read(const std::string& body) {
+std::variant<Message, Refused> read(std::string_view body) {
     json message = json::parse(body, nullptr, false);
     if (message.is_discarded()) return Refused{nullptr, parse_error, "the message is no JSON"};
     if (!message.is_object()) return Refused{nullptr, invalid_request, "the message is no object"};

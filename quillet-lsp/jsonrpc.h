@@ -40,7 +40,7 @@ struct Refused {
 };
 
 /// The body taken apart; its parameters are not looked into.
-std::variant<Message, Refused> read(const std::string& body);
+std::variant<Message, Refused> read(std::string_view body);
 
 /// Each writes one message; false when the write failed.
 bool answer(platform::BufferedOutput& out, const nlohmann::json& id, std::string_view result);

@@ -119,7 +119,7 @@ void dispatch(LspState& st, Message& m) {
 
 }  // namespace
 
-std::optional<ExitStatus> take_message(LspState& st, const std::string& body) {
+std::optional<ExitStatus> take_message(LspState& st, std::string_view body) {
     std::variant<Message, jsonrpc::Refused> read = jsonrpc::read(body);
     if (auto* refused = std::get_if<jsonrpc::Refused>(&read)) {
         jsonrpc::answer_error(st.out, refused->id, refused->code, refused->message);
@@ -140,7 +140,7 @@ ExitStatus serve(LspState& st) {
             std::fprintf(st.err, msg::lost_stream, incoming.fault.c_str());
             return ExitStatus::refused;
         }
-        if (std::optional<ExitStatus> end = take_message(st, incoming.body)) return *end;
+        if (std::optional<ExitStatus> end = take_message(st, incoming.body.text())) return *end;
         if (st.out.failed()) {
             std::fprintf(st.err, msg::cannot_write, std::strerror(st.out.error()));
             return ExitStatus::refused;

@@ -5,14 +5,14 @@
 #pragma once
 
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "quillet-lsp/lsp_state.h"
 
 namespace quillet::lsp {
 
 /// Takes one message's body; the status to end with once it was `exit`.
-std::optional<ExitStatus> take_message(LspState& st, const std::string& body);
+std::optional<ExitStatus> take_message(LspState& st, std::string_view body);
 
 /// Serves until the editor says exit, or the stream ends or cannot be
 /// followed.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 
 namespace quillet::lsp {
 
@@ -57,14 +60,10 @@ Length length_of(std::string_view value, std::size_t* length) {
 
 // Appends the body block by block, each as it arrives; false when the
 // stream ends first.
-bool read_body(std::FILE* in, std::size_t length, std::string& body) {
-    while (body.size() < length) {
-        std::size_t had = body.size();
-        std::size_t wanted = std::min(body_block_bytes, length - had);
-        body.resize(had + wanted);
-        std::size_t got = std::fread(body.data() + had, 1, wanted, in);
-        body.resize(had + got);
-        if (got < wanted) return false;
+bool read_body(std::FILE* in, std::size_t length, MessageBody& body) {
+    while (body.text().size() < length) {
+        std::size_t wanted = std::min(body_block_bytes, length - body.text().size());
+        if (body.read_more(in, wanted, length) < wanted) return false;
     }
     return true;
 }
@@ -74,6 +73,35 @@ Incoming bad(std::string fault) {
 }
 
 }  // namespace
+
+MessageBody::MessageBody(MessageBody&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      room_(std::exchange(other.room_, 0)) {}
+
+MessageBody& MessageBody::operator=(MessageBody&& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(room_, other.room_);
+    return *this;
+}
+
+MessageBody::~MessageBody() {
+    std::free(data_);
+}
+
+std::size_t MessageBody::read_more(std::FILE* in, std::size_t count, std::size_t length) {
+    if (room_ - size_ < count) {
+        std::size_t room = std::min(length, std::max(size_ + count, 2 * room_));
+        void* grown = std::realloc(data_, room);
+        if (grown == nullptr) throw std::bad_alloc();
+        data_ = static_cast<char*>(grown);
+        room_ = room;
+    }
+    std::size_t got = std::fread(data_ + size_, 1, count, in);
+    size_ += got;
+    return got;
+}
 
 Incoming read_message(std::FILE* in) {
     constexpr std::string_view content_length = "content-length";

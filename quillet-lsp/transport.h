@@ -23,9 +23,32 @@ enum class Read {
     bad_header,  // no valid Content-Length, or the stream ended inside a message
 };
 
+/// The bytes of a message's body, in room that grows as they arrive: twice
+/// as large at a time, never past the length its header gave. The room is
+/// grown by realloc, which can move a large block's pages in place of
+/// copying them into a new block and freeing the old one, after which the
+/// allocator keeps more memory for what the analysis of the message takes.
+class MessageBody {
+  public:
+    MessageBody() = default;
+    MessageBody(MessageBody&& other) noexcept;
+    MessageBody& operator=(MessageBody&& other) noexcept;
+    ~MessageBody();
+
+    std::string_view text() const { return {data_, size_}; }
+    /// Reads at most `count` bytes more from `in`, room for them made within
+    /// `length`; how many came.
+    std::size_t read_more(std::FILE* in, std::size_t count, std::size_t length);
+
+  private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t room_ = 0;
+};
+
 struct Incoming {
     Read read = Read::end;
-    std::string body;
+    MessageBody body;
     std::string fault;  // bad_header: what is wrong, for standard error
 };
 

@@ -44,7 +44,7 @@ Served serve(const std::vector<json>& bodies) {
     st->out.flush();
     std::rewind(out);
     for (Incoming m; (m = read_message(out)).read == Read::message;)
-        served.messages.push_back(json::parse(m.body));
+        served.messages.push_back(json::parse(m.body.text()));
     std::fclose(out);
     return served;
 }

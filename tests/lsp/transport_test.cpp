@@ -77,7 +77,8 @@ TEST(Messages, AreReadByTheirLength) {
         std::FILE* in = stream_of(c.bytes);
         std::vector<std::string> bodies;
         Incoming incoming;
-        while ((incoming = read_message(in)).read == Read::message) bodies.push_back(incoming.body);
+        while ((incoming = read_message(in)).read == Read::message)
+            bodies.emplace_back(incoming.body.text());
         EXPECT_EQ(bodies, c.bodies) << c.name;
         EXPECT_EQ(incoming.read, c.last) << c.name;
         EXPECT_EQ(incoming.fault.empty(), c.last != Read::bad_header) << c.name;
