@@ -260,7 +260,7 @@ Span DocumentState::line_span(std::size_t line) const {
 
 // The renumbering is quillet-renum's own, run on the text as it reads a
 // file; its new numbers come back as edits of the text.
-const Renumbering& DocumentState::renumber(const RenumberOptions& options) {
+const Renumbering& DocumentState::renumber(const RenumberOptions& options) const {
     auto [at, added] = renumberings.try_emplace(options);
     if (!added) return at->second;
     auto st = std::make_unique<renum::RenumState>(0, nullptr);
