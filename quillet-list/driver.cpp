@@ -6,6 +6,7 @@
 
 #include "line_conversion/line_messages.h"
 #include "platform/console.h"
+#include "platform/image_window.h"
 #include "quillet-list/arguments.h"
 #include "quillet-list/dump.h"
 #include "quillet-list/image_check.h"
@@ -17,6 +18,7 @@ namespace quillet::list {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
+using platform::ImageWindow;
 
 // Nobody reads the output any more: the run ends without another word, as
 // SIGPIPE ends it where the system has one.
