@@ -2,7 +2,8 @@
 // what a read takes, the ones no line of a program can hold, and the upper
 // case it makes of letters outside strings and remarks; and what the first
 // bytes of a source say of it: a byte-order mark to pass over, or UTF-16
-// text, which no line of it can be read as.
+// text, which no line of it can be read as; and how much of a source a
+// program holds at the most.
 #pragma once
 
 #include <array>
@@ -43,6 +44,12 @@ constexpr char ascii_upper(char c) {
 
 /// What editors on a PC put before the text of a UTF-8 file; no part of it.
 inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
+
+/// The most of a source that a program holding it in memory whole takes:
+/// far more than any program, whose 65279 lines of 255 characters are some
+/// 17 MB, and a limit to what an endless input can make it hold.
+inline constexpr std::size_t max_held_source_mib = 256;
+inline constexpr std::size_t max_held_source_bytes = max_held_source_mib << 20;
 
 /// What a text file holds but for its line ends: a character that UTF-16
 /// text gives as one byte of its two, beside a zero byte.

@@ -58,7 +58,12 @@ bool read_failed(const ListState& st, Bytes ahead) {
 }
 
 ExitStatus cannot_read(ListState& st) {
-    std::fprintf(st.err, msg::cannot_read, st.image_name.c_str(), st.image.error_text().c_str());
+    if (st.image.reads_standard_input()) {
+        std::fprintf(st.err, msg::cannot_read_standard_input, st.image.error_text().c_str());
+    } else {
+        std::fprintf(st.err, msg::cannot_read, st.image_name.c_str(),
+                     st.image.error_text().c_str());
+    }
     return ExitStatus::trouble;
 }
 
@@ -87,13 +92,7 @@ ExitStatus report_fault(ListState& st, ImageWindow& window, const Step& step) {
 }
 
 ExitStatus open_image(ListState& st) {
-    if (st.image_name == "-") {
-        st.image.open_standard_input();
-        return ExitStatus::sound;
-    }
-    if (st.image.open(st.image_name)) return ExitStatus::sound;
-    std::fprintf(st.err, msg::cannot_read, st.image_name.c_str(), st.image.error_text().c_str());
-    return ExitStatus::trouble;
+    return st.image.open_named(st.image_name) ? ExitStatus::sound : cannot_read(st);
 }
 
 }  // namespace

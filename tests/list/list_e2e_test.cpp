@@ -38,12 +38,6 @@ Outcome run_shell(const std::string& args, const std::string& dir) {
     return lister.run_in_shell(args, dir);
 }
 
-// What the C library says of a directory opened as a file: Linux has a word
-// for it, Windows denies the access (EACCES).
-std::string directory_refusal() {
-    return lister.is_windows() ? "Permission denied" : "Is a directory";
-}
-
 std::string read_file(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;
@@ -357,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"directory",
                      {"."},
                      "",
-                     "quillet-list: .: cannot read: " + directory_refusal() + "\n",
+                     "quillet-list: .: cannot read: Is a directory\n",
                      2},
         ArgumentCase{"name_after_double_dash", {"--", "-dash.img"}, "    5\n", "", 0},
         ArgumentCase{"dash_name_is_an_option",
