@@ -99,6 +99,9 @@ ExitStatus open_image(ListState& st) {
 
 ExitStatus list_image(ListState& st) {
     ImageWindow window(st.image);
+    // An image that cannot be read at all (a directory on standard input,
+    // say) gives no table, not even its heading.
+    if (read_failed(st, window.ahead())) return cannot_read(st);
     if (st.mode == Mode::dump) st.out.put(dump_heading());
     for (;;) {
         Bytes ahead = window.ahead();
