@@ -53,6 +53,10 @@ inline constexpr char to_below_from[] = "quillet-renum: --to %u is below --from 
 
 // Files.
 inline constexpr char cannot_read[] = "quillet-renum: %s: cannot read: %s\n";
+inline constexpr char cannot_read_standard_input[] =
+    "quillet-renum: cannot read standard input: %s\n";
+inline constexpr char too_large[] =
+    "quillet-renum: %s: larger than %zu MiB, more than any program\n";
 inline constexpr char cannot_write[] = "quillet-renum: %s: cannot write: %s\n";
 inline constexpr char cannot_make_file[] = "quillet-renum: %s: cannot make a file here: %s\n";
 inline constexpr char cannot_write_output[] = "quillet-renum: cannot write the output: %s\n";
@@ -81,6 +85,9 @@ inline constexpr char start_not_above_kept[] =
     "line %u keeps its number, and --start %u is not above it";
 inline constexpr char not_below_kept[] =
     "line %u would become %u, not below line %u, which keeps its number";
+// New numbers of another length move the bytes that tell UTF-16 text.
+inline constexpr char becomes_utf16[] =
+    "the renumbered text would read as UTF-16, which quillet refuses";
 
 // What is reported about a reference, after "quillet-renum: FILE:N: line L: QUOTE: ".
 inline constexpr char line_missing[] = "there is no line %.*s";
