@@ -237,9 +237,10 @@ ChildSetup address_space_limit(unsigned long long bytes) {
     };
 }
 
+// Started again when Wine failed to start it, as every program under test is.
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,
                       const ChildSetup& setup) {
-    return run_program(converter().command(args), dir, setup);
+    return converter().run(args, dir, setup);
 }
 
 Outcome run_program(const std::vector<std::string>& argv, const std::string& dir,
