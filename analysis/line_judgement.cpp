@@ -130,9 +130,11 @@ void judge_line(std::string_view text, LineScan& scan, std::vector<Abbreviation>
     judged.findings = std::move(findings);
     if (holds_only_blanks(text)) return;
     // A line longer than quillet reads is refused before its number is
-    // looked at; its number is still what its first characters say.
-    bool too_long = text.size() > max_line_chars;
-    scan.scan(too_long ? text.substr(0, max_line_chars) : text);
+    // looked at, unless it is one that is skipped at any length; its number
+    // is still what its first characters say.
+    bool long_line = text.size() > max_line_chars;
+    bool too_long = long_line && !skipped_at_any_length(text);
+    scan.scan(long_line ? text.substr(0, max_line_chars) : text);
     const LineResult& r = scan.result();
     judged.digits_begin = place(scan.digits_begin());
     judged.digits_end = place(scan.digits_end());

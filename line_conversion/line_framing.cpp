@@ -48,8 +48,12 @@ void load_line(LineState& st, std::string_view text) {
 
 // Listings of the machine right-align their numbers, so blanks and tabs in
 // front of the digits are no reason to drop a line.
+bool is_indent(char c) {
+    return c == ' ' || c == '\t';
+}
+
 void skip_indent(LineState& st) {
-    while (st.line_buffer[st.cursor] == ' ' || st.line_buffer[st.cursor] == '\t') ++st.cursor;
+    while (is_indent(st.line_buffer[st.cursor])) ++st.cursor;
 }
 
 void take_line_number(LineState& st) {
@@ -141,6 +145,31 @@ void finish_line(LineState& st, bool tokenized, LineResult& result) {
     }
     result.outcome = LineOutcome::record;
     result.record = std::span<const std::uint8_t>(st.out_line.data(), st.i_out_line);
+}
+
+void LongLine::take(std::string_view piece) {
+    std::size_t at = 0;
+    for (; at < piece.size() && (lead_ == Lead::indent || lead_ == Lead::digits); ++at) {
+        char c = piece[at];
+        if (lead_ == Lead::indent && is_indent(c)) continue;
+        if (!is_digit(c)) {
+            lead_ = Lead::other;
+        } else if (c != '0') {
+            lead_ = Lead::number;
+        } else {
+            lead_ = Lead::digits;
+            saw_digits_ = true;
+        }
+    }
+    // What came before `at` was blanks, tabs and digits: no zero byte.
+    if (lead_ == Lead::other && !zero_byte_)
+        zero_byte_ = std::memchr(piece.data(), '\0', piece.size()) != nullptr;
+}
+
+bool skipped_at_any_length(std::string_view line) {
+    LongLine long_line;
+    long_line.take(line);
+    return long_line.skipped();
 }
 
 // A skipped line stops its scan past the blanks and tabs before where its

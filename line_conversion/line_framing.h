@@ -45,6 +45,34 @@ enum class LineRead {
     goes_on,  // more of the same line follows the text
 };
 
+/// What comes of a line longer than max_line_chars, told from its pieces as
+/// they are read: a line that holds a zero byte, with no line number before
+/// the first one, is skipped whatever its length, as the zero bytes are that
+/// some transfer programs pad a file with; any other is refused as too long.
+/// The number is read as convert_line reads it: blanks and tabs before its
+/// digits, and the number 0 is none.
+class LongLine {
+  public:
+    /// Takes the next piece of the line.
+    void take(std::string_view piece);
+    /// A line number came first: the line is refused, whatever follows.
+    bool numbered() const { return lead_ == Lead::number; }
+    /// A zero byte came first: the line is skipped.
+    bool skipped() const { return zero_byte_; }
+    /// Skipped with digits where its number would be, all of them zeros: a
+    /// line numbered 0, not one without a number.
+    bool numbered_zero() const { return skipped() && saw_digits_; }
+
+  private:
+    enum class Lead : std::uint8_t { indent, digits, number, other };
+    Lead lead_ = Lead::indent;  // how far the line is read where its number would be
+    bool saw_digits_ = false;
+    bool zero_byte_ = false;
+};
+
+/// True when a line, given whole, is one LongLine skips at any length.
+bool skipped_at_any_length(std::string_view line);
+
 /// True when the line `result` tells of was skipped for having no line
 /// number while it holds more than blanks and tabs: a line quillet leaves
 /// out, where an empty or a blank one is no line at all. Asked of `st` as

@@ -53,6 +53,10 @@ inline constexpr char to_below_from[] = "quillet-renum: --to %u is below --from 
 
 // Files.
 inline constexpr char cannot_read[] = "quillet-renum: %s: cannot read: %s\n";
+inline constexpr char cannot_read_standard_input[] =
+    "quillet-renum: cannot read standard input: %s\n";
+inline constexpr char too_large[] =
+    "quillet-renum: %s: larger than %zu MiB, more than any program\n";
 inline constexpr char cannot_write[] = "quillet-renum: %s: cannot write: %s\n";
 inline constexpr char cannot_write_output[] = "quillet-renum: cannot write the output: %s\n";
 inline constexpr char utf16_source[] = "UTF-16 text, not ASCII";

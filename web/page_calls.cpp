@@ -136,6 +136,7 @@ enum class ConvertOutcome : std::uint32_t {
     record,      // a line more than a record holds, tokenized
     zero_byte,   // a zero byte in a line
     utf16,       // the source is UTF-16 text
+    image,       // the source is a program image
     file,        // a file could not be read or written, or the image would be the source
 };
 
@@ -161,6 +162,7 @@ ConvertOutcome line_error_outcome(quillet::LineOutcome refused) {
 ConvertOutcome convert_outcome(const quillet::RunState& st, quillet::ExitStatus status) {
     if (status == quillet::ExitStatus::done) return ConvertOutcome::converted;
     if (st.utf16_source) return ConvertOutcome::utf16;
+    if (st.image_source) return ConvertOutcome::image;
     if (status != quillet::ExitStatus::line_error) return ConvertOutcome::file;
     return line_error_outcome(st.loop.failed.outcome);
 }
@@ -191,6 +193,7 @@ std::vector<std::uint8_t> packed_outcome(const quillet::RunState& st, quillet::E
             break;
         case ConvertOutcome::converted:
         case ConvertOutcome::utf16:
+        case ConvertOutcome::image:
         case ConvertOutcome::file:
             break;
     }

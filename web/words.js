@@ -35,6 +35,9 @@ export function conversionWords(outcome, sourceName, imageName, image) {
             return stopped(`Stopped at line ${outcome.line}: it holds a zero byte.`);
         case 'utf16':
             return {text: `Not converted: ${sourceName} is UTF-16 text. Save it as ASCII or UTF-8.`, failed: true};
+        case 'image':
+            return {text: `Not converted: ${sourceName} is a program image already. ` +
+                'List it under "List and check an image".', failed: true};
         default:
             return {text: 'Not converted: quillet could not read or write a file; its message is below.',
                     failed: true};

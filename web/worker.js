@@ -14,7 +14,7 @@ const textDecoder = new TextDecoder();
 // In the order of the module's enums: analysis::Severity, the ways a
 // conversion ends, and the renumberer's options.
 const severities = ['error', 'warning', 'information'];
-const outcomeKinds = ['converted', 'not-rising', 'too-high', 'too-long', 'record', 'zero-byte', 'utf16', 'file'];
+const outcomeKinds = ['converted', 'not-rising', 'too-high', 'too-long', 'record', 'zero-byte', 'utf16', 'image', 'file'];
 const renumOptions = ['start', 'step', 'from', 'to'];
 const noNumber = 0xFFFFFFFF;
 

@@ -590,6 +590,15 @@ const conversions = [
      source: Buffer.from('\uFEFF10 A\n', 'utf16le').swap16(), expect: {status: 5, says: 'is UTF-16 text, not ASCII'}},
     {title: 'UTF-16 text opened in the editor stays byte for byte', name: 'wide.bas', how: 'editor',
      source: Buffer.from('10 A\n', 'utf16le')},
+    {title: 'UTF-16 text without a mark, its first character not ASCII', name: 'wide.bas',
+     source: Buffer.from('\u30A2\n10 A\n', 'utf16le'), expect: {status: 5, says: 'is UTF-16 text, not ASCII'}},
+    {title: 'zero padding of any length is skipped', name: 'padded.bas',
+     source: Buffer.concat([latin1('10 A\n'), Buffer.alloc(300)]),
+     expect: {status: 0, says: 'Datei: PADDED.IMG', lists: '   10 A\n'}},
+    {title: 'a program image is refused', name: 'game.bas',
+     source: fromHex('00 0A 0A F0 97 22 48 45 4C 4C 4F 22 0D 00 14 05 F1 92 31 30 0D FF'),
+     expect: {status: 5, says: 'ERROR: GAME.BAS is a program image, not BASIC text',
+              words: 'Not converted: game.bas is a program image already. List it under "List and check an image".'}},
 ];
 
 // The records of `10 PRINT "HELLO"` and `20 GOTO 10`, as quillet writes them.
