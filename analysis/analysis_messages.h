@@ -26,11 +26,11 @@ inline constexpr std::string_view utf16_code = "utf16";
 
 // Their messages: the fixed ones whole, the others in the pieces around
 // what each line fills in, and the limits from their named constants.
-inline constexpr char line_order[] = "line number %s is not above %s, the line before it";
-inline constexpr char line_range[] = "line number %s is above %u";
+inline constexpr char line_order[] = "line number %.*s is not above %.*s, the line before it";
+inline constexpr char line_range[] = "line number %.*s is above %u";
 inline constexpr char line_too_long[] = "the line is %llu characters long; quillet reads %llu";
-inline constexpr char record_too_long[] = "line %s is more than %llu bytes tokenized";
-inline constexpr char zero_byte[] = "a zero byte in line %s";
+inline constexpr char record_too_long[] = "line %.*s is more than %llu bytes tokenized";
+inline constexpr char zero_byte[] = "a zero byte in line %.*s";
 inline constexpr std::string_view unnumbered = "no line number: quillet leaves this line out";
 inline constexpr std::string_view numbered_zero = "line number 0: quillet leaves this line out";
 inline constexpr char missing_line[] = "there is no line %s";

@@ -27,16 +27,6 @@ inline constexpr char zero_byte[] = "ERROR: Linenumber:, %u holds a zero byte\n"
 
 }  // namespace msg
 
-/// What a program says of a refused line: a text for each way a line is
-/// refused, made from what the line's result tells.
-struct LineErrorTexts {
-    std::string (*not_rising)(unsigned number, unsigned previous);
-    std::string (*above_range)(std::string_view digits);
-    std::string (*line_too_long)(unsigned previous);  // the number of the line before, or 0
-    std::string (*record_too_long)(unsigned number);
-    std::string (*zero_byte)(unsigned number);
-};
-
 /// `before`, the decimal digits of `number` and `after`, made when the
 /// program is compiled: a limit named once, written into a text that is no
 /// printf format.
