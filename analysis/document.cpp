@@ -160,7 +160,8 @@ std::string LineDiagnostics::missing_line(const Finding& f) const {
         }
         digits = significant_digits(digits);
     }
-    return format_message(msg::missing_line, digits.c_str());
+    return format_message(quillet::msg::missing_line, static_cast<int>(digits.size()),
+                          digits.data());
 }
 
 void LineDiagnostics::finding(const Finding& f) {
@@ -257,7 +258,8 @@ std::vector<Diagnostic> Document::diagnostics() const {
     const DocumentState& s = *state_;
     std::vector<Diagnostic> out;
     if (s.utf16) {
-        out.push_back({{}, Severity::error, msg::utf16_code, std::string(msg::utf16)});
+        out.push_back(
+            {{}, Severity::error, msg::utf16_code, std::string(quillet::msg::utf16_text)});
         return out;
     }
     std::optional<std::size_t> before;

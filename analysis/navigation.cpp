@@ -102,7 +102,8 @@ std::string target_hover(const DocumentState& s, const AtPlace& what) {
     }
     std::string number =
         f.number != 0 ? std::to_string(f.number) : std::string(significant_digits(digits));
-    return format_message(msg::missing_line, number.c_str());
+    return format_message(quillet::msg::missing_line, static_cast<int>(number.size()),
+                          number.data());
 }
 
 std::optional<std::string> keyword_hover(const LineScan& scan, std::size_t byte) {

@@ -1,6 +1,7 @@
-// The texts of the line errors, and the formatter that fills them in. The
-// texts are the program's interface: their spelling, blanks and line ends
-// are relied on by users' scripts, so they stay exactly as they are.
+// The texts of the line errors, the texts more than one program says, and
+// the formatter that fills them in. The texts are the programs' interface:
+// their spelling, blanks and line ends are relied on by users' scripts, so
+// they stay exactly as they are.
 #pragma once
 
 #include <array>
@@ -24,6 +25,10 @@ inline constexpr char record_too_long[] =
 inline constexpr char line_too_long[] =
     "ERROR: line after Linenumber:, %u longer than %u characters\n";
 inline constexpr char zero_byte[] = "ERROR: Linenumber:, %u holds a zero byte\n";
+
+// What more than one program says, in the same words.
+inline constexpr char utf16_text[] = "UTF-16 text, not ASCII";
+inline constexpr char missing_line[] = "there is no line %.*s";  // the digits of the number
 
 }  // namespace msg
 

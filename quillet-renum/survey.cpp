@@ -132,7 +132,7 @@ ExitStatus refuse(RenumState& st, unsigned long long text_line, const char* form
 ExitStatus survey_source(RenumState& st) {
     auto text = std::make_unique<platform::TextReader>();
     text->attach(st.source);
-    if (text->starts_as_utf16()) return refuse(st, 0, "%s", msg::utf16_source);
+    if (text->starts_as_utf16()) return refuse(st, 0, "%s", quillet::msg::utf16_text);
     LoopResult loop = convert_lines(
         *text, st.line,
         [&st](const SourceLine& read, const LineResult& r) {
