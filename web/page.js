@@ -5,7 +5,7 @@
 import {createEditor, drawColouring, drawProblems, replaceText} from './editor.js';
 import {Result, copyText, saveFile} from './results.js';
 import {byteOfColumn, columnOfByte, fitsForm, newProgram, openBytes, pieceBytes, savedBytes} from './text_bytes.js';
-import {conversionWords, listingWords, renumberWords} from './words.js';
+import {listingWords, renumberWords} from './words.js';
 
 // The largest image whose table is made: 64 KB, more than the machine can
 // hold, already gives a table of some megabytes.
@@ -300,7 +300,7 @@ function convertBytes(round, name, bytes) {
     ask({kind: 'convert', name}, bytes, (message) => {
         if (round !== rounds.convert) return;
         if (message.kind === 'converted') {
-            drawConversion(result, name, message);
+            drawConversion(result, message);
             if (!message.bytes) result.finish();
         } else {
             result.showListing(message.name, message.bytes, openInEditor, byId('convert-state'));
@@ -309,15 +309,19 @@ function convertBytes(round, name, bytes) {
     });
 }
 
-function drawConversion(result, sourceName, message) {
-    const words = conversionWords(message.outcome, sourceName, message.name, message.bytes);
-    result.say(words.text, words.failed);
+// The worker's words for the run, and what it counted: the records the
+// image took, the lines left out, and the line of the text the run stopped at.
+function drawConversion(result, message) {
+    const {words, records, leftOut, stoppedAt} = message.outcome;
+    const failed = message.status !== 0;
+    result.say(words, failed);
+    Object.assign(result.element.dataset, {records, leftOut}, stoppedAt === null ? {} : {stoppedAt});
     if (message.bytes) {
-        const label = words.failed ? 'Save the partial image ' + message.name : 'Save ' + message.name;
+        const label = failed ? 'Save the partial image ' + message.name : 'Save ' + message.name;
         result.addAction(label, () => saveFile(message.name, message.bytes));
         result.showHex(message.bytes);
     }
-    result.showMessages('What quillet says', message.messages, words.failed);
+    result.showMessages('What quillet says', message.messages, failed);
 }
 
 function listBytes(round, name, bytes) {

@@ -29,6 +29,7 @@
 #include "quillet/command_line.h"
 #include "quillet/driver.h"
 #include "quillet/file_names.h"
+#include "web/page_words.h"
 
 namespace {
 
@@ -127,83 +128,18 @@ std::vector<std::uint8_t> packed_problems(const quillet::analysis::Document& doc
     return packed.take();
 }
 
-// How a conversion ended, in the order the worker names them.
-enum class ConvertOutcome : std::uint32_t {
-    converted,   // every line converted, the image complete
-    not_rising,  // a line's number is not above the highest before it
-    too_high,    // a line's number is above max_line_number
-    too_long,    // a line longer than max_line_chars
-    record,      // a line more than a record holds, tokenized
-    zero_byte,   // a zero byte in a line
-    utf16,       // the source is UTF-16 text
-    image,       // the source is a program image
-    file,        // a file could not be read or written, or the image would be the source
-};
-
-ConvertOutcome line_error_outcome(quillet::LineOutcome refused) {
-    switch (refused) {
-        case quillet::LineOutcome::not_rising:
-            return ConvertOutcome::not_rising;
-        case quillet::LineOutcome::above_range:
-            return ConvertOutcome::too_high;
-        case quillet::LineOutcome::line_too_long:
-            return ConvertOutcome::too_long;
-        case quillet::LineOutcome::record_too_long:
-            return ConvertOutcome::record;
-        case quillet::LineOutcome::zero_byte:
-            return ConvertOutcome::zero_byte;
-        case quillet::LineOutcome::skipped:
-        case quillet::LineOutcome::record:
-            break;
-    }
-    return ConvertOutcome::file;
-}
-
-ConvertOutcome convert_outcome(const quillet::RunState& st, quillet::ExitStatus status) {
-    if (status == quillet::ExitStatus::done) return ConvertOutcome::converted;
-    if (st.utf16_source) return ConvertOutcome::utf16;
-    if (st.image_source) return ConvertOutcome::image;
-    if (status != quillet::ExitStatus::line_error) return ConvertOutcome::file;
-    return line_error_outcome(st.loop.failed.outcome);
-}
-
-// The outcome, the number of the line refused and of the line before it
-// (Packed::none where the outcome names none), the lines the loop counted,
-// and the digits of a number above the range as written.
-std::vector<std::uint8_t> packed_outcome(const quillet::RunState& st, quillet::ExitStatus status) {
-    ConvertOutcome outcome = convert_outcome(st, status);
-    const quillet::LineResult& failed = st.loop.failed;
-    std::uint32_t line = Packed::none;
-    std::uint32_t before = Packed::none;
-    std::string_view digits;
-    switch (outcome) {
-        case ConvertOutcome::not_rising:
-            line = failed.number;
-            before = failed.previous;
-            break;
-        case ConvertOutcome::too_high:
-            digits = failed.digits;
-            break;
-        case ConvertOutcome::too_long:
-            if (failed.previous != 0) before = failed.previous;
-            break;
-        case ConvertOutcome::record:
-        case ConvertOutcome::zero_byte:
-            line = failed.number;
-            break;
-        case ConvertOutcome::converted:
-        case ConvertOutcome::utf16:
-        case ConvertOutcome::image:
-        case ConvertOutcome::file:
-            break;
-    }
+// How a conversion ended: the page's sentence for it, the lines whose
+// record the image took, the lines left out for want of a number, and the
+// line of the text where a refused line stopped the run (Packed::none when
+// none did).
+std::vector<std::uint8_t> packed_outcome(const quillet::RunState& st, quillet::ExitStatus status,
+                                         std::string_view source_name, std::size_t image_size) {
     Packed packed;
-    packed.number(static_cast<std::uint32_t>(outcome));
-    packed.number(line);
-    packed.number(before);
+    packed.text(quillet::page::conversion_words(st, status, source_name, image_size));
     packed.number(st.loop.records);
     packed.number(st.loop.unnumbered);
-    packed.text(digits);
+    bool stopped = status == quillet::ExitStatus::line_error;
+    packed.number(stopped ? st.loop.at.text_line : Packed::none);
     return packed.take();
 }
 
@@ -278,13 +214,13 @@ EMSCRIPTEN_KEEPALIVE int quillet_convert(const char* name, const std::uint8_t* s
     quillet::upper_case(st->ein_puffer);
     quillet::derive_file_names(*st);
     result.name = st->wasaus;
-    if (!quillet::platform::memory::enter_empty_folder(work_folder) ||
-        !quillet::platform::memory::put_file(st->wasein, {source, size}))
-        return static_cast<int>(quillet::ExitStatus::file_error);
-    quillet::ExitStatus status = quillet::convert_named_files(*st);
+    quillet::ExitStatus status = quillet::ExitStatus::file_error;
+    if (quillet::platform::memory::enter_empty_folder(work_folder) &&
+        quillet::platform::memory::put_file(st->wasein, {source, size}))
+        status = quillet::convert_named_files(*st);
     result.messages = messages.take();
     result.bytes = written_image(*st);
-    result.outcome = packed_outcome(*st, status);
+    result.outcome = packed_outcome(*st, status, name, result.bytes ? result.bytes->size() : 0);
     return static_cast<int>(status);
 }
 

@@ -1,48 +1,7 @@
-// What came of a run, in words, above the programs' own messages. A result
-// that did not give the whole file says so first, in words, not by colour.
-
-const highestLineNumber = 65279;
-const longestLine = 255;
-const longestRecord = 252;
-
-const plural = (count, one, more) => `${count} ${count === 1 ? one : more}`;
-const partialImage = ' The image holds the lines before it and no end marker.';
-
-/// The conversion's outcome as the worker tells it.
-export function conversionWords(outcome, sourceName, imageName, image) {
-    const stopped = (text) => ({text: text + partialImage, failed: true});
-    switch (outcome.kind) {
-        case 'converted': {
-            let text = `Converted ${plural(outcome.lines, 'line', 'lines')} into ${imageName}, ` +
-                `${plural(image.length, 'byte', 'bytes')}.`;
-            if (outcome.unnumbered > 0) {
-                text += ` ${plural(outcome.unnumbered, 'line', 'lines')} without a line number ` +
-                    `${outcome.unnumbered === 1 ? 'was' : 'were'} left out.`;
-            }
-            return {text, failed: false};
-        }
-        case 'not-rising':
-            return stopped(`Stopped at line ${outcome.line}: its number is not above ${outcome.before}.`);
-        case 'too-high':
-            return stopped(`Stopped at line ${outcome.line}: its number is above ${highestLineNumber}.`);
-        case 'too-long':
-            return stopped(outcome.before === null
-                ? `Stopped at the first line: it is longer than ${longestLine} characters.`
-                : `Stopped after line ${outcome.before}: the next line is longer than ${longestLine} characters.`);
-        case 'record':
-            return stopped(`Stopped at line ${outcome.line}: it is more than ${longestRecord} bytes tokenized.`);
-        case 'zero-byte':
-            return stopped(`Stopped at line ${outcome.line}: it holds a zero byte.`);
-        case 'utf16':
-            return {text: `Not converted: ${sourceName} is UTF-16 text. Save it as ASCII or UTF-8.`, failed: true};
-        case 'image':
-            return {text: `Not converted: ${sourceName} is a program image already. ` +
-                'List it under "List and check an image".', failed: true};
-        default:
-            return {text: 'Not converted: quillet could not read or write a file; its message is below.',
-                    failed: true};
-    }
-}
+// What came of listing or renumbering, in words, above the programs' own
+// messages. A result that did not give the whole file says so first, in
+// words, not by colour. A conversion's words come from the worker, made
+// beside the converter.
 
 /// The lister's exit status in words.
 export function listingWords(status, imageName) {

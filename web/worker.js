@@ -9,12 +9,13 @@
 const quilletModule = createQuilletModule();
 const part = {messages: 0, name: 1, bytes: 2, outcome: 3};
 const textEncoder = new TextEncoder();
+// What the module says in its own words, and the names it is given, are
+// UTF-8.
 const textDecoder = new TextDecoder();
 
-// In the order of the module's enums: analysis::Severity, the ways a
-// conversion ends, and the renumberer's options.
+// In the order of the module's enums: analysis::Severity and the
+// renumberer's options.
 const severities = ['error', 'warning', 'information'];
-const outcomeKinds = ['converted', 'not-rising', 'too-high', 'too-long', 'record', 'zero-byte', 'utf16', 'image', 'file'];
 const renumOptions = ['start', 'step', 'from', 'to'];
 const noNumber = 0xFFFFFFFF;
 
@@ -88,18 +89,16 @@ function post(message, bytes) {
     postMessage(message, bytes.filter((b) => b !== null).map((b) => b.buffer));
 }
 
-// How a conversion ended, as the converter's run left it.
+// How a conversion ended, as the converter's run left it: the page's words
+// for it, the lines the image took and those left out for want of a
+// number, and the line of the text a refused line stopped it at.
 function outcomeOf(packed) {
     const r = new Unpacker(packed);
-    const given = (n) => (n === noNumber ? null : n);
-    const kind = outcomeKinds[r.number()];
-    const line = given(r.number());
-    const before = given(r.number());
-    const lines = r.number();
-    const unnumbered = r.number();
-    // A number above the range as written: it may have any number of digits.
-    const digits = latin1(r.text());
-    return {kind, line: kind === 'too-high' ? digits : line, before, lines, unnumbered};
+    const words = textDecoder.decode(r.text());
+    const records = r.number();
+    const leftOut = r.number();
+    const stoppedAt = r.number();
+    return {words, records, leftOut, stoppedAt: stoppedAt === noNumber ? null : stoppedAt};
 }
 
 // A source: first what quillet says and writes, then the image listed.
