@@ -1,32 +1,17 @@
 // The page's worker: the converter, the lister and the renumberer, compiled
 // to WebAssembly (createQuilletModule, just before this script), run here,
-// off the page's thread. It moves bytes in and out of the module and posts what came out.
-// It also holds the editor's text as one document of the language server's
-// analysis, edited as the editor is, and answers with its diagnostics, the
-// parts of its lines and its layout.
-'use strict';
+// off the page's thread. It moves bytes in and out of the module and posts
+// what came out. It also holds the editor's text as one document of the
+// language server's analysis, edited as the editor is, and answers with its
+// diagnostics, the parts of its lines and its layout.
+import {noNumber, parts as part, renumOptions, severities} from 'quillet-shared';
+import {latin1Text} from './text_bytes.js';
 
 const quilletModule = createQuilletModule();
-const part = {messages: 0, name: 1, bytes: 2, outcome: 3};
 const textEncoder = new TextEncoder();
 // What the module says in its own words, and the names it is given, are
 // UTF-8.
 const textDecoder = new TextDecoder();
-
-// In the order of the module's enums: analysis::Severity and the
-// renumberer's options.
-const severities = ['error', 'warning', 'information'];
-const renumOptions = ['start', 'step', 'from', 'to'];
-const noNumber = 0xFFFFFFFF;
-
-// Each byte as the character of the same code: a program's text may hold
-// any byte, and none of them may become the replacement character.
-function latin1(bytes) {
-    let text = '';
-    for (let at = 0; at < bytes.length; at += 8192)
-        text += String.fromCharCode.apply(null, bytes.subarray(at, at + 8192));
-    return text;
-}
 
 // Reads back what the module packed: numbers of four bytes, the lowest
 // first, and texts as their length and then their bytes.
@@ -127,14 +112,14 @@ function optionProblems(quillet, words) {
     if (quillet._quillet_renum_options(...words) === 0) return [];
     const r = new Unpacker(resultPart(quillet, part.bytes));
     const problems = [];
-    while (r.more()) problems.push({option: renumOptions[r.number()], message: latin1(r.text())});
+    while (r.more()) problems.push({option: renumOptions[r.number()].name, message: textDecoder.decode(r.text())});
     return problems;
 }
 
 // A source renumbered, or only checked: the options go in as the text typed
 // (empty when not given), each judged first; nothing runs when one is wrong.
 function renumber(quillet, job) {
-    const typed = [job.start, job.step, job.from, job.to].map((w) => (w === undefined ? '' : String(w)));
+    const typed = renumOptions.map(({name}) => (job[name] === undefined ? '' : String(job[name])));
     const words = typed.map((w) => copyIn(quillet, textEncoder.encode(w + '\0')));
     try {
         const problems = optionProblems(quillet, words);
@@ -169,8 +154,8 @@ function postProblems(quillet) {
         const from = r.place();
         const to = r.place();
         const severity = severities[r.number()];
-        const code = latin1(r.text());
-        problems.push({from, to, severity, code, message: latin1(r.text())});
+        const code = latin1Text(r.text());
+        problems.push({from, to, severity, code, message: latin1Text(r.text())});
     }
     postMessage({kind: 'problems', doc: held.doc, version: held.version, problems});
 }
