@@ -109,7 +109,8 @@ function openAnalysis() {
     analysis.version = 0;
     markVersion();
     const bytes = programBytes();
-    worker.postMessage({kind: 'open', doc: analysis.doc, version: 0, bytes}, [bytes.buffer]);
+    worker.postMessage({kind: 'open', doc: analysis.doc, version: 0, encoding: form.encoding, bytes},
+                       [bytes.buffer]);
     askColouring();
 }
 

@@ -136,7 +136,7 @@ function renumber(quillet, job) {
 
 // ---- the editor's document --------------------------------------------------
 
-let held = null;  // {doc, version} of the document the module holds
+let held = null;  // {doc, version, decode} of the document the module holds
 
 function holds(job) {
     return held !== null && job.doc === held.doc;
@@ -144,6 +144,12 @@ function holds(job) {
 
 function asBytes(bytes) {
     return bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+}
+
+// What the analysis says quotes the document's own bytes (a label, say), so
+// it is read as the editor reads the text: as UTF-8, or a byte a character.
+function decoderOf(encoding) {
+    return encoding === 'utf-8' ? (bytes) => textDecoder.decode(bytes) : latin1Text;
 }
 
 function postProblems(quillet) {
@@ -154,8 +160,8 @@ function postProblems(quillet) {
         const from = r.place();
         const to = r.place();
         const severity = severities[r.number()];
-        const code = latin1Text(r.text());
-        problems.push({from, to, severity, code, message: latin1Text(r.text())});
+        const code = held.decode(r.text());
+        problems.push({from, to, severity, code, message: held.decode(r.text())});
     }
     postMessage({kind: 'problems', doc: held.doc, version: held.version, problems});
 }
@@ -167,7 +173,7 @@ function openDocument(quillet, job) {
     const at = quillet._quillet_document_text(bytes.length);
     quillet.HEAPU8.set(bytes, at);
     quillet._quillet_open();
-    held = {doc: job.doc, version: job.version};
+    held = {doc: job.doc, version: job.version, decode: decoderOf(job.encoding)};
     postProblems(quillet);
 }
 
