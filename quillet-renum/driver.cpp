@@ -140,6 +140,8 @@ ExitStatus renumber(RenumState& st) {
     number_lines(st);
     if (st.mode != Mode::check) {
         if (ExitStatus s = check_new_numbers(st); s != ExitStatus::done) return s;
+        if (starts_as_utf16(renumbered_start(st, utf16_sample_bytes)))
+            return refuse(st, 0, "%s", msg::becomes_utf16);
     }
     st.marks.rewind();
     return ExitStatus::done;

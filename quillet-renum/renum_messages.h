@@ -83,6 +83,9 @@ inline constexpr char start_not_above_kept[] =
     "line %u keeps its number, and --start %u is not above it";
 inline constexpr char not_below_kept[] =
     "line %u would become %u, not below line %u, which keeps its number";
+// New numbers of another length move the bytes that tell UTF-16 text.
+inline constexpr char becomes_utf16[] =
+    "the renumbered text would read as UTF-16, which quillet refuses";
 
 // What is reported about a reference, after "quillet-renum: FILE:N: line L: QUOTE: "
 // (or the line library's missing_line).

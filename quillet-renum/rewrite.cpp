@@ -127,6 +127,28 @@ bool NewNumbers::next(NewNumber& number) {
     return false;
 }
 
+std::string renumbered_start(RenumState& st, std::size_t count) {
+    std::string start;
+    // The source's bytes from `from` up to `to`, as far as `count` reaches.
+    auto copy = [&](std::uint64_t from, std::uint64_t to) {
+        std::uint64_t room = count - std::min<std::uint64_t>(count, start.size());
+        start.append(reinterpret_cast<const char*>(st.source.data()) + from,
+                     static_cast<std::size_t>(std::min(to, from + room) - from));
+    };
+    st.marks.rewind();
+    std::uint64_t done = 0;
+    NewNumbers numbers(st, false);
+    for (NewNumber n; start.size() < count && numbers.next(n);) {
+        copy(done, n.offset);
+        start += Decimal(n.number);
+        done = n.offset + n.length;
+    }
+    copy(done, st.source.size());
+    st.marks.rewind();
+    start.resize(std::min(start.size(), count));
+    return start;
+}
+
 bool write_program(RenumState& st, platform::BufferedOutput& out) {
     Splice splice(st.source, out);
     NewNumbers numbers(st, true);

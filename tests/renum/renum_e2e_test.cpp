@@ -291,6 +291,15 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          at(2, "the line after line 10 is longer than 255 characters"),
                          1},
+                    // New digits move the bytes that tell UTF-16 text: line 8
+                    // and one zero byte of padding are four bytes as line 10.
+                    Case{"renumbered_text_would_read_as_utf16",
+                         "8\n\0"s,
+                         {},
+                         "",
+                         "quillet-renum: PROG.BAS: the renumbered text would read as UTF-16, "
+                         "which quillet refuses\n",
+                         1},
                     Case{"first_line_over_255_characters",
                          "1" + std::string(255, ' ') + "\n",
                          {},
