@@ -1,9 +1,9 @@
 // Writes the JavaScript module of what the page's scripts share with
 // quillet's C++: the parts of a result, the number that stands for none,
-// the analysis's severities and kinds of token, the programs' exit statuses
-// and the renumberer's options. Built with the page and run when it is
-// built, so that the scripts never type a number or a name of the C++ again
-// and a reordered enum reorders the module with it.
+// the UTF-8 byte-order mark, the analysis's severities and kinds of token, the programs' exit
+// statuses and the renumberer's options. Built with the page and run when it is built, so that the
+// scripts never type a number or a name of the C++ again and a reordered enum reorders the module
+// with it.
 //   make_shared_module FILE
 #include <cstdio>
 #include <string>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/document.h"
+#include "line_conversion/source_text.h"
 #include "quillet-list/exit_status.h"
 #include "quillet-renum/exit_status.h"
 #include "quillet/exit_status.h"
@@ -160,6 +161,13 @@ class Module {
         std::fprintf(out_, "export const %s = %llu;\n", name, value);
     }
 
+    void bytes(const char* name, std::string_view bytes) {
+        std::string list;
+        for (char c : bytes)
+            list += (list.empty() ? "" : ", ") + std::to_string(static_cast<unsigned char>(c));
+        std::fprintf(out_, "export const %s = [%s];\n", name, list.c_str());
+    }
+
     void renum_options() {
         std::fprintf(out_, "export const renumOptions = [\n");
         for (const quillet::page::RenumOptionText& option : quillet::page::renum_options) {
@@ -189,6 +197,7 @@ int main(int argc, char** argv) {
     Module module(out);
     module.numbers<Part>("parts");
     module.number("noNumber", quillet::page::no_number);
+    module.bytes("byteOrderMark", quillet::utf8_byte_order_mark);
     bool dense = module.names<Severity>("severities") && module.names<TokenKind>("tokenKinds");
     module.numbers<quillet::ExitStatus>("convertStatus");
     module.numbers<quillet::list::ExitStatus>("listStatus");
