@@ -1,8 +1,10 @@
 // What the page's C++ and its JavaScript share: the parts of a result, the
 // number that stands for none, and the renumberer's options as the page
-// offers them. make_shared_module writes all of it, with the analysis's
-// kinds and the programs' exit statuses, into the module the page's
-// scripts import, so that none of it is typed a second time.
+// offers them. make_shared_module writes the numbers, and each option's
+// name, label and placeholder, with the analysis's kinds and the programs'
+// exit statuses, into the module the page's scripts import, so that none of
+// it is typed a second time; what is wrong with an option the C++ says
+// itself.
 #pragma once
 
 #include <array>
