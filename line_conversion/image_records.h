@@ -43,19 +43,33 @@ struct RecordCheck {
 /// would be the end marker, so no record can have one.
 RecordCheck check_record(std::span<const std::uint8_t> ahead, unsigned previous_line);
 
+/// True for the bytes of a plain text line and its end: printable ASCII,
+/// tab, line feed and carriage return.
+constexpr bool is_plain_text_byte(std::uint8_t byte) {
+    return (byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
 /// True when what `window` holds reads as a program image: one record at
 /// least, every one sound, and after the last either the end marker as the
-/// last byte or nothing more (an image broken off). The window gives the
-/// bytes not yet taken, at least check_lookahead of them unless the input
-/// ends first (`ahead()`), and passes over the first of them (`take(n)`).
+/// last byte or nothing more (an image broken off). A text with bare CR
+/// line ends can have the shape of records (`10 PRINT "..."` of 34
+/// characters has 32 as its third byte and a CR 32 bytes on), so an image
+/// broken off counts only when some byte of it is none a plain text holds:
+/// a header byte below 32, a keyword's code. The window gives the bytes not
+/// yet taken, at least check_lookahead of them unless the input ends first
+/// (`ahead()`), and passes over the first of them (`take(n)`).
 template <typename Window>
 bool reads_as_image(Window& window) {
     unsigned previous_line = 0;
+    bool only_plain_text = true;
     for (;;) {
         std::span<const std::uint8_t> ahead = window.ahead();
-        if (ahead.empty() || ahead[0] == end_marker) return previous_line != 0 && ahead.size() <= 1;
+        if (ahead.empty()) return previous_line != 0 && !only_plain_text;
+        if (ahead[0] == end_marker) return previous_line != 0 && ahead.size() == 1;
         RecordCheck record = check_record(ahead, previous_line);
         if (record.fault != RecordFault::none) return false;
+        for (std::uint8_t byte : ahead.first(record.size))
+            only_plain_text = only_plain_text && is_plain_text_byte(byte);
         previous_line = record.line;
         window.take(record.size);
     }

@@ -612,6 +612,9 @@ TEST(Opening, ImageSourceIsRefused) {
     const std::string above_255 = "01 2C 06 F0 97 22 41 22 0D 01 90 06 F1 92 33 30 30 0D";
     const std::string refused = "ERROR: GAME.IMG is a program image, not BASIC text\n";
     const std::string converted = written_line("OUT.IMG");
+    // 34 characters and a CR: a line number of 0x3130, a length byte of 32
+    // and a CR where that length puts a record's terminator.
+    const std::string bare_cr_line = "10 PRINT \"" + std::string(23, 'A') + "\"\r";
     struct Case {
         const char* name;
         std::string image;  // hex
@@ -649,6 +652,12 @@ TEST(Opening, ImageSourceIsRefused) {
          converted,
          0,
          "FF"},
+        {"text with a bare CR, shaped like a record broken off",
+         to_hex(bare_cr_line),
+         {"game.img", "out"},
+         converted,
+         0,
+         to_hex(hex("00 0A 1C F0 97 22") + std::string(23, 'A') + hex("22 0D FF"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
