@@ -66,8 +66,11 @@ function run(quillet, call, name, bytes, ...more) {
     }
 }
 
+// An image listed, with the page's sentence for how the listing ended.
 function list(quillet, name, image, dump) {
-    return run(quillet, quillet._quillet_list, name, image, dump ? 1 : 0);
+    const listed = run(quillet, quillet._quillet_list, name, image, dump ? 1 : 0);
+    const outcome = new Unpacker(resultPart(quillet, part.outcome));
+    return {...listed, outcome: textDecoder.decode(outcome.text())};
 }
 
 function post(message, bytes) {
