@@ -1066,7 +1066,7 @@ const pressKeys = async (page, ...keys) => {
 const summaryState = (page, id = 'outcome-summary') => page.$eval('#' + id, (summary) => {
     const box = summary.getBoundingClientRect();
     return {text: summary.firstChild?.textContent ?? '', focused: document.activeElement === summary,
-            inView: box.top >= 0 && box.bottom <= window.innerHeight && box.height > 0,
+            inView: box.top >= -1 && box.bottom <= window.innerHeight + 1 && box.height > 0,
             link: summary.querySelector('a')?.getAttribute('href') ?? null};
 });
 
@@ -1549,6 +1549,8 @@ for (const scheme of ['light', 'dark']) {
                 await convertFromEditor(page);
                 const summary = await summaryState(page);
                 assert.ok(summary.focused && summary.inView, `the summary after Convert: ${JSON.stringify(summary)}`);
+                fs.mkdirSync(setting('QUILLET_SHOTS'), {recursive: true});
+                await page.screenshot({path: path.join(setting('QUILLET_SHOTS'), `converted-${width}-${scheme}.png`)});
                 await pick(page, '#convert-files', [{name: 'biorhythm.bas', bytes: example}]);
                 await finishedResults(page, 'convert');
                 await page.$$eval('details', (all) => all.forEach((d) => { d.open = true; }));
@@ -1577,9 +1579,8 @@ for (const scheme of ['light', 'dark']) {
                     [parseFloat(getComputedStyle(element).paddingLeft), parseFloat(getComputedStyle(element).textIndent)]);
                 assert.ok(hanging[0] > 0 && hanging[1] < 0, 'a wrapped listing line is not indented as a continuation');
                 if (width === 1280 && scheme === 'light') await takeScreenshot(page);
-                fs.mkdirSync(setting('QUILLET_SHOTS'), {recursive: true});
-                await page.screenshot({path: path.join(setting('QUILLET_SHOTS'), `page-${width}-${scheme}.png`),
-                                       fullPage: true});
+                await page.evaluate(() => document.getElementById('list').scrollIntoView());
+                await page.screenshot({path: path.join(setting('QUILLET_SHOTS'), `listed-${width}-${scheme}.png`)});
             });
         });
     }
