@@ -48,6 +48,8 @@ const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
 async function openPage() {
     const page = await browser.newPage();
     await page.setViewport({width: 1280, height: 900});
+    // The page asks before a file replaces the text an earlier page kept.
+    page.on('dialog', (dialog) => dialog.accept());
     await page.goto(pageUrl);
     await page.waitForSelector('body[data-ready]', {timeout: 60000});
     return page;

@@ -7,8 +7,8 @@
 // quillet-list, quillet-renum and quillet-lsp for Linux), QUILLET_MAKE_PROGRAMS (the benchmark's program
 // generator), QUILLET_EXAMPLES, QUILLET_TEST_DATA, QUILLET_TEST_PACKAGES (the
 // folder npm installed puppeteer-core into), QUILLET_CHROMIUM, QUILLET_SCREENSHOT
-// (the README's picture, taken anew), QUILLET_SHOTS (a folder for the whole
-// page at each width, to be looked at).
+// (the README's picture, taken anew), QUILLET_SHOTS (a folder for pictures of
+// the page at each width and scheme, to be looked at).
 import {after, afterEach, before, beforeEach, describe, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {spawn, spawnSync} from 'node:child_process';
@@ -245,7 +245,8 @@ async function openPage(url, viewport = {width: 1000, height: 900},
 // The example a first visit shows, cleared by its button; the focus is
 // left nowhere, as on a page just opened.
 async function clearExample(page) {
-    if (await page.$eval('#example-note', (note) => note.hidden)) return;
+    const note = await page.$('#example-note');
+    if (!note || await note.evaluate((element) => element.hidden)) return;
     await page.click('#clear-example');
     await problemsUpToDate(page);
     await page.evaluate(() => document.activeElement?.blur());
