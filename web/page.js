@@ -82,8 +82,10 @@ function receive(message) {
 
 const analysis = {doc: 0, version: 0};
 let shownLines = {first: 0, last: 1};
-// An edit of more lines than this goes to the worker as the whole text,
-// which it judges in one pass: Format and its Undo change every line.
+// An edit that changes more than this many characters, or this many places,
+// goes to the worker as the whole text, which it judges in one pass:
+// Format, its Undo, a paste of a program.
+const mostCharactersSent = 1 << 16;
 const mostEditsSent = 64;
 
 const view = createEditor({
@@ -141,10 +143,14 @@ function placeOf(state, position) {
     return {line: line.number - 1, byte: byteOfColumn(line.text, position - line.from, formOf(state))};
 }
 
-function changeCount(update) {
+function isLarge(update) {
     let count = 0;
-    update.changes.iterChanges(() => { ++count; });
-    return count;
+    let characters = 0;
+    update.changes.iterChanges((fromA, toA, fromB, toB) => {
+        ++count;
+        characters += toA - fromA + toB - fromB;
+    });
+    return count > mostEditsSent || characters > mostCharactersSent;
 }
 
 // After each change of the text or of its file: the worker judges it, the
@@ -152,7 +158,7 @@ function changeCount(update) {
 // of date, and the work is kept.
 function changed(update) {
     const formChanged = formOf(update.startState) !== formOf(update.state);
-    if (formChanged || changeCount(update) > mostEditsSent) openAnalysis();
+    if (formChanged || isLarge(update)) openAnalysis();
     else sendChanges(update);
     if (formChanged) showForm();
     if (update.docChanged) markResultsStale();
@@ -320,28 +326,41 @@ byId('clear-example').addEventListener('click', () => {
     view.focus();
 });
 
-// The layout comes as one edit a line that changes, applied as one change
-// of the text that Undo takes back.
+// The layout comes as one edit a line that changes. They are applied as one
+// change of the whole text that Undo takes back: the editor takes it in one
+// pass, as it takes an opened file, where it would move each mark and place
+// drawn through every edit of many.
 function applyFormatting(message) {
     if (!isCurrent(message)) {
         say(byId('program-state'), pageTexts.formatLate, true);
         return;
     }
-    const doc = view.state.doc;
-    const decode = form().encoding === 'utf-8' ? (bytes) => textDecoder.decode(bytes) : latin1Text;
-    const changes = message.edits.map((edit) => ({
-        from: positionOf(doc, edit.from, false),
-        to: positionOf(doc, edit.to, true),
-        insert: decode(edit.bytes),
-    }));
-    if (changes.length === 0) {
+    if (message.edits.length === 0) {
         say(byId('program-state'), pageTexts.formatNothing, false);
         return;
     }
-    view.dispatch({changes});
-    const lines = changes.length === 1 ? '1 line' : `${changes.length} lines`;
+    view.dispatch({changes: [spanOfEdits(view.state.doc, message.edits)]});
+    const lines = message.edits.length === 1 ? '1 line' : `${message.edits.length} lines`;
     say(byId('program-state'), filled(pageTexts.formatDone, lines), false);
     formatSaid = true;
+}
+
+// The edits, at the editor's positions and in the order of the text, as
+// one change of the whole text: the text between them kept, each edit's
+// text put in.
+function spanOfEdits(doc, edits) {
+    const decode = form().encoding === 'utf-8' ? (bytes) => textDecoder.decode(bytes) : latin1Text;
+    const placed = edits.map((edit) => ({from: positionOf(doc, edit.from, false), to: positionOf(doc, edit.to, true),
+                                         insert: decode(edit.bytes)}))
+        .sort((a, b) => a.from - b.from);
+    const pieces = [];
+    let at = 0;
+    for (const edit of placed) {
+        pieces.push(doc.sliceString(at, edit.from), edit.insert);
+        at = edit.to;
+    }
+    pieces.push(doc.sliceString(at));
+    return {from: 0, to: doc.length, insert: pieces.join('')};
 }
 let formatSaid = false;  // the program's state tells of the last Format
 const textDecoder = new TextDecoder();

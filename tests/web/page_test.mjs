@@ -866,6 +866,29 @@ describe('formatting', () => {
     }
 });
 
+describe('formatting many lines', () => {
+    let opened;
+    before(async () => { opened = await openPage(servedUrl); });
+    after(async () => checkPage(opened));
+    test('is one change that Undo takes back, judged as a fresh reading of the laid-out text', async () => {
+        const {page} = opened;
+        const source = Array.from({length: 300}, (_, i) => `${10 + i} FORI=1TO3:NEXTI:GOTO ${i % 7 ? 10 : 9999}`)
+            .join('\n') + '\n';
+        await openInEditor(page, 'MANY.BAS', latin1(source));
+        await page.click('#format-go');
+        await page.waitForFunction(() => /Laid out 300 lines/.test(document.getElementById('program-state').textContent));
+        await problemsUpToDate(page);
+        const expected = await hostFormat(source);
+        const saved = (await savedProgram(page)).bytes;
+        assert.equal(saved.toString('latin1'), expected);
+        assert.deepEqual(await problemsListed(page), inOrderOfWeight(hostCheck('MANY.BAS', saved)).slice(0, 200));
+        await page.focus('.cm-content');
+        await pressKeys(page, 'Control', 'KeyZ');
+        await problemsUpToDate(page);
+        assert.equal((await savedProgram(page)).bytes.toString('latin1'), source, 'one Undo takes the layout back');
+    });
+});
+
 // ---- working the page: results, files, options, copying ---------------------
 
 describe('the page as its user works it', () => {
