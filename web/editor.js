@@ -104,6 +104,8 @@ export function createEditor({parent, labelledBy, text, form, accepts, changed, 
                                                  autocorrect: 'off', autocapitalize: 'off', tabindex: '0'}),
                 EditorState.transactionFilter.of((transaction) => (accepts(transaction) ? transaction : [])),
                 lintGutter(),
+                // What the analysis offers beyond problems and colours (its
+                // completion, its hover texts) comes in as extensions here.
                 colouring,
                 scheme.of(EditorView.darkTheme.of(darkScheme.matches)),
                 watchViewport,

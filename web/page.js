@@ -339,19 +339,19 @@ function applyFormatting(message) {
         say(byId('program-state'), pageTexts.formatNothing, false);
         return;
     }
-    view.dispatch({changes: [spanOfEdits(view.state.doc, message.edits)]});
+    view.dispatch({changes: [spanOfEdits(view.state.doc, message.edits, message.bytes)]});
     const lines = message.edits.length === 1 ? '1 line' : `${message.edits.length} lines`;
     say(byId('program-state'), filled(pageTexts.formatDone, lines), false);
     formatSaid = true;
 }
 
-// The edits, at the editor's positions and in the order of the text, as
-// one change of the whole text: the text between them kept, each edit's
-// text put in.
-function spanOfEdits(doc, edits) {
+// The edits (their texts in `bytes`), at the editor's positions and in the
+// order of the text, as one change of the whole text: the text between
+// them kept, each edit's text put in.
+function spanOfEdits(doc, edits, bytes) {
     const decode = form().encoding === 'utf-8' ? (bytes) => textDecoder.decode(bytes) : latin1Text;
     const placed = edits.map((edit) => ({from: positionOf(doc, edit.from, false), to: positionOf(doc, edit.to, true),
-                                         insert: decode(edit.bytes)}))
+                                         insert: decode(bytes.subarray(edit.start, edit.end))}))
         .sort((a, b) => a.from - b.from);
     const pieces = [];
     let at = 0;

@@ -57,6 +57,8 @@ std::string converted_words(const RunState& st, std::string_view source_name,
     }
     std::string words = format_message(converted, counted(st.loop.records, "line", "lines").c_str(),
                                        st.wasaus.c_str(), bytes_counted(image_size).c_str());
+    // The numbered lines a Ctrl-Z left unread are worded after these, from
+    // the analysis's count of them.
     if (std::uint64_t unnumbered = st.loop.unnumbered; unnumbered > 0) {
         words += format_message(left_out, counted(unnumbered, "line", "lines").c_str(),
                                 unnumbered == 1 ? "was" : "were");

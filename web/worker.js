@@ -206,17 +206,21 @@ function documentTokens(quillet, job) {
                 [tokens.buffer]);
 }
 
+// The layout's edits: each one's span and where its new text lies in
+// `bytes`, one buffer for all of them, however many they are.
 function formatDocument(quillet, job) {
     if (!holds(job)) return;
     quillet._quillet_format();
-    const r = new Unpacker(resultPart(quillet, part.bytes));
+    const packed = resultPart(quillet, part.bytes);
+    const r = new Unpacker(packed);
     const edits = [];
     while (r.more()) {
         const from = r.place();
         const to = r.place();
-        edits.push({from, to, bytes: r.text().slice()});
+        const text = r.text();
+        edits.push({from, to, start: text.byteOffset, end: text.byteOffset + text.length});
     }
-    post({kind: 'formatted', doc: held.doc, version: held.version, edits}, edits.map((e) => e.bytes));
+    postMessage({kind: 'formatted', doc: held.doc, version: held.version, edits, bytes: packed}, [packed.buffer]);
 }
 
 // A first run over a small program and its image makes the browser compile

@@ -1124,8 +1124,7 @@ describe('a result belongs to its text, and a file\'s identity to the editor\'s 
                 await renumberOnPage(page);
             }],
         ]) {
-            if (title === 'typing') await act();
-            else await act();
+            await act();
             await problemsUpToDate(page);
             const scope = resultScope('convert');
             assert.equal(await text(page, `${scope} .stale-note`), 'The text changed since this result; Convert again.',
