@@ -2,8 +2,11 @@
 // a user would: its first paint opened from disk; on a 16 KB program, each
 // keystroke until the problems under the editor are up to date, and the
 // longest task of the page's own thread meanwhile; on the largest program,
-// each keystroke until the editor has painted it. Figures, not pass or fail:
-// each is printed beside the aim it is held to.
+// each keystroke until the editor has painted it; Format on programs of
+// 160 KB, 1.6 MB and the largest, from the press until the problems of the
+// laid-out text are shown, the largest held to twice the time it took to
+// open. Figures, not pass or fail: each is printed beside the aim it is held
+// to.
 //
 //   node bench/page.mjs PAGE PROGRAMS [PACKAGES]
 //
@@ -45,6 +48,8 @@ const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
 async function openPage() {
     const page = await browser.newPage();
     await page.setViewport({width: 1280, height: 900});
+    // The page asks before a file replaces the text an earlier page kept.
+    page.on('dialog', (dialog) => dialog.accept());
     await page.goto(pageUrl);
     await page.waitForSelector('body[data-ready]', {timeout: 60000});
     return page;
@@ -125,6 +130,39 @@ async function typeAndWatch(page, until) {
     return {waits, longest};
 }
 
+// Opens a program and returns the time from the file picked to its
+// problems shown.
+async function timedOpen(page, file) {
+    const started = performance.now();
+    await openProgram(page, file);
+    return performance.now() - started;
+}
+
+// Presses Format and returns the time until the problems of the laid-out
+// text are shown.
+async function timedFormat(page) {
+    const before = await page.$eval('#editor', (element) => element.dataset.version);
+    const started = performance.now();
+    await page.click('#format-go');
+    await page.waitForFunction((was) => {
+        const version = document.getElementById('editor').dataset.version;
+        return version !== was && document.getElementById('problems').dataset.version === version;
+    }, {timeout: 600000, polling: 50}, before);
+    return performance.now() - started;
+}
+
+async function formatFigures() {
+    for (const name of ['size_160k.bas', 'size_1600k.bas']) {
+        const page = await openPage();
+        const file = path.join(programs, name);
+        const opened = await timedOpen(page, file);
+        const formatted = await timedFormat(page);
+        console.log(`${name}, ${fs.statSync(file).size} bytes: opened and judged in ${opened.toFixed(0)} ms, ` +
+                    `formatted and judged in ${formatted.toFixed(0)} ms`);
+        await page.close();
+    }
+}
+
 try {
     figure('first contentful paint, opened from disk', await firstPaint(), 'ms', 'under 300 ms');
 
@@ -138,15 +176,18 @@ try {
     figure('  longest task of the page\'s thread (0: none of 50 ms or more)', typed.longest, 'ms', 'under 50 ms');
     await page.close();
 
+    await formatFigures();
+
     const large = await openPage();
     const largest = path.join(programs, 'largest.bas');
-    const opened = performance.now();
-    await openProgram(large, largest);
-    console.log(`largest.bas, ${fs.statSync(largest).size} bytes: opened and judged in ` +
-                `${(performance.now() - opened).toFixed(0)} ms`);
+    const opened = await timedOpen(large, largest);
+    console.log(`largest.bas, ${fs.statSync(largest).size} bytes: opened and judged in ${opened.toFixed(0)} ms`);
     const answered = await typeAndWatch(large, 'painted');
     figure('  keystroke to the editor\'s answer, median', median(answered.waits), 'ms', 'within 100 ms');
     figure('  keystroke to the editor\'s answer, slowest', Math.max(...answered.waits), 'ms', 'within 100 ms');
+    const formatted = await timedFormat(large);
+    figure('  Format, from the press to the problems shown', formatted, 'ms',
+           `within ${(2 * opened).toFixed(0)} ms, twice the time to open it`);
     await large.close();
 } finally {
     await browser.close();

@@ -1,11 +1,13 @@
 // The program's editor: CodeMirror, with the analysis's colouring and
 // problems drawn on it. What a line is, and what is wrong with it, is
 // decided in the worker by quillet's own code; this module only draws it
-// at the editor's columns.
-import {EditorState, StateEffect, StateField} from '@codemirror/state';
+// at the editor's columns. The file the text belongs to (its name, how its
+// bytes are read and written) is part of the editor's state, so that Undo
+// and Redo take it back and forth with the text.
+import {Compartment, EditorState, Prec, StateEffect, StateField, Transaction} from '@codemirror/state';
 import {Decoration, EditorView, drawSelection, highlightSpecialChars, keymap, lineNumbers} from '@codemirror/view';
-import {defaultKeymap, history, historyKeymap, isolateHistory} from '@codemirror/commands';
-import {lintGutter, setDiagnostics} from '@codemirror/lint';
+import {defaultKeymap, history, historyKeymap, invertedEffects, isolateHistory} from '@codemirror/commands';
+import {lintGutter, lintKeymap, previousDiagnostic, setDiagnostics} from '@codemirror/lint';
 import {tokenKinds} from 'quillet-shared';
 
 // The analysis's kinds of token, each drawn with the class qt-KIND.
@@ -26,15 +28,52 @@ const colouring = StateField.define({
     provide: (field) => EditorView.decorations.from(field),
 });
 
-/// Makes the editor in `parent`.
+const setForm = StateEffect.define();
+
+// The file the text is saved as: {name, encoding, bom, lineEnd, mixed}
+// (text_bytes.js). A transaction that puts another file's text in sets it
+// too, and history keeps the form it replaced beside the text it replaced.
+const formField = StateField.define({
+    create: () => null,
+    update(form, transaction) {
+        for (const effect of transaction.effects)
+            if (effect.is(setForm)) form = effect.value;
+        return form;
+    },
+});
+
+const formHistory = invertedEffects.of((transaction) =>
+    transaction.effects.filter((effect) => effect.is(setForm))
+        .map(() => setForm.of(transaction.startState.field(formField))));
+
+/// The form of the file the text of `state` belongs to.
+export const formOf = (state) => state.field(formField);
+
+/// True when a transaction puts another file's text in, or takes one back.
+export const setsForm = (transaction) => transaction.effects.some((effect) => effect.is(setForm));
+
+/// The form a transaction leaves: its own, when it sets one.
+export function formAfter(transaction) {
+    let form = formOf(transaction.startState);
+    for (const effect of transaction.effects)
+        if (effect.is(setForm)) form = effect.value;
+    return form;
+}
+
+const darkScheme = window.matchMedia('(prefers-color-scheme: dark)');
+const scheme = new Compartment();
+
+/// Makes the editor in `parent`, holding `text` of the file `form`.
 ///   labelledBy: the id of the element that names it
 ///   accepts(transaction): false when the change may not be made
-///   changed(transaction): after each change of the text
+///   changed(update): after each change of the text or of its file
 ///   scrolled(firstLine, lastLine): the lines shown changed (from 0, last not included)
-export function createEditor({parent, labelledBy, accepts, changed, scrolled}) {
+///   run(): Ctrl+Enter (Cmd+Enter): the page's main action on the text
+export function createEditor({parent, labelledBy, text, form, accepts, changed, scrolled, run}) {
     let shown = {first: -1, last: -1};
     const watchViewport = EditorView.updateListener.of((update) => {
-        if (update.docChanged) changed(update);
+        const formChanged = formOf(update.startState) !== formOf(update.state);
+        if (update.docChanged || formChanged) changed(update);
         const {from, to} = update.view.viewport;
         const first = update.state.doc.lineAt(from).number - 1;
         const last = update.state.doc.lineAt(to).number;
@@ -43,33 +82,54 @@ export function createEditor({parent, labelledBy, accepts, changed, scrolled}) {
             scrolled(first, last);
         }
     });
-    return new EditorView({
+    const view = new EditorView({
         parent,
         state: EditorState.create({
-            doc: '',
+            doc: text,
             extensions: [
+                formField.init(() => form),
+                formHistory,
                 lineNumbers(),
                 highlightSpecialChars(),
                 drawSelection(),
                 history(),
+                // Before the default keys, which give Mod-Enter a new line.
+                Prec.high(keymap.of([{key: 'Mod-Enter', run: () => { run(); return true; }, preventDefault: true},
+                                     {key: 'Shift-F8', run: previousDiagnostic}, ...lintKeymap])),
                 keymap.of([...defaultKeymap, ...historyKeymap]),
                 EditorView.lineWrapping,
+                // The text is a place the keyboard reaches, also to a
+                // checker that knows no contenteditable.
                 EditorView.contentAttributes.of({'aria-labelledby': labelledBy, spellcheck: 'false',
-                                                 autocorrect: 'off', autocapitalize: 'off'}),
+                                                 autocorrect: 'off', autocapitalize: 'off', tabindex: '0'}),
                 EditorState.transactionFilter.of((transaction) => (accepts(transaction) ? transaction : [])),
                 lintGutter(),
+                // What the analysis offers beyond problems and colours (its
+                // completion, its hover texts) comes in as extensions here.
                 colouring,
+                scheme.of(EditorView.darkTheme.of(darkScheme.matches)),
                 watchViewport,
             ],
         }),
     });
+    darkScheme.addEventListener('change', () => view.dispatch({
+        effects: scheme.reconfigure(EditorView.darkTheme.of(darkScheme.matches)),
+    }));
+    return view;
 }
 
-/// Puts a new text into the editor, in place of what it held: one change
-/// that Undo takes back.
-export function replaceText(view, text) {
+/// Puts the text of another file into the editor, in place of what it held:
+/// one change that Undo takes back, the file's form with it.
+export function replaceText(view, text, form) {
     view.dispatch({changes: {from: 0, to: view.state.doc.length, insert: text},
-                   annotations: isolateHistory.of('full')});
+                   effects: setForm.of(form), annotations: isolateHistory.of('full')});
+}
+
+/// Puts back the text and form the browser kept, as the editor's start:
+/// nothing Undo takes back.
+export function restoreText(view, text, form) {
+    view.dispatch({changes: {from: 0, to: view.state.doc.length, insert: text},
+                   effects: setForm.of(form), annotations: Transaction.addToHistory.of(false)});
 }
 
 /// The problems drawn on the text: each {from, to, severity, message} at

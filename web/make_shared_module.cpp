@@ -1,9 +1,10 @@
 // Writes the JavaScript module of what the page's scripts share with
 // quillet's C++: the parts of a result, the number that stands for none,
-// the UTF-8 byte-order mark, the analysis's severities and kinds of token, the programs' exit
-// statuses and the renumberer's options. Built with the page and run when it is built, so that the
-// scripts never type a number or a name of the C++ again and a reordered enum reorders the module
-// with it.
+// the UTF-8 byte-order mark, the analysis's severities and kinds of token,
+// the programs' exit statuses, the renumberer's options and the page's
+// words that the scripts complete. Built with the page and run when it is
+// built, so that the scripts never type a number or a name of the C++ again
+// and a reordered enum reorders the module with it.
 //   make_shared_module FILE
 #include <cstdio>
 #include <string>
@@ -178,6 +179,15 @@ class Module {
         std::fprintf(out_, "];\n");
     }
 
+    void page_texts() {
+        std::fprintf(out_, "export const pageTexts = {\n");
+        for (const quillet::page::PageText& text : quillet::page::page_texts) {
+            std::fprintf(out_, "    %.*s: %s,\n", static_cast<int>(text.name.size()),
+                         text.name.data(), quoted(text.text).c_str());
+        }
+        std::fprintf(out_, "};\n");
+    }
+
   private:
     std::FILE* out_;
 };
@@ -203,6 +213,7 @@ int main(int argc, char** argv) {
     module.numbers<quillet::list::ExitStatus>("listStatus");
     module.numbers<quillet::renum::ExitStatus>("renumStatus");
     module.renum_options();
+    module.page_texts();
     if (!dense)
         std::fprintf(stderr, "make_shared_module: a kind is no longer numbered from 0 up\n");
     return std::fclose(out) == 0 && dense ? 0 : 1;

@@ -74,7 +74,7 @@ struct PageResult {
     // The image, the listing or the dump; or what the analysis or the
     // judging of options gave, packed.
     std::optional<std::vector<std::uint8_t>> bytes;
-    std::vector<std::uint8_t> outcome;  // how a conversion ended, packed
+    std::vector<std::uint8_t> outcome;  // how a conversion or a listing ended, packed
 };
 
 PageResult result;
@@ -139,6 +139,14 @@ std::vector<std::uint8_t> packed_outcome(const quillet::RunState& st, quillet::E
     packed.number(st.loop.unnumbered);
     bool stopped = status == quillet::ExitStatus::line_error;
     packed.number(stopped ? st.loop.at.text_line : no_number);
+    return packed.take();
+}
+
+// How a listing ended: the page's sentence for it.
+std::vector<std::uint8_t> packed_listing(const quillet::list::ListState& st,
+                                         quillet::list::ExitStatus status) {
+    Packed packed;
+    packed.text(quillet::page::listing_words(st, status));
     return packed.take();
 }
 
@@ -211,8 +219,9 @@ EMSCRIPTEN_KEEPALIVE int quillet_convert(const char* name, const std::uint8_t* s
 
 /// Lists `size` bytes of image, picked under the file name `name`, as
 /// `quillet-list name` does, or as `quillet-list --dump name` when `dump`
-/// is not 0. The result holds the listing or the table, the messages and
-/// the name to save the listing under. Returns the lister's exit status.
+/// is not 0. The result holds the listing or the table, the messages, the
+/// name to save the listing under and how the run ended (packed_listing).
+/// Returns the lister's exit status.
 EMSCRIPTEN_KEEPALIVE int quillet_list(const char* name, const std::uint8_t* image, std::size_t size,
                                       int dump) {
     result = {};
@@ -223,7 +232,10 @@ EMSCRIPTEN_KEEPALIVE int quillet_list(const char* name, const std::uint8_t* imag
     st->mode = dump != 0 ? quillet::list::Mode::dump : quillet::list::Mode::list;
     st->image_name = name;
     std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(image), size, "rb");
-    if (stream == nullptr) return static_cast<int>(quillet::list::ExitStatus::trouble);
+    if (stream == nullptr) {
+        result.outcome = packed_listing(*st, quillet::list::ExitStatus::trouble);
+        return static_cast<int>(quillet::list::ExitStatus::trouble);
+    }
     st->image.attach(stream);
     quillet::list::ExitStatus status = quillet::list::list_image(*st);
     st->image.close();
@@ -231,6 +243,7 @@ EMSCRIPTEN_KEEPALIVE int quillet_list(const char* name, const std::uint8_t* imag
     result.bytes = out.take();
     result.messages = err.take();
     result.name = listing_name(name);
+    result.outcome = packed_listing(*st, status);
     return static_cast<int>(status);
 }
 

@@ -1,7 +1,8 @@
 // What the page's C++ and its JavaScript share: the parts of a result, the
-// number that stands for none, and the renumberer's options as the page
-// offers them. make_shared_module writes the numbers, and each option's
-// name, label and placeholder, with the analysis's kinds and the programs'
+// number that stands for none, the renumberer's options as the page offers
+// them, and the page's words that its scripts complete with a name.
+// make_shared_module writes the numbers, each option's name, label and
+// placeholder, and the words, with the analysis's kinds and the programs'
 // exit statuses, into the module the page's scripts import, so that none of
 // it is typed a second time; what is wrong with an option the C++ says
 // itself.
@@ -90,5 +91,48 @@ constexpr const RenumOptionText& option_text(RenumOption option) {
 
 /// What is wrong with TO against FROM.
 inline constexpr std::string_view to_below_from = "the last line to renumber is below the first";
+
+/// Words of the page that its scripts complete: each %s, in turn, by a
+/// name or a number the page knows (a file's name, a button's).
+struct PageText {
+    std::string_view name;  // the script's name for it
+    std::string_view text;
+};
+
+inline constexpr PageText page_texts[] = {
+    // A result of the editor's text, once the text is edited after it: the
+    // action that makes it anew.
+    {"stale", "The text changed since this result; %s again."},
+    {"convertAction", "Convert"},
+    {"renumberAction", "Renumber"},
+    {"wholeResult", "The whole result"},
+    {"saveText", "Save the text as %s"},
+    {"saveListing", "Save the listing as %s"},
+    // What the editor holds a file as, beside its name.
+    {"byteForByte", "not UTF-8 text, so each byte is one character and it is saved byte for byte."},
+    {"byteACharacter", "not UTF-8 text, so each byte is one character."},
+    // The first line end is the one the file is saved with.
+    {"mixedLineEnds", "Its line ends are mixed; it will be saved with %s throughout."},
+    {"lf", "LF"},
+    {"crLf", "CR LF"},
+    {"cr", "CR"},
+    // The table of every byte is made for an image up to a size.
+    {"noDump",
+     " The table of every byte is not made for an image this large; quillet-list --dump makes it."},
+    // An image given where programs are opened or converted.
+    {"imageListed", "%s is an image, so it is listed under \"List and check an image\"."},
+    {"listingOpened", "The listing is in the editor now, as %s."},
+    {"listingNotOpened", "The editor keeps its text."},
+    {"toEditor", "Go to the editor"},
+    {"askReplace", "The text in the editor was changed and not saved. Open %s in its place?"},
+    // Format's outcome.
+    {"formatDone", "Laid out %s in the machine's layout. Undo takes it back."},
+    {"formatNothing", "The program is already in the machine's layout."},
+    {"formatLate", "The text changed while it was being laid out; press Format again."},
+    // The work kept in the browser.
+    {"restored", "The text of %s is back as you left it; this browser keeps it between visits."},
+    {"notKept",
+     "This browser does not keep the editor's text between visits (%s): save it before you leave."},
+};
 
 }  // namespace quillet::page

@@ -16,9 +16,13 @@ constexpr char line_too_long[] =
     "Stopped after line %u: the next line is longer than %u characters.";
 constexpr char record_too_long[] = "Stopped at line %u: it is more than %u bytes tokenized.";
 constexpr char zero_byte[] = "Stopped at line %u: it holds a zero byte.";
-constexpr char partial_image[] = " The image holds the lines before it and no end marker.";
+// The image a refused line leaves is offered only when it holds a line.
+constexpr char partial_image[] = " The image holds the %s before it, %s, and no end marker.";
+constexpr char no_partial_image[] = " No line comes before it, so there is no image to save.";
 
 constexpr char converted[] = "Converted %s into %s, %s.";
+constexpr char nothing_converted[] =
+    "No line was converted: %.*s holds no numbered line quillet reads.";
 constexpr char left_out[] = " %s without a line number %s left out.";
 constexpr char utf16_source[] = "Not converted: %.*s is UTF-16 text. Save it as ASCII or UTF-8.";
 constexpr char image_source[] =
@@ -26,21 +30,46 @@ constexpr char image_source[] =
 constexpr char file_trouble[] =
     "Not converted: quillet could not read or write a file; its message is below.";
 
+constexpr char sound_image[] = "%.*s is a sound image; its listing follows.";
+constexpr char damaged_after_lines[] =
+    "%.*s breaks the image format: the lines before the fault are listed, and quillet-list says "
+    "below what is wrong.";
+constexpr char damaged_at_once[] =
+    "%.*s breaks the image format, and quillet-list says below what is wrong. No sound line "
+    "comes before the fault.";
+constexpr char not_listed[] = "%.*s could not be listed; quillet-list says why below.";
+
 // "1 line", "2 lines".
 std::string counted(std::uint64_t count, const char* one, const char* more) {
     return format_message("%llu %s", static_cast<unsigned long long>(count),
                           count == 1 ? one : more);
 }
 
-std::string converted_words(const RunState& st, std::size_t image_size) {
-    std::string words =
-        format_message(converted, counted(st.loop.records, "line", "lines").c_str(),
-                       st.wasaus.c_str(), counted(image_size, "byte", "bytes").c_str());
+std::string bytes_counted(std::size_t size) {
+    return counted(size, "byte", "bytes");
+}
+
+std::string converted_words(const RunState& st, std::string_view source_name,
+                            std::size_t image_size) {
+    if (st.loop.records == 0) {
+        return format_message(nothing_converted, static_cast<int>(source_name.size()),
+                              source_name.data());
+    }
+    std::string words = format_message(converted, counted(st.loop.records, "line", "lines").c_str(),
+                                       st.wasaus.c_str(), bytes_counted(image_size).c_str());
+    // The numbered lines a Ctrl-Z left unread are worded after these, from
+    // the analysis's count of them.
     if (std::uint64_t unnumbered = st.loop.unnumbered; unnumbered > 0) {
         words += format_message(left_out, counted(unnumbered, "line", "lines").c_str(),
                                 unnumbered == 1 ? "was" : "were");
     }
     return words;
+}
+
+std::string partial_image_words(const RunState& st, std::size_t image_size) {
+    if (st.loop.records == 0) return no_partial_image;
+    return format_message(partial_image, counted(st.loop.records, "line", "lines").c_str(),
+                          bytes_counted(image_size).c_str());
 }
 
 }  // namespace
@@ -67,12 +96,21 @@ constexpr LineErrorTexts line_texts = {
 std::string conversion_words(const RunState& st, ExitStatus status, std::string_view source_name,
                              std::size_t image_size) {
     auto name_size = static_cast<int>(source_name.size());
-    if (status == ExitStatus::done) return converted_words(st, image_size);
+    if (status == ExitStatus::done) return converted_words(st, source_name, image_size);
     if (st.utf16_source) return format_message(utf16_source, name_size, source_name.data());
     if (st.image_source) return format_message(image_source, name_size, source_name.data());
     if (status == ExitStatus::line_error)
-        return line_error_text(st.loop.failed, 0, line_texts) + partial_image;
+        return line_error_text(st.loop.failed, 0, line_texts) + partial_image_words(st, image_size);
     return file_trouble;
+}
+
+std::string listing_words(const list::ListState& st, list::ExitStatus status) {
+    auto name_size = static_cast<int>(st.image_name.size());
+    const char* name = st.image_name.data();
+    if (status == list::ExitStatus::sound) return format_message(sound_image, name_size, name);
+    if (status != list::ExitStatus::damaged) return format_message(not_listed, name_size, name);
+    if (st.previous_line == 0) return format_message(damaged_at_once, name_size, name);
+    return format_message(damaged_after_lines, name_size, name);
 }
 
 }  // namespace quillet::page

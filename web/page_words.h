@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "line_conversion/line_framing.h"
+#include "quillet-list/list_state.h"
 #include "quillet/exit_status.h"
 #include "quillet/run_state.h"
 
@@ -21,5 +22,9 @@ extern const LineErrorTexts line_texts;
 /// size of the image it wrote.
 std::string conversion_words(const RunState& st, ExitStatus status, std::string_view source_name,
                              std::size_t image_size);
+
+/// How a listing ended, in one sentence: `st` and `status` as the lister
+/// left them, the image named as the user picked it.
+std::string listing_words(const list::ListState& st, list::ExitStatus status);
 
 }  // namespace quillet::page

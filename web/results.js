@@ -2,7 +2,9 @@
 // in words comes first; the listing, the hex, the table and the programs'
 // messages follow, each only when it holds something, the long ones in
 // boxes of their own that scroll and fold.
+import {pageTexts} from 'quillet-shared';
 import {latin1Text, shownText} from './text_bytes.js';
+import {filled} from './words.js';
 
 // How much of a text or an image is drawn; a saved file holds all of it.
 const shownBytes = 1 << 18;
@@ -73,8 +75,9 @@ export function saveFile(name, bytes) {
     setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
-function button(text, action) {
+function button(text, action, saves = false) {
     const made = document.createElement('button');
+    if (saves) made.className = 'save';
     made.type = 'button';
     made.textContent = text;
     made.addEventListener('click', action);
@@ -108,15 +111,32 @@ export class Result {
         this.element.dataset.state = 'done';
     }
 
-    say(text, failed) {
+    /// The outcome in words: a failure, or with `nothing` a run that ended
+    /// well and gave nothing, each styled apart from a success.
+    say(text, failed, nothing = false) {
         const outcome = this.part('outcome');
         outcome.textContent = text;
         outcome.classList.toggle('failed', failed);
+        outcome.classList.toggle('nothing', nothing);
         this.element.classList.toggle('failed', failed);
     }
 
     addAction(text, action, where = 'result-actions') {
         this.part(where).append(button(text, action));
+    }
+
+    /// A button that saves `bytes` as the file `name`.
+    addSave(text, name, bytes, where = 'result-actions') {
+        this.part(where).append(button(text, () => saveFile(name, bytes), true));
+    }
+
+    /// The result is of a text that has changed since: it says so, and
+    /// saves nothing.
+    markStale(text) {
+        const note = this.part('stale-note');
+        note.textContent = text;
+        note.hidden = false;
+        for (const save of this.element.querySelectorAll('button.save')) save.disabled = true;
     }
 
     showListing(name, bytes, editListing, stateElement) {
@@ -128,7 +148,7 @@ export class Result {
         const shown = shownPart(bytes);
         drawLines(box, shown);
         partNote(this.part('listing-note'), shown.length, bytes.length, 'bytes', name);
-        this.addAction('Save ' + name, () => saveFile(name, bytes), 'listing-actions');
+        this.addSave(filled(pageTexts.saveListing, name), name, bytes, 'listing-actions');
         this.addAction('Copy the listing', () => copyText(latin1Text(bytes), 'The listing', stateElement),
                        'listing-actions');
         this.addAction('Edit this listing', () => editListing(name, bytes), 'listing-actions');
@@ -153,7 +173,7 @@ export class Result {
         const shown = shownPart(bytes);
         box.textContent = shownText(shown);
         partNote(this.part('dump-note'), shown.length, bytes.length, 'bytes', name);
-        this.addAction('Save the table as ' + name, () => saveFile(name, bytes), 'dump-actions');
+        this.addSave('Save the table as ' + name, name, bytes, 'dump-actions');
     }
 
     showMessages(heading, text, open) {

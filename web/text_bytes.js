@@ -3,14 +3,16 @@
 // (its byte-order mark kept aside and written back); any other file is read
 // with each byte as the character of the same code, so that it is written
 // back byte for byte. The editor holds one line end; the file's own, the
-// first one found, is written back.
+// first one found, is written back, also in place of others that differ
+// from it (the form says when there are such).
 
 import {byteOrderMark} from 'quillet-shared';
 
 const strictUtf8 = new TextDecoder('utf-8', {fatal: true, ignoreBOM: true});
 const utf8Encoder = new TextEncoder();
+const utf8Decoder = new TextDecoder('utf-8', {ignoreBOM: true});
 
-export const newProgram = (name) => ({name, encoding: 'utf-8', bom: false, lineEnd: '\n'});
+export const newProgram = (name) => ({name, encoding: 'utf-8', bom: false, lineEnd: '\n', mixed: false});
 
 function startsWithMark(bytes) {
     return bytes.length >= byteOrderMark.length && byteOrderMark.every((b, i) => bytes[i] === b);
@@ -25,11 +27,21 @@ export function latin1Text(bytes) {
     return text;
 }
 
-function firstLineEnd(text) {
+function occurrences(text, piece) {
+    let count = 0;
+    for (let at = text.indexOf(piece); at !== -1; at = text.indexOf(piece, at + piece.length)) ++count;
+    return count;
+}
+
+// The first line end of a text (LF when it has none), and whether another
+// kind follows.
+function lineEnds(text) {
     const at = text.search(/[\r\n]/);
-    if (at === -1) return '\n';
-    if (text[at] === '\n') return '\n';
-    return text[at + 1] === '\n' ? '\r\n' : '\r';
+    if (at === -1) return {lineEnd: '\n', mixed: false};
+    const lineEnd = text[at] === '\n' ? '\n' : text[at + 1] === '\n' ? '\r\n' : '\r';
+    const pairs = occurrences(text, '\r\n');
+    const kinds = [pairs, occurrences(text, '\r') - pairs, occurrences(text, '\n') - pairs];
+    return {lineEnd, mixed: kinds.filter((count) => count > 0).length > 1};
 }
 
 /// How a file's bytes open in the editor: the text, and how to write it back.
@@ -37,13 +49,18 @@ export function openBytes(name, bytes) {
     const bom = startsWithMark(bytes);
     try {
         const text = strictUtf8.decode(bom ? bytes.subarray(byteOrderMark.length) : bytes);
-        return {text, form: {name, encoding: 'utf-8', bom, lineEnd: firstLineEnd(text)}};
+        return {text, form: {name, encoding: 'utf-8', bom, ...lineEnds(text)}};
     } catch {
         // Read byte for byte, a mark's three bytes are three characters
         // of the text, as they are bytes of the file to quillet.
         const text = latin1Text(bytes);
-        return {text, form: {name, encoding: 'latin1', bom: false, lineEnd: firstLineEnd(text)}};
+        return {text, form: {name, encoding: 'latin1', bom: false, ...lineEnds(text)}};
     }
+}
+
+/// A piece of a file's bytes as the editor holds it in the file's form.
+export function textOfPiece(bytes, form) {
+    return form.encoding === 'utf-8' ? utf8Decoder.decode(bytes) : latin1Text(bytes);
 }
 
 /// True when `text` can be written in `form`'s encoding: a file kept byte

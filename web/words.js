@@ -1,17 +1,13 @@
-// What came of listing or renumbering, in words, above the programs' own
-// messages. A result that did not give the whole file says so first, in
-// words, not by colour. A conversion's words come from the worker, made
-// beside the converter.
-import {listStatus, renumStatus} from 'quillet-shared';
+// What came of renumbering, in words, above the program's own messages. A
+// result that did not give the whole file says so first, in words, not by
+// colour. A conversion's and a listing's words come from the worker, made
+// beside the converter and the lister.
+import {renumStatus} from 'quillet-shared';
 
-/// The lister's exit status in words.
-export function listingWords(status, imageName) {
-    if (status === listStatus.sound) return {text: `${imageName} is a sound image; its listing follows.`, failed: false};
-    if (status === listStatus.damaged) {
-        return {text: `${imageName} breaks the image format: the lines before the fault are listed, ` +
-                'and quillet-list says below what is wrong.', failed: true};
-    }
-    return {text: `${imageName} could not be listed; quillet-list says why below.`, failed: true};
+/// One of the page's texts with each %s, in turn, one of `values`.
+export function filled(text, ...values) {
+    let next = 0;
+    return text.replace(/%s/g, () => String(values[next++]));
 }
 
 /// quillet-renum's exit status in words.

@@ -66,8 +66,11 @@ function run(quillet, call, name, bytes, ...more) {
     }
 }
 
+// An image listed, with the page's sentence for how the listing ended.
 function list(quillet, name, image, dump) {
-    return run(quillet, quillet._quillet_list, name, image, dump ? 1 : 0);
+    const listed = run(quillet, quillet._quillet_list, name, image, dump ? 1 : 0);
+    const outcome = new Unpacker(resultPart(quillet, part.outcome));
+    return {...listed, outcome: textDecoder.decode(outcome.text())};
 }
 
 function post(message, bytes) {
@@ -203,17 +206,21 @@ function documentTokens(quillet, job) {
                 [tokens.buffer]);
 }
 
+// The layout's edits: each one's span and where its new text lies in
+// `bytes`, one buffer for all of them, however many they are.
 function formatDocument(quillet, job) {
     if (!holds(job)) return;
     quillet._quillet_format();
-    const r = new Unpacker(resultPart(quillet, part.bytes));
+    const packed = resultPart(quillet, part.bytes);
+    const r = new Unpacker(packed);
     const edits = [];
     while (r.more()) {
         const from = r.place();
         const to = r.place();
-        edits.push({from, to, bytes: r.text().slice()});
+        const text = r.text();
+        edits.push({from, to, start: text.byteOffset, end: text.byteOffset + text.length});
     }
-    post({kind: 'formatted', doc: held.doc, version: held.version, edits}, edits.map((e) => e.bytes));
+    postMessage({kind: 'formatted', doc: held.doc, version: held.version, edits, bytes: packed}, [packed.buffer]);
 }
 
 // A first run over a small program and its image makes the browser compile

@@ -6,7 +6,9 @@
 // Environment (set by CTest): QUILLET_PAGE, QUILLET_HOST_BIN (quillet,
 // quillet-list, quillet-renum and quillet-lsp for Linux), QUILLET_MAKE_PROGRAMS (the benchmark's program
 // generator), QUILLET_EXAMPLES, QUILLET_TEST_DATA, QUILLET_TEST_PACKAGES (the
-// folder npm installed puppeteer-core into), QUILLET_CHROMIUM.
+// folder npm installed puppeteer-core into), QUILLET_CHROMIUM, QUILLET_SCREENSHOT
+// (the README's picture, taken anew), QUILLET_SHOTS (a folder for pictures of
+// the page at each width and scheme, to be looked at).
 import {after, afterEach, before, beforeEach, describe, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {spawn, spawnSync} from 'node:child_process';
@@ -206,20 +208,48 @@ after(async () => {
 });
 
 // Opens the page and waits until its worker is ready. Every request the page
-// makes, and every error it reports, is kept for checkPage.
-async function openPage(url, viewport = {width: 1000, height: 900}) {
+// makes, and every error it reports, is kept for checkPage; every dialog it
+// opens is kept and accepted, unless `dialogs` answers it. The work the
+// browser keeps is forgotten first (a first visit) unless `keep`, and the
+// example a first visit shows is cleared unless `example`.
+async function openPage(url, viewport = {width: 1000, height: 900},
+                        {keep = false, example = false, dialogs = null, scheme = 'light'} = {}) {
     const page = await browser.newPage();
     await page.setViewport(viewport);
+    await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
     const requests = [];
     const errors = [];
+    const asked = [];
     page.on('request', (request) => requests.push(request.url()));
     page.on('pageerror', (error) => errors.push(error.message));
     page.on('console', (message) => {
         if (message.type() === 'error') errors.push(message.text());
     });
+    page.on('dialog', async (dialog) => {
+        asked.push({type: dialog.type(), message: dialog.message()});
+        if (dialogs) await dialogs(dialog);
+        else await dialog.accept();
+    });
+    // Forgotten once for the tab: a reload finds what the page kept.
+    await page.evaluateOnNewDocument((forget) => {
+        if (!forget || sessionStorage.getItem('visited')) return;
+        sessionStorage.setItem('visited', 'yes');
+        indexedDB.deleteDatabase('quillet');
+    }, !keep);
     await page.goto(url);
     await page.waitForSelector('body[data-ready]', {timeout: 20000});
-    return {page, url, requests, errors};
+    if (!example) await clearExample(page);
+    return {page, url, requests, errors, asked};
+}
+
+// The example a first visit shows, cleared by its button; the focus is
+// left nowhere, as on a page just opened.
+async function clearExample(page) {
+    const note = await page.$('#example-note');
+    if (!note || await note.evaluate((element) => element.hidden)) return;
+    await page.click('#clear-example');
+    await problemsUpToDate(page);
+    await page.evaluate(() => document.activeElement?.blur());
 }
 
 // The page asked for nothing but itself (its worker comes from a blob: URL
@@ -417,19 +447,30 @@ async function checkConversion(page, c, scope = resultScope('convert')) {
     }
     await finishedResults(page, 'convert');
     const outcome = await text(page, `${scope} .outcome`);
-    if (c.expect?.words) assert.equal(outcome, c.expect.words, 'the result in words');
-    if (host.status === 0) assert.ok(outcome.startsWith('Converted '), `a conversion said as ${outcome}`);
-    const failed = await page.$eval(`${scope} .outcome`, (element) => element.classList.contains('failed'));
-    assert.equal(failed, host.status !== 0, 'the result is shown as an error exactly when quillet fails');
+    const hostRecords = host.image ? hostList(host.image.name, host.image.bytes, false).out.toString('latin1')
+        .split('\n').length - 1 : 0;
+    const hostSize = host.image ? host.image.bytes.length : 0;
+    if (c.expect?.words) {
+        const words = typeof c.expect.words === 'function' ? c.expect.words(hostRecords, hostSize) : c.expect.words;
+        assert.equal(outcome, words, 'the result in words');
+    }
+    if (host.status === 0 && hostRecords > 0) assert.ok(outcome.startsWith('Converted '), `a conversion said as ${outcome}`);
+    if (host.status === 0 && hostRecords === 0) {
+        assert.equal(outcome, `No line was converted: ${name} holds no numbered line quillet reads.`);
+    }
+    const style = await page.$eval(`${scope} .outcome`, (element) => ({failed: element.classList.contains('failed'),
+                                                                       nothing: element.classList.contains('nothing')}));
+    assert.equal(style.failed, host.status !== 0, 'the result is shown as an error exactly when quillet fails');
+    assert.equal(style.nothing, host.status === 0 && hostRecords === 0, 'no line converted is no success');
     assert.equal(await text(page, `${scope} pre.messages`), host.messages, 'messages');
     // What the run counted: the line of the text a refused line stopped it
     // at, and the records the image took.
     const counts = await page.$eval(scope, (element) => ({...element.dataset}));
     assert.equal(counts.stoppedAt, host.status === 255 ? String(c.expect.at) : undefined, 'where the run stopped');
     const buttons = await buttonsIn(page, `${scope} .result-actions`);
-    if (host.image === null) {
+    if (host.image === null || (host.status !== 0 && hostRecords === 0)) {
         assert.equal(counts.records, '0', 'records of no image');
-        assert.deepEqual(buttons, [], 'a save button for an image quillet does not write');
+        assert.deepEqual(buttons, [], 'a save button for an image that holds no line');
         assert.equal(await shownPart(page, scope, 'hex'), null, 'a hex view of no image');
         return;
     }
@@ -444,7 +485,7 @@ async function checkConversion(page, c, scope = resultScope('convert')) {
     const listed = hostList(host.image.name, host.image.bytes, false);
     const lines = listed.out.toString('latin1').split('\n').length - 1;
     assert.equal(counts.records, String(lines), 'the records the image took');
-    if (host.status === 0) {
+    if (host.status === 0 && lines > 0) {
         const said = `Converted ${lines} line${lines === 1 ? '' : 's'} into ${host.image.name}, ` +
             `${host.image.bytes.length} byte${host.image.bytes.length === 1 ? '' : 's'}.`;
         assert.ok(outcome.startsWith(said), `"${outcome}" is not "${said}"`);
@@ -483,7 +524,7 @@ async function checkListings(page, cases, how = 'pick') {
             assert.deepEqual(listingButtons, [], 'buttons for an empty listing');
             continue;
         }
-        const saved = await saveBy(page, `${scope} .listing-actions`, 'Save ' + listingName);
+        const saved = await saveBy(page, `${scope} .listing-actions`, 'Save the listing as ' + listingName);
         assert.equal(saved.name, listingName, 'the listing\'s name');
         assert.ok(saved.bytes.equals(listed.out), `the saved ${saved.name} differs from quillet-list's`);
         if (dumped.out.length) {
@@ -539,7 +580,11 @@ async function checkRenumbering(page, c) {
 
 const example = fs.readFileSync(path.join(examples, 'biorhythm.bas'));
 const line = (length, start = '10 ') => start + 'A'.repeat(length - start.length);
-const partial = ' The image holds the lines before it and no end marker.';
+// What a refused line leaves, as the page says it after the refusal.
+const partial = (refusal) => (records, size) => refusal + (records === 0
+    ? ' No line comes before it, so there is no image to save.'
+    : ` The image holds the ${records} line${records === 1 ? '' : 's'} before it, ${size} byte${size === 1 ? '' : 's'}, ` +
+      'and no end marker.');
 
 // Sources for every kind of line error and every decision of the line loop
 // and of the names. `expect` pins what quillet does with the source, so a
@@ -554,7 +599,12 @@ const conversions = [
      source: Buffer.from('10 PRINT "Grüße"\n20 rem lower case\n30 GOTO 10', 'utf8'),
      expect: {status: 0, says: 'geschrieben'}},
     {title: 'an empty source', name: 'empty.bas', source: Buffer.alloc(0),
-     expect: {status: 0, says: 'file size 0', words: 'Converted 0 lines into EMPTY.IMG, 1 byte.'}},
+     expect: {status: 0, says: 'file size 0', words: 'No line was converted: empty.bas holds no numbered line quillet reads.'}},
+    {title: 'a picture named as a program converts no line', name: 'logo.bas',
+     source: fromHex('89 50 4E 47 0D 0A 1A 0A 00 00 00 0D 49 48 44 52'), expect: {status: 0, says: 'file size 16'}},
+    {title: 'a zero byte in the first line leaves no image to save', name: 'zerofirst.bas',
+     source: latin1('10 PRINT "A\x00B"\n20 END\n'),
+     expect: {status: 255, at: 1, says: 'holds a zero byte', words: partial('Stopped at line 10: it holds a zero byte.')}},
     {title: 'CR LF, a lone CR and no final line end', name: 'ends.bas',
      source: latin1('10 A=1\r\n20 B=2\r30 C=3\n40 PRINT A'), expect: {status: 0, says: 'geschrieben'}},
     {title: 'CR LF kept by the editor', name: 'crlf.bas', how: 'editor', source: latin1('10 A=1\r\n20 B=2\r\n')},
@@ -570,27 +620,27 @@ const conversions = [
      source: latin1('10 PRINT "AB"\n20 A$="\xE9\xFC\n30 REM \x80\xFF\n')},
     {title: 'a zero byte refuses its line', name: 'zero.bas',
      source: latin1('10 PRINT "A"\n20 PRINT "A\x00B"\n30 END\n'),
-     expect: {status: 255, at: 2, says: 'holds a zero byte', words: 'Stopped at line 20: it holds a zero byte.' + partial}},
+     expect: {status: 255, at: 2, says: 'holds a zero byte', words: partial('Stopped at line 20: it holds a zero byte.')}},
     {title: 'a line of 255 characters', name: 'long255.bas', source: latin1(line(255, '10 REM ') + '\n'),
      expect: {status: 0, says: 'geschrieben'}},
     {title: 'a line of 255 characters ended by CR LF', name: 'long255crlf.bas',
      source: latin1(line(255, '10 REM ') + '\r\n20 B\r\n'), expect: {status: 0, says: 'geschrieben'}},
     {title: 'a line of 256 characters', name: 'long256.bas', source: latin1('5 A\n' + line(256) + '\n20 B\n'),
      expect: {status: 255, at: 2, says: 'longer than 255 characters',
-              words: 'Stopped after line 5: the next line is longer than 255 characters.' + partial}},
+              words: partial('Stopped after line 5: the next line is longer than 255 characters.')}},
     {title: 'a first line of 256 characters without a number', name: 'long256nonumber.bas',
      source: latin1('A'.repeat(256)),
      expect: {status: 255, at: 1, says: 'Linenumber:, 0 longer',
-              words: 'Stopped at the first line: it is longer than 255 characters.' + partial}},
+              words: partial('Stopped at the first line: it is longer than 255 characters.')}},
     {title: 'a record of more than 252 bytes', name: 'record.bas', source: latin1('5 A\n' + line(255, '10') + '\n'),
      expect: {status: 255, at: 2, says: 'too long, MAX 252 bytes tokenized',
-              words: 'Stopped at line 10: it is more than 252 bytes tokenized.' + partial}},
+              words: partial('Stopped at line 10: it is more than 252 bytes tokenized.')}},
     {title: 'a line number that does not rise', name: 'falls.bas', source: latin1('20 A\n30 B\n30 C\n'),
      expect: {status: 255, at: 3, says: 'NOT higher then MAX',
-              words: 'Stopped at line 30: its number is not above 30.' + partial}},
+              words: partial('Stopped at line 30: its number is not above 30.')}},
     {title: 'a line number above 65279', name: 'above.bas', source: latin1('10 A\n0065280 B\n'),
      expect: {status: 255, at: 2, says: '65280 higher then 65279',
-              words: 'Stopped at line 65280: its number is above 65279.' + partial}},
+              words: partial('Stopped at line 65280: its number is above 65279.')}},
     {title: 'a name with two dots', name: 'game.v2.bas', source: latin1('10 A\n'),
      expect: {status: 0, says: 'Datei: GAME.V2.IMG'}},
     {title: 'a name without an extension gets .BAS', name: 'noext', hostFile: 'NOEXT.BAS', arg: 'noext',
@@ -709,6 +759,11 @@ async function problemsListed(page) {
     });
 }
 
+// Findings as the page lists them: errors, then warnings, then notes, each
+// kind in the order of the text.
+const weights = {error: 0, warning: 1, note: 2};
+const inOrderOfWeight = (findings) => [...findings].sort((a, b) => weights[a.severity] - weights[b.severity]);
+
 // quillet-lsp's findings at the editor's columns: its columns count bytes,
 // the editor's count UTF-16 units of the line as the editor holds it.
 function atEditorColumns(findings, source) {
@@ -761,7 +816,7 @@ describe('the editor shows what quillet-lsp --check finds', () => {
             const findings = hostCheck('CASE.BAS', bytes);
             assert.ok(findings.length > 0, 'the case finds nothing');
             if (c.says) assert.ok(findings.some((f) => f.message === c.says), `no "${c.says}" found`);
-            const expected = c.bytes ? findings : atEditorColumns(findings, bytes);
+            const expected = inOrderOfWeight(c.bytes ? findings : atEditorColumns(findings, bytes));
             assert.deepEqual(await problemsListed(page), expected);
             const underlined = await page.$$eval('.cm-lintRange, .cm-lintPoint', (ranges) => ranges.length);
             assert.ok(underlined > 0, 'no problem is underlined');
@@ -809,6 +864,29 @@ describe('formatting', () => {
             assert.equal(saved, expected.replace(/\n/g, source.includes('\r\n') ? '\r\n' : '\n'));
         });
     }
+});
+
+describe('formatting many lines', () => {
+    let opened;
+    before(async () => { opened = await openPage(servedUrl); });
+    after(async () => checkPage(opened));
+    test('is one change that Undo takes back, judged as a fresh reading of the laid-out text', async () => {
+        const {page} = opened;
+        const source = Array.from({length: 300}, (_, i) => `${10 + i} FORI=1TO3:NEXTI:GOTO ${i % 7 ? 10 : 9999}`)
+            .join('\n') + '\n';
+        await openInEditor(page, 'MANY.BAS', latin1(source));
+        await page.click('#format-go');
+        await page.waitForFunction(() => /Laid out 300 lines/.test(document.getElementById('program-state').textContent));
+        await problemsUpToDate(page);
+        const expected = await hostFormat(source);
+        const saved = (await savedProgram(page)).bytes;
+        assert.equal(saved.toString('latin1'), expected);
+        assert.deepEqual(await problemsListed(page), inOrderOfWeight(hostCheck('MANY.BAS', saved)).slice(0, 200));
+        await page.focus('.cm-content');
+        await pressKeys(page, 'Control', 'KeyZ');
+        await problemsUpToDate(page);
+        assert.equal((await savedProgram(page)).bytes.toString('latin1'), source, 'one Undo takes the layout back');
+    });
 });
 
 // ---- working the page: results, files, options, copying ---------------------
@@ -888,11 +966,12 @@ describe('the page as its user works it', () => {
         await finishedResults(page, 'list');
         assert.equal(await listingShown(page, resultScope('list')), '   10 PRINT "HELLO"\n   20 GOTO 10\n');
         assert.doesNotMatch(await text(page, '#convert-results'), /is the source file/);
-        await drop(page, '#list-drop', {files: [{name: 'first.bas', bytes: latin1('40 D\n')},
-                                                 {name: 'second.bas', bytes: latin1('50 E\n')}]});
-        await page.waitForFunction(() => document.getElementById('program-name').textContent.startsWith('first.bas'));
-        await problemsUpToDate(page);
-        assert.equal((await savedProgram(page)).bytes.toString('latin1'), '40 D\n');
+        // The lister's zone lists what it is given, a program too, as
+        // quillet-list does; the editor keeps its text.
+        const programs = [{name: 'first.bas', image: latin1('40 D\n')}, {name: 'second.bas', image: latin1('50 E\n')}];
+        await checkListings(page, programs.map((c) => ({...c, listingName: c.name.replace(/\.bas$/, '').toUpperCase() + '.BAS'})),
+                            'drop');
+        assert.equal((await savedProgram(page)).bytes.toString('latin1'), '30 C\n', 'the editor kept its text');
     });
 
     test('a listing shown in part gives its true total, and the whole table can be saved', async () => {
@@ -912,7 +991,7 @@ describe('the page as its user works it', () => {
         const note = await text(page, `${resultScope('list')} .listing-note`);
         const shown = Number(/The first (\d+) of (\d+) bytes/.exec(note)?.[1]);
         assert.equal(note, `The first ${shown} of ${listed.out.length} bytes are shown; BIG.BAS holds them all.`);
-        const saved = await saveBy(page, `${resultScope('list')} .listing-actions`, 'Save BIG.BAS');
+        const saved = await saveBy(page, `${resultScope('list')} .listing-actions`, 'Save the listing as BIG.BAS');
         assert.ok(saved.bytes.equals(listed.out));
         const small = fs.readFileSync(path.join(testData, 'biorhythm.img'));
         await checkListings(page, [{name: 'biorhythm.img', image: small}]);
@@ -998,6 +1077,326 @@ describe('the page as its user works it', () => {
     });
 });
 
+// ---- a result belongs to its text; the file's identity to its history -------
+
+const pressKeys = async (page, ...keys) => {
+    for (const key of keys.slice(0, -1)) await page.keyboard.down(key);
+    await page.keyboard.press(keys.at(-1));
+    for (const key of keys.slice(0, -1).reverse()) await page.keyboard.up(key);
+};
+
+// The summary beside the Convert button: its words, whether it has the
+// focus, and whether it is inside the window.
+const summaryState = (page, id = 'outcome-summary') => page.$eval('#' + id, (summary) => {
+    const box = summary.getBoundingClientRect();
+    return {text: summary.firstChild?.textContent ?? '', focused: document.activeElement === summary,
+            inView: box.top >= -1 && box.bottom <= window.innerHeight + 1 && box.height > 0,
+            link: summary.querySelector('a')?.getAttribute('href') ?? null};
+});
+
+async function convertFromEditor(page) {
+    await page.focus('.cm-content');
+    await pressKeys(page, 'Control', 'Enter');
+    await finishedResults(page, 'convert');
+}
+
+describe('a result belongs to its text, and a file\'s identity to the editor\'s history', () => {
+    let opened;
+    before(async () => { opened = await openPage(servedUrl, {width: 1280, height: 800}); });
+    after(async () => checkPage(opened));
+
+    test('an edit after Convert marks the result out of date and its save off; Convert again is exact', async () => {
+        const {page} = opened;
+        await typeIntoEditor(page, '10 PRINT "COPY"');
+        await convertFromEditor(page);
+        assert.deepEqual(await buttonsIn(page, `${resultScope('convert')} .result-actions`), ['Save PROGRAM.IMG']);
+        for (const [title, act] of [
+            ['typing', () => typeIntoEditor(page, ':GOTO 10')],
+            ['Format', async () => {
+                await typeIntoEditor(page, '\n20 P."A"');
+                await convertFromEditor(page);
+                await page.click('#format-go');
+                await page.waitForFunction(() => /Laid out/.test(document.getElementById('program-state').textContent));
+            }],
+            ['Renumber', async () => {
+                await convertFromEditor(page);
+                await setOptions(page, {start: '100'});
+                await renumberOnPage(page);
+            }],
+        ]) {
+            await act();
+            await problemsUpToDate(page);
+            const scope = resultScope('convert');
+            assert.equal(await text(page, `${scope} .stale-note`), 'The text changed since this result; Convert again.',
+                         `after ${title}`);
+            assert.ok(await page.$eval(`${scope} .result-actions button`, (b) => b.disabled), `save stays on after ${title}`);
+        }
+        await page.click('#convert-go');
+        await finishedResults(page, 'convert');
+        const source = (await savedProgram(page)).bytes;
+        const host = hostConvert('PROGRAM.BAS', source, 'PROGRAM.BAS');
+        assert.match(source.toString('latin1'), /100 PRINT "COPY":GOTO 100\n *110 P\."A"/);
+        const saved = await saveBy(page, `${resultScope('convert')} .result-actions`, 'Save PROGRAM.IMG');
+        assert.ok(saved.bytes.equals(host.image.bytes), 'the image saved is of the text as it is');
+        assert.equal(await shownPart(page, resultScope('convert'), 'stale-note'), null, 'a fresh result said stale');
+    });
+
+    test('a check of the references is out of date once the text changes', async () => {
+        const {page} = opened;
+        await openInEditor(page, 'CHECK.BAS', latin1('10 GOTO 20\n20 END\n'));
+        await setOptions(page, {check: true});
+        await renumberOnPage(page);
+        assert.equal(await text(page, '#renum-stale'), '');
+        await typeIntoEditor(page, '30 GOTO 5\n');
+        assert.equal(await text(page, '#renum-stale'), 'The text changed since this result; Renumber again.');
+        await setOptions(page, {});
+    });
+
+    test('Ctrl+Enter converts and the outcome is said beside Convert, with the focus on it', async () => {
+        const {page} = opened;
+        await openInEditor(page, 'KEYS.BAS', latin1('10 PRINT 1\n'));
+        await convertFromEditor(page);
+        const summary = await summaryState(page);
+        const outcome = await text(page, `${resultScope('convert')} .outcome`);
+        assert.equal(summary.text, outcome);
+        assert.ok(summary.focused && summary.inView, JSON.stringify(summary));
+        assert.equal(summary.link, '#' + await page.$eval(resultScope('convert'), (r) => r.id));
+        assert.equal(await page.$eval('#outcome-summary', (e) => e.getAttribute('aria-live')), 'polite');
+        assert.equal((await savedProgram(page)).bytes.toString('latin1'), '10 PRINT 1\n', 'Ctrl+Enter put in a line');
+    });
+
+    // The text before an open comes back with its own name and bytes after
+    // Undo; Redo brings the file back as it was opened.
+    for (const file of [
+        {title: 'a Latin-1 file', name: 'latin1.bas', bytes: latin1('10 PRINT "\xA4 \xE9"\r\n20 END\r\n')},
+        {title: 'a UTF-8 file with a mark and CR LF', name: 'utf8.bas',
+         bytes: Buffer.concat([fromHex('EF BB BF'), Buffer.from('10 PRINT "é"\r\n20 END\r\n', 'utf8')])},
+    ]) {
+        test(`Undo after opening ${file.title} saves the text before it, under its own name`, async () => {
+            const {page} = opened;
+            await openInEditor(page, 'TYPED.BAS', Buffer.alloc(0));
+            await typeIntoEditor(page, '10 PRINT "PRICE: 5 €"');
+            await openInEditor(page, file.name, file.bytes);
+            await page.focus('.cm-content');
+            await pressKeys(page, 'Control', 'KeyZ');
+            await problemsUpToDate(page);
+            let saved = await savedProgram(page);
+            assert.equal(saved.name, 'TYPED.BAS');
+            assert.ok(saved.bytes.equals(Buffer.from('10 PRINT "PRICE: 5 €"', 'utf8')), `saved ${saved.bytes.toString('hex')}`);
+            assert.equal(await text(page, '#program-name'), 'TYPED.BAS');
+            assert.equal(await text(page, '#save-program'), 'Save the text as TYPED.BAS');
+            await page.focus('.cm-content');
+            await pressKeys(page, 'Control', 'Shift', 'KeyZ');
+            await problemsUpToDate(page);
+            saved = await savedProgram(page);
+            assert.equal(saved.name, file.name);
+            assert.ok(saved.bytes.equals(file.bytes), 'Redo brings the file back byte for byte');
+        });
+    }
+
+    test('a file with mixed line ends says how it will be saved', async () => {
+        const {page} = opened;
+        const bytes = latin1('10 A\r\n20 B\n30 C\r40 D\r\n');
+        await openInEditor(page, 'MIXED.BAS', bytes);
+        assert.equal(await text(page, '#program-name'),
+                     'MIXED.BAS: Its line ends are mixed; it will be saved with CR LF throughout.');
+        assert.equal((await savedProgram(page)).bytes.toString('latin1'), '10 A\r\n20 B\r\n30 C\r\n40 D\r\n');
+        await openInEditor(page, 'MIXED8.BAS', latin1('10 A\n20 \xE9\r\n'));
+        assert.equal(await text(page, '#program-name'), 'MIXED8.BAS: not UTF-8 text, so each byte is one character. ' +
+                     'Its line ends are mixed; it will be saved with LF throughout.');
+    });
+});
+
+describe('each picker takes its own kind, and says so where it was used', () => {
+    let opened;
+    before(async () => { opened = await openPage(servedUrl); });
+    after(async () => checkPage(opened));
+    const png = fromHex('89 50 4E 47 0D 0A 1A 0A 00 00 00 0D 49 48 44 52 00 00 00 10');
+
+    test('a picture picked as an image is listed as damaged; the editor keeps its text', async () => {
+        const {page} = opened;
+        await openInEditor(page, 'KEEP.BAS', latin1('10 A\n'));
+        await pick(page, '#list-files', [{name: 'logo.png', bytes: png}]);
+        await finishedResults(page, 'list');
+        const said = await summaryState(page, 'list-state');
+        assert.ok(said.focused && said.inView && said.text.startsWith('logo.png breaks'), JSON.stringify(said));
+        await checkListings(page, [{name: 'logo.png', image: png, expect: {status: 1, says: 'logo.png'}}]);
+        assert.equal(await text(page, `${resultScope('list')} .outcome`), 'logo.png breaks the image format, and ' +
+                     'quillet-list says below what is wrong. No sound line comes before the fault.');
+        assert.equal((await savedProgram(page)).bytes.toString('latin1'), '10 A\n', 'the editor kept its text');
+        assert.equal(await text(page, '#program-name'), 'KEEP.BAS');
+    });
+
+    test('an image with sound lines before its fault says they are listed', async () => {
+        await checkListings(opened.page, [listings.find((c) => c.name === 'broken.img')]);
+        assert.match(await text(opened.page, `${resultScope('list')} .outcome`), /the lines before the fault are listed/);
+    });
+
+    test('an image dropped on the editor, and Edit this listing, say what they did there', async () => {
+        const {page} = opened;
+        await drop(page, '.cm-content', {files: [{name: 'two.IMG', bytes: fromHex(twoLines + ' FF')}]});
+        await finishedResults(page, 'list');
+        await page.waitForFunction(() => /two\.IMG is an image/.test(document.getElementById('program-state').textContent));
+        const said = await summaryState(page, 'program-state');
+        assert.ok(said.text.startsWith('two.IMG is an image, so it is listed under "List and check an image". ' +
+                                       'two.IMG is a sound image'), said.text);
+        assert.equal(said.link, '#' + await page.$eval(resultScope('list'), (r) => r.id));
+        await (await buttonNamed(page, `${resultScope('list')} .listing-actions`, 'Edit this listing')).click();
+        await problemsUpToDate(page);
+        assert.match(await text(page, `${resultScope('list')} .listing-state`), /^The listing is in the editor now, as TWO\.BAS\./);
+        assert.equal((await savedProgram(page)).name, 'TWO.BAS');
+    });
+});
+
+// ---- problems in order of weight, reached from the keyboard -----------------
+
+describe('problems in order of weight', () => {
+    let opened;
+    before(async () => { opened = await openPage(servedUrl, {width: 1280, height: 800}); });
+    after(async () => checkPage(opened));
+    // 250 lines of a note each, and an order error after them.
+    const manyNotes = Array.from({length: 250}, (_, i) => `${10 + i} P. ${i}`).join('\n') + '\n5 END\n';
+
+    test('an error after 250 notes is listed first, and the count says what is not listed', async () => {
+        const {page} = opened;
+        const bytes = Buffer.from(manyNotes);
+        await openInEditor(page, 'NOTES.BAS', bytes);
+        const findings = hostCheck('NOTES.BAS', bytes);
+        assert.equal(findings.filter((f) => f.severity === 'error').length, 1, 'the case has its error');
+        const listed = await problemsListed(page);
+        assert.equal(listed.length, 200);
+        assert.deepEqual(listed, inOrderOfWeight(findings).slice(0, 200));
+        assert.equal(await text(page, '#problems-summary'),
+                     '251 problems: 1 error, 250 notes. 51 notes are not listed.');
+    });
+
+    test('the list is one Tab stop: the editor to Convert in 3 presses, arrows inside it', async () => {
+        const {page} = opened;
+        const source = Array.from({length: 300}, (_, i) => `${10 + i} GOTO 9999`).join('\n');
+        await openInEditor(page, 'MANY.BAS', Buffer.from(source));
+        await page.focus('.cm-content');
+        let presses = 0;
+        while (presses < 3 && !await page.evaluate(() => document.activeElement.id === 'convert-go')) {
+            await page.keyboard.press('Tab');
+            ++presses;
+        }
+        assert.ok(await page.evaluate(() => document.activeElement.id === 'convert-go'), `not at Convert after ${presses}`);
+        await pressKeys(page, 'Shift', 'Tab');
+        const first = await page.evaluate(() => document.activeElement.textContent);
+        assert.match(first, /^Line 1, column 9: warning: there is no line 9999$/);
+        await page.keyboard.press('ArrowDown');
+        assert.match(await page.evaluate(() => document.activeElement.textContent), /^Line 2, column/);
+        await page.keyboard.press('End');
+        assert.match(await page.evaluate(() => document.activeElement.textContent), /^Line 200, column/);
+        await page.keyboard.press('Enter');
+        assert.equal(await page.evaluate(() => window.getSelection().toString()), '9999');
+    });
+
+    test('F8 and Shift+F8 go to the next and the previous problem; Ctrl+Shift+M opens their panel', async () => {
+        const {page} = opened;
+        await openInEditor(page, 'KEYS.BAS', latin1('10 GOTO 97\n20 GOTO 98\n30 GOTO 99\n'));
+        await page.focus('.cm-content');
+        await pressKeys(page, 'Control', 'Home');
+        const selectedLine = () => page.evaluate(async () => {
+            await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 50)));
+            const selection = window.getSelection();
+            return [selection.toString(), selection.anchorNode?.parentElement?.closest('.cm-line')?.textContent];
+        });
+        await page.keyboard.press('F8');
+        assert.deepEqual(await selectedLine(), ['97', '10 GOTO 97']);
+        await page.keyboard.press('F8');
+        assert.deepEqual(await selectedLine(), ['98', '20 GOTO 98']);
+        await pressKeys(page, 'Shift', 'F8');
+        assert.deepEqual(await selectedLine(), ['97', '10 GOTO 97']);
+        await pressKeys(page, 'Control', 'Shift', 'KeyM');
+        await page.waitForSelector('.cm-panel-lint', {timeout: 5000});
+        assert.match(await text(page, '.cm-panel-lint'), /there is no line 99/);
+        await page.keyboard.press('Escape');
+    });
+});
+
+// ---- the work kept ------------------------------------------------------------
+
+describe('the work is kept', () => {
+    test('a first visit shows the example, and its button clears it', async () => {
+        const opened = await openPage(servedUrl, undefined, {example: true});
+        const {page} = opened;
+        await problemsUpToDate(page);
+        assert.ok((await savedProgram(page)).bytes.equals(example), 'the example program as it is in examples/');
+        await page.click('#clear-example');
+        await problemsUpToDate(page);
+        assert.equal((await savedProgram(page)).bytes.length, 0);
+        assert.ok(await page.$eval('#example-note', (note) => note.hidden));
+        await checkPage(opened);
+    });
+
+    test('the text, its name and its form survive a reload; leaving asks first', async () => {
+        const opened = await openPage(servedUrl);
+        const {page} = opened;
+        const bytes = latin1('10 REM \xA4\r\n20 GOTO 10\r\n');
+        await openInEditor(page, 'KEPT.BAS', bytes);
+        await typeIntoEditor(page, '30 END');
+        await page.waitForFunction(() => document.body.dataset.kept, {timeout: 5000});
+        // Kept at most a second after the last keystroke.
+        await page.$eval('body', (body) => { delete body.dataset.kept; });
+        await typeIntoEditor(page, ':');
+        await page.waitForFunction(() => document.body.dataset.kept, {timeout: 3000});
+        await page.reload();
+        await page.waitForSelector('body[data-ready]', {timeout: 20000});
+        assert.ok(opened.asked.some((d) => d.type === 'beforeunload'), 'leaving changed text asks nothing');
+        await problemsUpToDate(page);
+        const saved = await savedProgram(page);
+        assert.equal(saved.name, 'KEPT.BAS');
+        assert.ok(saved.bytes.equals(latin1('10 REM \xA4\r\n20 GOTO 10\r\n30 END:')), saved.bytes.toString('latin1'));
+        assert.equal(await text(page, '#keep-state'),
+                     'The text of KEPT.BAS is back as you left it; this browser keeps it between visits.');
+        assert.ok(await page.$eval('#example-note', (note) => note.hidden), 'the example over kept work');
+        opened.asked.length = 0;
+        await page.reload();
+        await page.waitForSelector('body[data-ready]', {timeout: 20000});
+        assert.deepEqual(opened.asked, [], 'leaving asks though the text was saved');
+        await checkPage(opened);
+    });
+
+    test('where the browser keeps nothing, the page says so once', async () => {
+        const page = await browser.newPage();
+        const errors = [];
+        page.on('pageerror', (error) => errors.push(error.message));
+        await page.evaluateOnNewDocument(() => {
+            IDBFactory.prototype.open = () => { throw new DOMException('no room', 'QuotaExceededError'); };
+        });
+        await page.goto(servedUrl);
+        await page.waitForSelector('body[data-ready]', {timeout: 20000});
+        assert.equal(await text(page, '#keep-state'), 'This browser does not keep the editor\'s text between visits ' +
+                     '(no room): save it before you leave.');
+        await typeIntoEditor(page, '10 A');
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    test('opening a file over changed text asks first; No keeps the text', async () => {
+        let answer = false;
+        const opened = await openPage(servedUrl, undefined, {dialogs: (dialog) => (answer ? dialog.accept() : dialog.dismiss())});
+        const {page} = opened;
+        await typeIntoEditor(page, '10 PRINT "MINE"');
+        await pick(page, '#program-file', [{name: 'OTHER.BAS', bytes: latin1('10 OTHER\n')}]);
+        await page.waitForFunction(() => true);
+        await new Promise((resolve) => setTimeout(resolve, 500));
+        assert.deepEqual(opened.asked, [{type: 'confirm', message:
+            'The text in the editor was changed and not saved. Open OTHER.BAS in its place?'}]);
+        assert.equal((await savedProgram(page)).bytes.toString('latin1'), '10 PRINT "MINE"');
+        // Saved, it is opened over without a question.
+        await openInEditor(page, 'THIRD.BAS', latin1('10 THIRD\n'));
+        assert.equal(opened.asked.length, 1);
+        answer = true;
+        await typeIntoEditor(page, '20 MORE');
+        await openInEditor(page, 'OTHER.BAS', latin1('10 OTHER\n'));
+        assert.equal(opened.asked.length, 2);
+        assert.equal((await savedProgram(page)).bytes.toString('latin1'), '10 OTHER\n');
+        await checkPage(opened);
+    });
+});
+
 // An image whose records are numbered again from 1 up, so that repeated
 // records make a sound image of any size.
 function renumberedImage(records) {
@@ -1078,6 +1477,20 @@ async function checkColoursAndSizes(page) {
         assert.ok(contrast(t.colour, t.background) >= 4.5, `text contrast ${contrast(t.colour, t.background)}: ${t.what}`);
     for (const e of edges)
         assert.ok(contrast(e.colour, e.background) >= 3, `edge contrast ${contrast(e.colour, e.background)}: ${e.what}`);
+    const underlines = await page.$$eval('.cm-lintRange', (ranges) => ranges.map((range) => {
+        let at = range;
+        let background = 'rgba(0, 0, 0, 0)';
+        while (at && /rgba\(.*, 0\)$/.test(background)) {
+            background = getComputedStyle(at).backgroundColor;
+            at = at.parentElement;
+        }
+        return {what: range.className, colour: getComputedStyle(range).textDecorationColor, background,
+                drawn: getComputedStyle(range).textDecorationLine};
+    }));
+    for (const u of underlines) {
+        assert.equal(u.drawn, 'underline', `${u.what} is not underlined`);
+        assert.ok(contrast(u.colour, u.background) >= 3, `underline contrast ${contrast(u.colour, u.background)}: ${u.what}`);
+    }
     const small = await page.$$eval('button, input, summary, select', (controls) => controls
         .filter((c) => c.getClientRects().length && !c.closest('[hidden]'))
         .map((c) => ({what: c.outerHTML.slice(0, 60), box: c.getBoundingClientRect()}))
@@ -1133,60 +1546,94 @@ describe('usable', () => {
     });
 });
 
-for (const width of [1280, 800, 640, 375]) {
-    describe(`at ${width} pixels`, () => {
-        let opened;
-        before(async () => { opened = await openPage(servedUrl, {width, height: 800}); });
-        after(async () => checkPage(opened));
+// A real program of 300 lines, each with a problem of its own kind in turn.
+const program300 = Buffer.from(Array.from({length: 300}, (_, i) =>
+    `${10 * (i + 1)} ` + ['PRINT "LINE ' + i + '"', 'GOTO 99999', 'P. ' + i, 'IF A=B THEN ' + (10 * i + 10)][i % 4])
+    .join('\n') + '\n');
 
-        test('nothing needs sideways scrolling; hex rows keep their offsets; colours, sizes and axe-core', async () => {
-            const {page} = opened;
-            await audit(page, `at ${width} px, as opened`);
-            await typeIntoEditor(page, '10 PRINT "A"\n20 GOTO 99\n' + line(300, '30 PRINT ') + '\n');
-            await audit(page, `at ${width} px, with problems listed`);
-            await pick(page, '#convert-files', [{name: 'biorhythm.bas', bytes: example}]);
-            await finishedResults(page, 'convert');
-            await page.$$eval('details', (all) => all.forEach((d) => { d.open = true; }));
-            await pick(page, '#list-files', [{name: 'bytes.img', bytes: fromHex('00 0A 04 F1 97 A5 0D FF')},
-                                             {name: 'broken.img', bytes: fromHex(twoLines)}]);
-            await finishedResults(page, 'list', 2);
-            await setOptions(page, {step: 'x'});
-            await renumberOnPage(page);
-            await page.$$eval('details', (all) => all.forEach((d) => { d.open = true; }));
-            await audit(page, `at ${width} px, with results, options refused and everything unfolded`);
-            await checkColoursAndSizes(page);
-            const widths = await page.evaluate(() => ({
-                page: document.documentElement.scrollWidth,
-                window: document.documentElement.clientWidth,
-                wide: [...document.querySelectorAll('.box.hex, .box.listing, section, pre')]
-                    .filter((element) => element.scrollWidth > element.clientWidth + 1)
-                    .map((element) => element.className || element.id),
-            }));
-            assert.ok(widths.page <= widths.window, `the page is ${widths.page} px wide in ${widths.window}`);
-            assert.deepEqual(widths.wide, [], 'boxes wider than they are shown');
-            const hex = (await shownPart(page, resultScope('convert'), 'hex')).split('\n');
-            const perRow = width <= 600 ? 8 : 16;
-            hex.forEach((row, index) => assert.ok(row.startsWith((index * perRow).toString(16).toUpperCase()
-                .padStart(6, '0') + '  '), `row ${index} lacks its offset: ${row}`));
-            const hanging = await page.$eval(`${resultScope('convert')} .listing .line`, (element) =>
-                [parseFloat(getComputedStyle(element).paddingLeft), parseFloat(getComputedStyle(element).textIndent)]);
-            assert.ok(hanging[0] > 0 && hanging[1] < 0, 'a wrapped listing line is not indented as a continuation');
-            if (width === 1280) {
-                await emptyEditor(page);
-                await typeIntoEditor(page, '10 PRINT "HELLO"\n20 GOTO 99\n30 IFA=BTHEN 20\n');
-                const shot = setting('QUILLET_SCREENSHOT');
-                // From the editor's label to the end of the list of problems,
-                // in the page's own coordinates.
-                const area = await page.evaluate(() => {
-                    const top = document.getElementById('editor-label').getBoundingClientRect();
-                    const bottom = document.getElementById('problems').getBoundingClientRect();
-                    return {x: top.left - 8, y: top.top + window.scrollY - 8, width: top.width + 16,
-                            height: bottom.bottom - top.top + 16};
-                });
-                await page.screenshot({path: shot, clip: area});
-            }
+for (const scheme of ['light', 'dark']) {
+    for (const width of [1280, 800, 640, 375]) {
+        describe(`at ${width} pixels, ${scheme}`, () => {
+            let opened;
+            before(async () => { opened = await openPage(servedUrl, {width, height: 800}, {scheme}); });
+            after(async () => checkPage(opened));
+
+            test('nothing needs sideways scrolling; hex rows keep their offsets; colours, sizes and axe-core', async () => {
+                const {page} = opened;
+                const state = `at ${width} px, ${scheme}`;
+                await audit(page, `${state}, as opened`);
+                await openInEditor(page, 'biorhythm.bas', example);
+                await audit(page, `${state}, with the example open`);
+                await checkColoursAndSizes(page);
+                await openInEditor(page, 'PROGRAM300.BAS', program300);
+                await audit(page, `${state}, with a program of 300 lines and its problems`);
+                await checkColoursAndSizes(page);
+                await checkWholeProblems(page);
+                await convertFromEditor(page);
+                const summary = await summaryState(page);
+                assert.ok(summary.focused && summary.inView, `the summary after Convert: ${JSON.stringify(summary)}`);
+                fs.mkdirSync(setting('QUILLET_SHOTS'), {recursive: true});
+                await page.screenshot({path: path.join(setting('QUILLET_SHOTS'), `converted-${width}-${scheme}.png`)});
+                await pick(page, '#convert-files', [{name: 'biorhythm.bas', bytes: example}]);
+                await finishedResults(page, 'convert');
+                await page.$$eval('details', (all) => all.forEach((d) => { d.open = true; }));
+                await pick(page, '#list-files', [{name: 'bytes.img', bytes: fromHex('00 0A 04 F1 97 A5 0D FF')},
+                                                 {name: 'broken.img', bytes: fromHex(twoLines)}]);
+                await finishedResults(page, 'list', 2);
+                await setOptions(page, {step: 'x'});
+                await renumberOnPage(page);
+                await page.$$eval('details', (all) => all.forEach((d) => { d.open = true; }));
+                await audit(page, `${state}, with results, options refused and everything unfolded`);
+                await checkColoursAndSizes(page);
+                const widths = await page.evaluate(() => ({
+                    page: document.documentElement.scrollWidth,
+                    window: document.documentElement.clientWidth,
+                    wide: [...document.querySelectorAll('.box.hex, .box.listing, .box.dump, section, pre')]
+                        .filter((element) => element.scrollWidth > element.clientWidth + 1)
+                        .map((element) => element.className || element.id),
+                }));
+                assert.ok(widths.page <= widths.window, `the page is ${widths.page} px wide in ${widths.window}`);
+                assert.deepEqual(widths.wide, [], 'boxes wider than they are shown');
+                const hex = (await shownPart(page, resultScope('convert'), 'hex')).split('\n');
+                const perRow = width <= 600 ? 8 : 16;
+                hex.forEach((row, index) => assert.ok(row.startsWith((index * perRow).toString(16).toUpperCase()
+                    .padStart(6, '0') + '  '), `row ${index} lacks its offset: ${row}`));
+                const hanging = await page.$eval(`${resultScope('convert')} .listing .line`, (element) =>
+                    [parseFloat(getComputedStyle(element).paddingLeft), parseFloat(getComputedStyle(element).textIndent)]);
+                assert.ok(hanging[0] > 0 && hanging[1] < 0, 'a wrapped listing line is not indented as a continuation');
+                if (width === 1280 && scheme === 'light') await takeScreenshot(page);
+                await page.evaluate(() => document.getElementById('list').scrollIntoView());
+                await page.screenshot({path: path.join(setting('QUILLET_SHOTS'), `listed-${width}-${scheme}.png`)});
+            });
         });
+    }
+}
+
+// The editor, its problems and the summary of a conversion, as the README
+// shows them.
+async function takeScreenshot(page) {
+    await page.click('#renum-go');  // options refused: not in the picture
+    await openInEditor(page, 'GAME.BAS', latin1('10 PRINT "HELLO"\n20 GOTO 99\n30 IFA=BTHEN 20\n'));
+    await convertFromEditor(page);
+    const area = await page.evaluate(() => {
+        const top = document.getElementById('editor-label').getBoundingClientRect();
+        const bottom = document.getElementById('outcome-summary').getBoundingClientRect();
+        return {x: top.left - 8, y: top.top + window.scrollY - 8, width: top.width + 16,
+                height: bottom.bottom - top.top + 16};
     });
+    await page.screenshot({path: setting('QUILLET_SCREENSHOT'), clip: area});
+}
+
+// The box of problems ends after a whole item, never in the middle of one.
+async function checkWholeProblems(page) {
+    const cut = await page.$eval('#problems-list', (list) => {
+        if (list.scrollHeight <= list.clientHeight) return null;
+        const top = list.getBoundingClientRect().top + list.clientTop;
+        const bottoms = [...list.children].map((item) => item.getBoundingClientRect().bottom - top);
+        return bottoms.some((bottom) => Math.abs(bottom - list.clientHeight) < 1.5) ? null
+            : `the box is ${list.clientHeight} px; items end at ${bottoms.slice(0, 12).map(Math.round)}`;
+    });
+    assert.equal(cut, null, 'the problems box cuts an item');
 }
 
 describe('opened from disk', () => {
