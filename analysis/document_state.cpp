@@ -84,7 +84,7 @@ void DocumentState::build() {
 void DocumentState::judge(std::size_t line) {
     if (!is_read(line)) {
         lines[line].judged = {};
-        lines[line].judged.outcome = Outcome::unread;
+        lines[line].judged.outcome = LeftOut::unread;
         return;
     }
     judge_line(read_text(line), scan, abbreviations, lines[line].judged);
