@@ -7,7 +7,7 @@
 #include "analysis/analysis_messages.h"
 #include "analysis/document.h"
 #include "analysis/document_state.h"
-#include "quillet-list/listing.h"
+#include "listing/listing.h"
 #include "tools/keywords.h"
 
 namespace quillet::analysis {
@@ -78,12 +78,12 @@ std::vector<TextEdit> Document::format() const {
     std::vector<TextEdit> edits;
     if (s.utf16) return edits;
     auto scan = std::make_unique<LineScan>();
-    auto lister = std::make_unique<list::Lister>();
+    auto lister = std::make_unique<listing::Lister>();
     for (std::size_t k = 0; k < s.lines.size() && s.is_read(k); ++k) {
         if (s.lines[k].judged.outcome != LineOutcome::record) continue;
         std::string_view text = s.read_text(k);
         scan->scan(text);
-        list::ListedLine listed = lister->list(scan->result().record);
+        listing::ListedLine listed = lister->list(scan->result().record);
         if (listed.converts_back() && listed.text != text)
             edits.push_back({{{k, 0}, {k, text.size()}}, std::string(listed.text)});
     }

@@ -9,7 +9,7 @@
 #include "line_conversion/source_text.h"
 #include "line_conversion/tokenizer.h"
 
-namespace quillet::list {
+namespace quillet::listing {
 
 inline bool is_high(std::uint8_t c) {
     return c >= 0x80;
@@ -39,4 +39,4 @@ inline bool fits_a_source_line(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-}  // namespace quillet::list
+}  // namespace quillet::listing
