@@ -223,7 +223,7 @@ void statement_tokens(const LineScan& scan, std::size_t line, std::vector<Token>
     const LineState& st = scan.state();
     const char* text = st.line_buffer.data();
     std::span<const StatementItem> items = scan.items();
-    const std::vector<renum::Target>& targets = scan.targets();
+    const std::vector<renumbering::Target>& targets = scan.targets();
     std::size_t item = 0;
     std::size_t target = 0;
     std::size_t at = scan.digits_end();
@@ -234,7 +234,8 @@ void statement_tokens(const LineScan& scan, std::size_t line, std::vector<Token>
     while (at < st.text_end) {
         while (item < items.size() && items[item].begin < at) ++item;
         while (target < targets.size() &&
-               (targets[target].begin < at || targets[target].kind != renum::TargetKind::reference))
+               (targets[target].begin < at ||
+                targets[target].kind != renumbering::TargetKind::reference))
             ++target;
         std::size_t next_item = item < items.size() ? items[item].begin : st.text_end;
         if (next_item == at) {

@@ -6,8 +6,7 @@
 #include <memory>
 
 #include "line_conversion/source_text.h"
-#include "quillet-renum/driver.h"
-#include "quillet-renum/rewrite.h"
+#include "renumbering/new_numbers.h"
 
 namespace quillet::analysis {
 
@@ -264,24 +263,22 @@ Span DocumentState::line_span(std::size_t line) const {
 const Renumbering& DocumentState::renumber(const RenumberOptions& options) {
     auto [at, added] = renumberings.try_emplace(options);
     if (!added) return at->second;
-    auto st = std::make_unique<renum::RenumState>(0, nullptr);
-    st->source.assign(text.begin(), text.end());
-    st->start = options.start;
-    st->step = options.step;
-    st->from = options.from;
-    st->to = options.to;
-    if (renum::renumber(*st) != renum::ExitStatus::done) {
-        at->second = Refusal{st->refusal.message};
+    renumbering::RenumberingState st;
+    st.program = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    st.options = options;
+    if (!renumbering::renumber(st)) {
+        at->second = Refusal{std::move(st.refusal.message)};
         return at->second;
     }
     // A number that stays as it is written is no edit.
     std::vector<TextEdit> edits;
-    renum::NewNumbers numbers(*st, false);
-    for (renum::NewNumber n; numbers.next(n);) {
+    renumbering::NewNumbers numbers(st);
+    for (renumbering::NewNumber n; numbers.next(n);) {
         auto offset = static_cast<std::size_t>(n.offset);
-        std::string digits = std::to_string(n.number);
+        renumbering::Decimal number(n.number);
+        std::string_view digits = number;
         if (std::string_view(text).substr(offset, n.length) == digits) continue;
-        edits.push_back({{place_of(offset), place_of(offset + n.length)}, std::move(digits)});
+        edits.push_back({{place_of(offset), place_of(offset + n.length)}, std::string(digits)});
     }
     at->second = std::move(edits);
     return at->second;

@@ -17,6 +17,7 @@
 
 #include "analysis/document.h"
 #include "analysis/line_judgement.h"
+#include "renumbering/renumbering.h"
 
 namespace quillet::analysis {
 
@@ -46,15 +47,9 @@ class LabelCounts {
 };
 
 /// The options of a renumbering, as quillet-renum's command line gives them.
-struct RenumberOptions {
-    unsigned start = 10;
-    unsigned step = 10;
-    unsigned from = 0;  // lines below it keep their numbers; 0: none does
-    unsigned to = 0;    // lines above it keep theirs; 0: none does
-    friend auto operator<=>(const RenumberOptions&, const RenumberOptions&) = default;
-};
+using RenumberOptions = renumbering::Options;
 
-/// A renumbering's edits, or why quillet-renum refuses it.
+/// A renumbering's edits, or why the renumbering refuses it.
 using Renumbering = std::variant<std::vector<TextEdit>, Refusal>;
 
 struct DocumentState {
@@ -103,7 +98,7 @@ struct DocumentState {
     /// The span of a line, from its first byte to its line end.
     Span line_span(std::size_t line) const;
 
-    /// quillet-renum's renumbering of the text, as edits.
+    /// The renumbering of the text, quillet-renum's own, as edits.
     const Renumbering& renumber(const RenumberOptions& options);
 
   private:

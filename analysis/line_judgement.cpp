@@ -27,10 +27,10 @@ std::uint8_t place(std::size_t at) {
 }
 
 void note_targets(const LineScan& scan, std::vector<Finding>& findings) {
-    for (const renum::Target& t : scan.targets()) {
-        FindingKind kind = t.kind == renum::TargetKind::reference ? FindingKind::reference
-                           : t.kind == renum::TargetKind::label   ? FindingKind::label
-                                                                  : FindingKind::computed;
+    for (const renumbering::Target& t : scan.targets()) {
+        FindingKind kind = t.kind == renumbering::TargetKind::reference ? FindingKind::reference
+                           : t.kind == renumbering::TargetKind::label   ? FindingKind::label
+                                                                        : FindingKind::computed;
         findings.push_back(
             {kind, place(t.begin), place(t.end), t.keyword, static_cast<std::uint16_t>(t.number)});
     }
@@ -79,7 +79,8 @@ void note_abbreviations(const LineScan& scan, std::vector<Abbreviation>& abbrevi
 void note_label(const LineScan& scan, LineJudgement& judged) {
     const LineState& st = scan.state();
     bool defines = false;
-    std::string_view name = renum::defined_label(st, scan.digits_end(), scan.items(), &defines);
+    std::string_view name =
+        renumbering::defined_label(st, scan.digits_end(), scan.items(), &defines);
     if (!defines) return;
     std::size_t quote = static_cast<std::size_t>(name.data() - st.line_buffer2.data()) - 1;
     for (const StatementItem& item : scan.items()) {
@@ -133,7 +134,7 @@ void LineScan::scan(std::string_view text) {
     st_.max_zeilennr = 0;
     result_ = convert_line_marked(st_, text, LineRead::whole, items_);
     targets_.clear();
-    if (scanned()) renum::find_targets(st_, digits_end(), items(), targets_);
+    if (scanned()) renumbering::find_targets(st_, digits_end(), items(), targets_);
 }
 
 bool LineScan::scanned() const {

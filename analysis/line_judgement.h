@@ -17,7 +17,7 @@
 #include "analysis/abbreviations.h"
 #include "line_conversion/line_framing.h"
 #include "line_conversion/statement_items.h"
-#include "quillet-renum/references.h"
+#include "renumbering/references.h"
 
 namespace quillet::analysis {
 
@@ -105,7 +105,7 @@ class LineScan {
     const LineState& state() const { return st_; }
     const LineResult& result() const { return result_; }
     std::span<const StatementItem> items() const { return items_.items(); }
-    const std::vector<renum::Target>& targets() const { return targets_; }
+    const std::vector<renumbering::Target>& targets() const { return targets_; }
     /// The statement was scanned: items() and targets() hold what it has.
     bool scanned() const;
     /// Where the number's digits stand, leading zeros too; where the
@@ -116,7 +116,7 @@ class LineScan {
   private:
     LineState st_;
     StatementItems items_;
-    std::vector<renum::Target> targets_;
+    std::vector<renumbering::Target> targets_;
     LineResult result_;
 };
 

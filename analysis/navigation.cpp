@@ -167,7 +167,8 @@ bool typing_target(const LineScan& scan, std::size_t byte) {
         if (item.end > byte) break;
         last = &item;
     }
-    if (last == nullptr || last->kind != ItemKind::keyword || !renum::leads_to_line(last->code))
+    if (last == nullptr || last->kind != ItemKind::keyword ||
+        !renumbering::leads_to_line(last->code))
         return false;
     const char* text = scan.state().line_buffer.data();
     for (std::size_t k = last->end; k < byte; ++k) {

@@ -36,19 +36,20 @@ bool take_number(RenumState& st, const options::Argument& argument, std::string*
                                         max_line_number, std::string(argument.value).c_str());
         return false;
     }
+    renumbering::Options& numbers = st.renumbering.options;
     switch (argument.option->code) {
         case start_option:
-            st.start = number;
+            numbers.start = number;
             st.start_given = true;
             break;
         case step_option:
-            st.step = number;
+            numbers.step = number;
             break;
         case from_option:
-            st.from = number;
+            numbers.from = number;
             break;
         default:
-            st.to = number;
+            numbers.to = number;
             break;
     }
     return true;
@@ -78,10 +79,12 @@ bool take_option(RenumState& st, const options::Argument& argument, std::string*
 
 // What the options given say together: --check renumbers nothing and
 // writes nowhere, and the program goes to one place.
-std::string wrong_together(RenumState& st, const std::string& first_renumbering_option) {
+std::string wrong_together(const RenumState& st, const std::string& first_renumbering_option) {
+    const renumbering::Options& numbers = st.renumbering.options;
     if (st.mode == Mode::check && !first_renumbering_option.empty())
         return format_message(msg::check_alone, first_renumbering_option.c_str());
-    if (st.to != 0 && st.to < st.from) return format_message(msg::to_below_from, st.to, st.from);
+    if (numbers.to != 0 && numbers.to < numbers.from)
+        return format_message(msg::to_below_from, numbers.to, numbers.from);
     if (st.in_place && !st.output_name.empty()) return msg::output_twice;
     if (st.in_place && st.source_name == "-") return msg::in_place_stdin;
     return {};
@@ -134,7 +137,8 @@ ExitStatus read_arguments(RenumState& st) {
         options::refuse(line, what_is_wrong);
         return ExitStatus::trouble;
     }
-    if (st.from != 0 && !st.start_given) st.start = st.from;
+    renumbering::Options& numbers = st.renumbering.options;
+    if (numbers.from != 0 && !st.start_given) numbers.start = numbers.from;
     return ExitStatus::done;
 }
 

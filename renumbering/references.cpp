@@ -1,4 +1,4 @@
-#include "quillet-renum/references.h"
+#include "renumbering/references.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include "tools/keyword_index.h"
 #include "tools/keywords.h"
 
-namespace quillet::renum {
+namespace quillet::renumbering {
 
 namespace {
 
@@ -445,4 +445,4 @@ std::string_view label_name(const LineState& st, const Target& target) {
     return std::string_view(text + target.begin + 1, end - target.begin - 1);
 }
 
-}  // namespace quillet::renum
+}  // namespace quillet::renumbering

@@ -260,7 +260,6 @@ EMSCRIPTEN_KEEPALIVE int quillet_renum(const char* name, const std::uint8_t* sou
     if (!quillet::platform::memory::enter_empty_folder(work_folder) ||
         !quillet::platform::memory::put_file(name, {source, size}))
         return static_cast<int>(quillet::renum::ExitStatus::trouble);
-    // The run state holds the table of new numbers: too large for the stack.
     auto st =
         std::make_unique<quillet::renum::RenumState>(static_cast<int>(argv.size()), argv.data());
     Gathered out, err;
