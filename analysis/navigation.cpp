@@ -10,6 +10,7 @@
 #include "analysis/document.h"
 #include "analysis/document_state.h"
 #include "line_conversion/line_messages.h"
+#include "line_conversion/line_numbers.h"
 #include "line_conversion/source_text.h"
 #include "tools/keywords.h"
 
@@ -266,22 +267,18 @@ std::optional<Span> Document::rename_range(Place at) const {
     return Span{{what.line, what.target->begin}, {what.line, what.target->end}};
 }
 
-// The line gets its new number from quillet-renum, renumbering it alone,
-// once the number is one it may have there.
+// The line gets its new number, typed as quillet-renum's options are, from
+// the renumbering, renumbering it alone, once the number is one it may have
+// there.
 std::variant<std::vector<TextEdit>, Refusal> Document::rename(Place at,
                                                               std::string_view new_number) const {
     DocumentState& s = *state_;
     std::optional<std::size_t> line = renamed_line(s, what_is_at(s, at));
     if (!line) return Refusal{std::string(msg::nothing_to_rename)};
-    unsigned long long value = 0;
-    bool digits = !new_number.empty() && new_number.size() <= 9 &&
-                  std::all_of(new_number.begin(), new_number.end(),
-                              [](char c) { return c >= '0' && c <= '9'; });
-    for (char c : digits ? new_number : std::string_view{}) value = value * 10 + (c - '0');
-    if (!digits || value < 1 || value > max_line_number)
+    unsigned number = 0;
+    if (!read_typed_line_number(new_number, &number))
         return Refusal{format_message(msg::not_a_number, static_cast<int>(new_number.size()),
                                       new_number.data(), max_line_number)};
-    auto number = static_cast<unsigned>(value);
     unsigned old = s.lines[*line].judged.number;
     if (number == old) return std::vector<TextEdit>{};
     if (s.numbered[number] != 0) return Refusal{format_message(msg::exists_already, number)};

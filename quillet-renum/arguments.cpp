@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "line_conversion/line_messages.h"
+#include "line_conversion/line_numbers.h"
 #include "options/option_reader.h"
 #include "quillet-renum/renum_messages.h"
 
@@ -31,7 +32,7 @@ constexpr options::Option renum_options[] = {
 // The value of --start, --step, --from or --to into its place.
 bool take_number(RenumState& st, const options::Argument& argument, std::string* what_is_wrong) {
     unsigned number = 0;
-    if (!read_number(argument.value, &number)) {
+    if (!read_typed_line_number(argument.value, &number)) {
         *what_is_wrong = format_message(msg::bad_number, std::string(argument.option->name).c_str(),
                                         max_line_number, std::string(argument.value).c_str());
         return false;
@@ -91,18 +92,6 @@ std::string wrong_together(const RenumState& st, const std::string& first_renumb
 }
 
 }  // namespace
-
-bool read_number(std::string_view text, unsigned* number) {
-    if (text.empty() || text.size() > 5) return false;
-    unsigned value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value < 1 || value > max_line_number) return false;
-    *number = value;
-    return true;
-}
 
 ExitStatus read_arguments(RenumState& st) {
     options::CommandLine line{st.argc, st.argv, renum_options, msg::program, msg::usage, st.err};

@@ -131,6 +131,10 @@ TEST(Navigation, RenameRefused) {
         {program, {3, 0}, "0", "0 is not a line number from 1 to 65279"},
         {program, {3, 0}, "65280", "65280 is not a line number from 1 to 65279"},
         {program, {3, 0}, "1e3", "1e3 is not a line number from 1 to 65279"},
+        // A line number is typed as quillet-renum's options are: five
+        // characters at the most.
+        {program, {3, 0}, "000050", "000050 is not a line number from 1 to 65279"},
+        {program, {3, 0}, "000000050", "000000050 is not a line number from 1 to 65279"},
         {program, {3, 0}, "30", "line 30 exists already"},
         {program, {3, 0}, "25", "25 is not above line 30 before it"},
         {program, {3, 0}, "120", "120 is not below line 110 after it"},

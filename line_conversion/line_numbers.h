@@ -1,0 +1,30 @@
+// A line number as a user types one, for an option or a new number asked
+// for.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "line_conversion/image_format.h"
+
+namespace quillet {
+
+/// The most characters a typed line number has: as many as the highest.
+inline constexpr std::size_t max_typed_number_chars = 5;
+
+/// Reads a line number as a user types it: digits only, at most
+/// max_typed_number_chars of them, from 1 to max_line_number ("050" is 50).
+/// False, and `number` untouched, for any other text.
+constexpr bool read_typed_line_number(std::string_view text, unsigned* number) {
+    if (text.empty() || text.size() > max_typed_number_chars) return false;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value < 1 || value > max_line_number) return false;
+    *number = value;
+    return true;
+}
+
+}  // namespace quillet
