@@ -76,9 +76,6 @@ class LineDiagnostics {
         return r;
     }
     void finding(const Finding& f);
-    std::string missing_line(const Finding& f) const;
-    // The line's number as the messages name it.
-    std::string digits() const { return std::string(s_.number_digits(line_)); }
 
     const DocumentState& s_;
     std::size_t line_;
@@ -148,27 +145,12 @@ void LineDiagnostics::findings() {
     for (const Finding& f : j_.findings) finding(f);
 }
 
-// The number a reference names as the message says it: its value, or the
-// digits written when it is above every line number.
-std::string LineDiagnostics::missing_line(const Finding& f) const {
-    std::string digits;
-    if (f.number != 0) {
-        digits = std::to_string(f.number);
-    } else {
-        for (char c : text_.substr(f.begin, f.end - f.begin)) {
-            if (c >= '0' && c <= '9') digits += c;
-        }
-        digits = significant_digits(digits);
-    }
-    return format_message(quillet::msg::missing_line, static_cast<int>(digits.size()),
-                          digits.data());
-}
-
 void LineDiagnostics::finding(const Finding& f) {
     switch (f.kind) {
         case FindingKind::reference:
             if (f.number == 0 || s_.numbered[f.number] == 0)
-                add(f.begin, f.end, Severity::warning, msg::missing_line_code, missing_line(f));
+                add(f.begin, f.end, Severity::warning, msg::missing_line_code,
+                    s_.missing_line(line_, f));
             break;
         case FindingKind::label: {
             std::string_view name = s_.label_name(line_, f.begin, f.end);

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <memory>
 
+#include "line_conversion/line_messages.h"
+#include "line_conversion/line_numbers.h"
 #include "line_conversion/source_text.h"
 #include "renumbering/new_numbers.h"
 
@@ -236,8 +238,23 @@ std::string_view DocumentState::label_name(std::size_t line, std::size_t begin,
 
 std::string_view DocumentState::number_digits(std::size_t line) const {
     const LineJudgement& j = lines[line].judged;
-    return significant_digits(
+    return without_leading_zeros(
         line_text(line).substr(j.digits_begin, j.digits_end - j.digits_begin));
+}
+
+// The number a reference names as the message says it: its value, or the
+// digits written when it is above every line number.
+std::string DocumentState::missing_line(std::size_t line, const Finding& reference) const {
+    std::string digits;
+    for (char c : read_text(line).substr(reference.begin, reference.end - reference.begin)) {
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    std::string_view significant = without_leading_zeros(digits);
+    std::string number = reference.number != 0 || significant.empty()
+                             ? std::to_string(reference.number)
+                             : std::string(significant);
+    return format_message(quillet::msg::missing_line, static_cast<int>(number.size()),
+                          number.data());
 }
 
 std::optional<std::size_t> DocumentState::numbered_before(std::size_t line) const {

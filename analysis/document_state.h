@@ -92,6 +92,9 @@ struct DocumentState {
     std::string_view label_name(std::size_t line, std::size_t begin, std::size_t end) const;
     /// The digits of a line's number as written, and without leading zeros.
     std::string_view number_digits(std::size_t line) const;
+    /// What a reference of a line says when the program lacks its line:
+    /// "there is no line N".
+    std::string missing_line(std::size_t line, const Finding& reference) const;
     /// The numbered line before `line` and the one after it, if any.
     std::optional<std::size_t> numbered_before(std::size_t line) const;
     std::optional<std::size_t> numbered_after(std::size_t line) const;

@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_messages.h"
 #include "line_conversion/line_messages.h"
+#include "line_conversion/line_numbers.h"
 
 namespace quillet::analysis {
 
@@ -198,16 +199,11 @@ void judge_line(std::string_view text, LineScan& scan, std::vector<Abbreviation>
     if (too_long) judged.outcome = LineOutcome::line_too_long;
 }
 
-std::string_view significant_digits(std::string_view digits) {
-    std::size_t first = digits.find_first_not_of('0');
-    return first == std::string_view::npos ? digits.substr(0, 1) : digits.substr(first);
-}
-
 bool number_above(const LineJudgement& a, std::string_view a_text, const LineJudgement& b,
                   std::string_view b_text) {
     if (a.number != number_cap || b.number != number_cap) return a.number > b.number;
     auto digits = [](const LineJudgement& j, std::string_view text) {
-        return significant_digits(text.substr(j.digits_begin, j.digits_end - j.digits_begin));
+        return without_leading_zeros(text.substr(j.digits_begin, j.digits_end - j.digits_begin));
     };
     std::string_view x = digits(a, a_text);
     std::string_view y = digits(b, b_text);

@@ -129,10 +129,6 @@ void judge_line(std::string_view text, LineScan& scan, std::vector<Abbreviation>
 /// whatever its size, and the length of all of the line.
 extern const LineErrorTexts line_texts;
 
-/// A line's number as written without its leading zeros ("0" for none but
-/// zeros): for messages, and to compare numbers too large for their value.
-std::string_view significant_digits(std::string_view digits);
-
 /// True when the number of line `a` is above that of line `b`, each given
 /// with its judgement and its text.
 bool number_above(const LineJudgement& a, std::string_view a_text, const LineJudgement& b,

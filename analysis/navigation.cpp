@@ -97,14 +97,7 @@ std::string target_hover(const DocumentState& s, const AtPlace& what) {
         std::string_view name = s.label_name(what.line, f.begin, f.end);
         return format_message(msg::undefined_label, static_cast<int>(name.size()), name.data());
     }
-    std::string digits;
-    for (char c : s.read_text(what.line).substr(f.begin, f.end - f.begin)) {
-        if (c >= '0' && c <= '9') digits += c;
-    }
-    std::string number =
-        f.number != 0 ? std::to_string(f.number) : std::string(significant_digits(digits));
-    return format_message(quillet::msg::missing_line, static_cast<int>(number.size()),
-                          number.data());
+    return s.missing_line(what.line, f);
 }
 
 std::optional<std::string> keyword_hover(const LineScan& scan, std::size_t byte) {

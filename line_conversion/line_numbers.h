@@ -1,5 +1,6 @@
-// A line number as a user types one, for an option or a new number asked
-// for.
+// The digits of a line number: which of them count, as the converter reads
+// a line's number, and a line number as a user types one, for an option or
+// a new number asked for.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,13 @@
 #include "line_conversion/image_format.h"
 
 namespace quillet {
+
+/// The digits of a number without its leading zeros: none at all for a
+/// number of zeros only, which is the number 0.
+constexpr std::string_view without_leading_zeros(std::string_view digits) {
+    std::size_t first = digits.find_first_not_of('0');
+    return first == std::string_view::npos ? std::string_view{} : digits.substr(first);
+}
 
 /// The most characters a typed line number has: as many as the highest.
 inline constexpr std::size_t max_typed_number_chars = 5;

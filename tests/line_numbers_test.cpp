@@ -1,5 +1,6 @@
-// A line number as a user types it: the one rule that quillet-renum's
-// options, the language server's rename and the web page's boxes read it by.
+// The digits of a line number: the leading zeros the converter drops, and a
+// line number as a user types it, the one rule that quillet-renum's options,
+// the language server's rename and the web page's boxes read it by.
 #include "line_conversion/line_numbers.h"
 
 #include <gtest/gtest.h>
@@ -9,21 +10,41 @@
 namespace quillet {
 namespace {
 
+TEST(LineNumberDigits, LeadingZerosLeaveNothingOfTheNumberZero) {
+    EXPECT_EQ(without_leading_zeros("0050"), "50");
+    EXPECT_EQ(without_leading_zeros("50"), "50");
+    EXPECT_EQ(without_leading_zeros("500"), "500");
+    EXPECT_EQ(without_leading_zeros("000"), "");
+    EXPECT_EQ(without_leading_zeros(""), "");
+}
+
 struct TypedCase {
     std::string_view typed;
     unsigned number;  // 0: refused
 };
 
 TEST(TypedLineNumber, DigitsUpToFiveFromOneToTheHighestLine) {
-    const TypedCase cases[] =
-        {
-            {"1", 1},          {"20", 20},   {"050", 50},   {"00001", 1},
-            {"65279", 65279},  {"", 0},      {"0", 0},      {"00000", 0},
-            {"65280", 0},      {"99999", 0}, {"000050", 0},  // six characters, however small the
-                                                             // number
-            {"4294967306", 0}, {"+5", 0},    {"-5", 0},     {" 5", 0},
-            {"5 ", 0},         {"1e3", 0},   {"5\n", 0},
-        };
+    const TypedCase cases[] = {
+        {"1", 1},
+        {"20", 20},
+        {"050", 50},
+        {"00001", 1},
+        {"65279", 65279},
+        {"", 0},
+        {"0", 0},
+        {"00000", 0},
+        {"65280", 0},
+        {"99999", 0},
+        {"000050", 0},  // six characters, however small the
+                        // number
+        {"4294967306", 0},
+        {"+5", 0},
+        {"-5", 0},
+        {" 5", 0},
+        {"5 ", 0},
+        {"1e3", 0},
+        {"5\n", 0},
+    };
     for (const TypedCase& c : cases) {
         unsigned number = 7;
         bool read = read_typed_line_number(c.typed, &number);

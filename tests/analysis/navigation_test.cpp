@@ -46,6 +46,7 @@ TEST(Navigation, Hover) {
         {"10 GOTO 20\n" + long_line, {0, 8}, long_line.substr(0, 80)},
         {"10 GOTO 500", {0, 9}, "there is no line 500"},
         {"10 GOTO 0099999", {0, 9}, "there is no line 99999"},
+        {"10 GOTO 00", {0, 9}, "there is no line 0"},
         {"10 GOTO \"X\"", {0, 9}, "no line defines the label \"X\""},
         {"70000 PRINT", {0, 1}, std::nullopt},
         {"PRINT", {0, 1}, std::nullopt},
