@@ -7,6 +7,7 @@
 #include "analysis/analysis_messages.h"
 #include "analysis/document.h"
 #include "analysis/document_state.h"
+#include "line_conversion/source_text.h"
 #include "listing/listing.h"
 #include "tools/keywords.h"
 
@@ -27,10 +28,6 @@ void offer_renumbering(DocumentState& s, std::string_view title, const RenumberO
     if (!edits.empty()) out.push_back({std::string(title), edits, {}});
 }
 
-bool is_lower(char c) {
-    return c >= 'a' && c <= 'z';
-}
-
 // Each abbreviation of the lines from `first` up to `last` written as its
 // keyword's name. After a small letter, which the machine does not begin a
 // keyword with but quillet upper-cases, a blank keeps the letter from
@@ -42,7 +39,7 @@ std::vector<TextEdit> expansions(const DocumentState& s, std::size_t first, std:
         for (const Finding& f : s.lines[k].judged.findings) {
             if (f.kind != FindingKind::abbreviation) continue;
             std::string name(keyword_name(f.code));
-            if (f.begin > 0 && is_lower(text[f.begin - 1U])) name.insert(0, 1, ' ');
+            if (f.begin > 0 && is_ascii_lower(text[f.begin - 1U])) name.insert(0, 1, ' ');
             edits.push_back({{{k, f.begin}, {k, f.end}}, std::move(name)});
         }
     }

@@ -9,6 +9,7 @@
 #include "analysis/analysis_messages.h"
 #include "analysis/document_state.h"
 #include "line_conversion/line_messages.h"
+#include "line_conversion/source_text.h"
 #include "tools/keywords.h"
 
 namespace quillet::analysis {
@@ -182,10 +183,6 @@ void LineDiagnostics::finding(const Finding& f) {
     }
 }
 
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 TokenKind item_token(ItemKind kind) {
     switch (kind) {
         case ItemKind::keyword:
@@ -224,9 +221,9 @@ void statement_tokens(const LineScan& scan, std::size_t line, std::vector<Token>
             put(at, items[item].end, item_token(items[item].kind));
         } else if (target < targets.size() && targets[target].begin == at) {
             put(at, targets[target].end, TokenKind::number);
-        } else if (is_letter(text[at])) {
+        } else if (is_ascii_letter(text[at])) {
             std::size_t end = at;
-            while (end < next_item && is_letter(text[end])) ++end;
+            while (end < next_item && is_ascii_letter(text[end])) ++end;
             if (end < next_item && text[end] == '$') ++end;
             put(at, end, TokenKind::variable);
         } else {

@@ -11,10 +11,6 @@ namespace quillet::analysis {
 
 namespace {
 
-bool holds_only_blanks(std::string_view text) {
-    return text.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 // The value of significant digits, up to nine of them; number_cap beyond.
 std::uint32_t value_of(std::string_view significant) {
     if (significant.size() > 9) return number_cap;
@@ -106,6 +102,10 @@ void note_statement(const LineScan& scan, std::vector<Abbreviation>& abbreviatio
 }
 
 }  // namespace
+
+bool holds_only_blanks(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
 
 constexpr LineErrorTexts line_texts = {
     [](const LineResult& line, std::size_t) {

@@ -120,6 +120,9 @@ class LineScan {
     LineResult result_;
 };
 
+/// True when a line holds nothing but blanks and tabs: no line at all.
+bool holds_only_blanks(std::string_view text);
+
 /// Judges the part of a line that quillet reads (its text up to a Ctrl-Z;
 /// no line end) into `judged`, with `scan` and `abbreviations` as scratch.
 void judge_line(std::string_view text, LineScan& scan, std::vector<Abbreviation>& abbreviations,

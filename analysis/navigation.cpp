@@ -120,10 +120,6 @@ std::optional<std::size_t> renamed_line(const DocumentState& s, const AtPlace& w
     return std::nullopt;
 }
 
-bool holds_only_blanks(std::string_view text) {
-    return text.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 // The line number a new line between two others gets: ten above the one
 // before when that stays below the one after, else halfway between them.
 std::optional<unsigned> free_number(const DocumentState& s, std::size_t line) {
@@ -184,10 +180,6 @@ bool in_text_or_number(const LineScan& scan, std::size_t byte) {
         if (byte < item.end || (byte == item.end && !closed)) return true;
     }
     return false;
-}
-
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 std::vector<Completion> keywords_begun(std::string_view letters) {
@@ -307,7 +299,7 @@ std::vector<Completion> Document::complete(Place at) const {
         }
     }
     std::size_t start = byte;
-    while (start > 0 && is_letter(text[start - 1])) --start;
+    while (start > 0 && is_ascii_letter(text[start - 1])) --start;
     return keywords_begun(text.substr(start, byte - start));
 }
 

@@ -15,7 +15,7 @@ inline bool is_high(std::uint8_t c) {
     return c >= 0x80;
 }
 inline bool is_lower(std::uint8_t c) {
-    return c >= 'a' && c <= 'z';
+    return is_ascii_lower(static_cast<char>(c));
 }
 inline bool is_stop(std::uint8_t c) {
     return is_stop_char(static_cast<char>(c));
