@@ -231,9 +231,7 @@ std::optional<std::size_t> DocumentState::line_labelled(std::string_view name) c
 
 std::string_view DocumentState::label_name(std::size_t line, std::size_t begin,
                                            std::size_t end) const {
-    std::string_view string = line_text(line).substr(begin, end - begin);
-    bool closed = string.size() >= 2 && string.back() == '"';
-    return string.substr(1, string.size() - 1 - closed);
+    return string_inside(line_text(line).substr(begin, end - begin));
 }
 
 std::string_view DocumentState::number_digits(std::size_t line) const {

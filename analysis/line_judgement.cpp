@@ -38,8 +38,8 @@ void note_open_strings(const LineScan& scan, std::vector<Finding>& findings) {
     const LineState& st = scan.state();
     for (const StatementItem& item : scan.items()) {
         if (item.kind != ItemKind::string || item.end != st.text_end) continue;
-        bool closed = item.end - item.begin >= 2 && st.line_buffer2[item.end - 1U] == '"';
-        if (!closed) findings.push_back({FindingKind::open_string, item.begin, item.end});
+        if (!is_closed_string(written_text(st, item)))
+            findings.push_back({FindingKind::open_string, item.begin, item.end});
     }
 }
 

@@ -175,8 +175,7 @@ bool in_text_or_number(const LineScan& scan, std::size_t byte) {
     const LineState& st = scan.state();
     for (const StatementItem& item : scan.items()) {
         if (item.kind == ItemKind::keyword || byte <= item.begin) continue;
-        bool closed = item.kind == ItemKind::string && item.end - item.begin >= 2 &&
-                      st.line_buffer2[item.end - 1U] == '"';
+        bool closed = item.kind == ItemKind::string && is_closed_string(written_text(st, item));
         if (byte < item.end || (byte == item.end && !closed)) return true;
     }
     return false;
