@@ -77,9 +77,8 @@ std::vector<TextEdit> Document::format() const {
     auto scan = std::make_unique<LineScan>();
     auto lister = std::make_unique<listing::Lister>();
     for (std::size_t k = 0; k < s.lines.size() && s.is_read(k); ++k) {
-        if (s.lines[k].judged.outcome != LineOutcome::record) continue;
+        if (s.lines[k].judged.outcome != LineOutcome::record || !s.rescan(k, *scan)) continue;
         std::string_view text = s.read_text(k);
-        scan->scan(text);
         listing::ListedLine listed = lister->list(scan->result().record);
         if (listed.converts_back() && listed.text != text)
             edits.push_back({{{k, 0}, {k, text.size()}}, std::string(listed.text)});

@@ -270,9 +270,7 @@ std::vector<Token> Document::tokens(std::size_t first, std::size_t last) const {
         if (!j.numbered()) continue;
         out.push_back({k, j.digits_begin, std::size_t{j.digits_end} - j.digits_begin,
                        TokenKind::line_number});
-        if (j.outcome == LineOutcome::zero_byte || j.outcome == LineOutcome::above_range) continue;
-        scan->scan(s.read_text(k).substr(0, max_line_chars));
-        if (scan->scanned()) statement_tokens(*scan, k, out);
+        if (s.rescan(k, *scan)) statement_tokens(*scan, k, out);
     }
     return out;
 }

@@ -273,6 +273,15 @@ Span DocumentState::line_span(std::size_t line) const {
     return {{line, 0}, {line, lines[line].length}};
 }
 
+bool DocumentState::rescan(std::size_t line, LineScan& again) const {
+    const LineJudgement& j = lines[line].judged;
+    if (!is_read(line) || !j.numbered() || j.outcome == LineOutcome::zero_byte ||
+        j.outcome == LineOutcome::above_range)
+        return false;
+    again.scan(read_text(line).substr(0, max_line_chars));
+    return again.scanned();
+}
+
 // The renumbering is quillet-renum's own, run on the text as it reads a
 // file; its new numbers come back as edits of the text.
 const Renumbering& DocumentState::renumber(const RenumberOptions& options) {

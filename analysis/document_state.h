@@ -100,6 +100,11 @@ struct DocumentState {
     std::optional<std::size_t> numbered_after(std::size_t line) const;
     /// The span of a line, from its first byte to its line end.
     Span line_span(std::size_t line) const;
+    /// Scans a line that quillet reads again, as judge_line scanned it: its
+    /// first max_line_chars bytes, when its judgement says they hold a
+    /// number and a statement to scan. True when `again` then holds the
+    /// statement's items and targets.
+    bool rescan(std::size_t line, LineScan& again) const;
 
     /// The renumbering of the text, quillet-renum's own, as edits.
     const Renumbering& renumber(const RenumberOptions& options);

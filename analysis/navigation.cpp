@@ -199,12 +199,9 @@ std::optional<std::string> Document::hover(Place at) const {
     if (what.kind == AtPlace::Kind::reference || what.kind == AtPlace::Kind::label)
         return target_hover(s, what);
     if (s.utf16 || at.line >= s.lines.size() || !s.is_read(at.line)) return std::nullopt;
-    const LineJudgement& j = s.lines[at.line].judged;
-    if (!j.numbered() || j.outcome == LineOutcome::zero_byte ||
-        j.outcome == LineOutcome::above_range)
-        return std::nullopt;
     auto scan = std::make_unique<LineScan>();
-    scan->scan(s.read_text(at.line).substr(0, max_line_chars));
+    if (!s.rescan(at.line, *scan)) return std::nullopt;
+    const LineJudgement& j = s.lines[at.line].judged;
     if (what.kind == AtPlace::Kind::line_number) {
         if (j.outcome != LineOutcome::record) return std::nullopt;
         return record_hover(j.number, scan->result().record);
@@ -289,13 +286,10 @@ std::vector<Completion> Document::complete(Place at) const {
             return {{std::to_string(*number), std::string(msg::new_line_detail)}};
         return {};
     }
-    if (byte <= max_line_chars) {
-        auto scan = std::make_unique<LineScan>();
-        scan->scan(text.substr(0, max_line_chars));
-        if (scan->scanned()) {
-            if (in_text_or_number(*scan, byte)) return {};
-            if (typing_target(*scan, byte)) return line_numbers(s);
-        }
+    if (auto scan = std::make_unique<LineScan>();
+        byte <= max_line_chars && s.rescan(at.line, *scan)) {
+        if (in_text_or_number(*scan, byte)) return {};
+        if (typing_target(*scan, byte)) return line_numbers(s);
     }
     std::size_t start = byte;
     while (start > 0 && is_ascii_letter(text[start - 1])) --start;
