@@ -96,8 +96,12 @@ void note_statement(const LineScan& scan, std::vector<Abbreviation>& abbreviatio
     note_open_strings(scan, findings);
     note_tabs(scan, findings);
     note_abbreviations(scan, abbreviations, findings);
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.begin < b.begin; });
+    // Each kind is in the order of the line already: each finding moves in
+    // before the first one after it, which keeps the order of those at one
+    // place, and a line's few findings take no buffer to sort.
+    auto by_place = [](const Finding& a, const Finding& b) { return a.begin < b.begin; };
+    for (auto at = findings.begin(); at != findings.end(); ++at)
+        std::rotate(std::upper_bound(findings.begin(), at, *at, by_place), at, at + 1);
     note_label(scan, judged);
 }
 
