@@ -74,10 +74,11 @@ std::vector<TextEdit> Document::format() const {
     const DocumentState& s = *state_;
     std::vector<TextEdit> edits;
     if (s.utf16) return edits;
-    auto scan = std::make_unique<LineScan>();
     auto lister = std::make_unique<listing::Lister>();
     for (std::size_t k = 0; k < s.lines.size() && s.is_read(k); ++k) {
-        if (s.lines[k].judged.outcome != LineOutcome::record || !s.rescan(k, *scan)) continue;
+        if (s.lines[k].judged.outcome != LineOutcome::record) continue;
+        const LineScan* scan = s.rescan(k);
+        if (scan == nullptr) continue;
         std::string_view text = s.read_text(k);
         listing::ListedLine listed = lister->list(scan->result().record);
         if (listed.converts_back() && listed.text != text)

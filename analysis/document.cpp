@@ -149,7 +149,7 @@ void LineDiagnostics::findings() {
 void LineDiagnostics::finding(const Finding& f) {
     switch (f.kind) {
         case FindingKind::reference:
-            if (f.number == 0 || s_.numbered[f.number] == 0)
+            if (f.number == 0 || s_.numbered.of(f.number) == 0)
                 add(f.begin, f.end, Severity::warning, msg::missing_line_code,
                     s_.missing_line(line_, f));
             break;
@@ -264,13 +264,12 @@ std::vector<Token> Document::tokens(std::size_t first, std::size_t last) const {
     const DocumentState& s = *state_;
     std::vector<Token> out;
     if (s.utf16) return out;
-    auto scan = std::make_unique<LineScan>();
     for (std::size_t k = first; k < std::min(last, s.lines.size()) && s.is_read(k); ++k) {
         const LineJudgement& j = s.lines[k].judged;
         if (!j.numbered()) continue;
         out.push_back({k, j.digits_begin, std::size_t{j.digits_end} - j.digits_begin,
                        TokenKind::line_number});
-        if (s.rescan(k, *scan)) statement_tokens(*scan, k, out);
+        if (const LineScan* scan = s.rescan(k)) statement_tokens(*scan, k, out);
     }
     return out;
 }

@@ -50,6 +50,13 @@ void split_lines(std::string_view text, std::size_t from, std::size_t to,
 
 }  // namespace
 
+void NumberCounts::add(unsigned number, int by) {
+    std::size_t at = number / block;
+    if (at >= blocks_.size()) blocks_.resize(at + 1);
+    if (!blocks_[at]) blocks_[at] = std::make_unique<std::array<std::uint32_t, block>>();
+    (*blocks_[at])[number % block] += static_cast<std::uint32_t>(by);
+}
+
 void LabelCounts::add(std::string_view name) {
     auto at = counts_.find(name);
     if (at == counts_.end()) at = counts_.emplace(std::string(name), 0).first;
@@ -66,7 +73,7 @@ void DocumentState::build() {
     // all the text to a larger place.
     text.reserve(text.size() + text.size() / 8);
     lines.clear();
-    numbered.assign(max_line_number + 1, 0);
+    numbered.clear();
     labels = {};
     renumberings.clear();
     utf16 = as_file && starts_as_utf16(text);
@@ -94,7 +101,7 @@ void DocumentState::judge(std::size_t line) {
 // Adds a line's number and label to the tables, or takes them off again.
 void DocumentState::count(std::size_t line, int by) {
     const LineJudgement& j = lines[line].judged;
-    if (j.has_line_number()) numbered[j.number] += static_cast<std::uint32_t>(by);
+    if (j.has_line_number()) numbered.add(j.number, by);
     if (!j.defines_label) return;
     std::string_view name = label_name(line, j.label_begin, j.label_end);
     if (by > 0)
@@ -213,7 +220,7 @@ Place DocumentState::place_of(std::size_t offset) const {
 }
 
 std::optional<std::size_t> DocumentState::line_numbered(unsigned number) const {
-    if (number == 0 || number > max_line_number || numbered[number] == 0) return std::nullopt;
+    if (number == 0 || numbered.of(number) == 0) return std::nullopt;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (lines[k].judged.number == number) return k;
     }
@@ -273,13 +280,13 @@ Span DocumentState::line_span(std::size_t line) const {
     return {{line, 0}, {line, lines[line].length}};
 }
 
-bool DocumentState::rescan(std::size_t line, LineScan& again) const {
+const LineScan* DocumentState::rescan(std::size_t line) const {
     const LineJudgement& j = lines[line].judged;
     if (!is_read(line) || !j.numbered() || j.outcome == LineOutcome::zero_byte ||
         j.outcome == LineOutcome::above_range)
-        return false;
-    again.scan(read_text(line).substr(0, max_line_chars));
-    return again.scanned();
+        return nullptr;
+    scan.scan(read_text(line).substr(0, max_line_chars));
+    return scan.scanned() ? &scan : nullptr;
 }
 
 // The renumbering is quillet-renum's own, run on the text as it reads a

@@ -4,10 +4,12 @@
 // lines an edit touches are judged again; the tables follow them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +48,23 @@ class LabelCounts {
     std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> counts_;
 };
 
+/// How many lines have each line number. The counts are kept in blocks of
+/// numbers, each made when a number in it is first counted, so a text takes
+/// room by the numbers it has, not by every number up to 65279.
+class NumberCounts {
+  public:
+    void add(unsigned number, int by);
+    std::uint32_t of(unsigned number) const {
+        std::size_t at = number / block;
+        return at < blocks_.size() && blocks_[at] ? (*blocks_[at])[number % block] : 0;
+    }
+    void clear() { blocks_.clear(); }
+
+  private:
+    static constexpr unsigned block = 256;
+    std::vector<std::unique_ptr<std::array<std::uint32_t, block>>> blocks_;
+};
+
 /// The options of a renumbering, as quillet-renum's command line gives them.
 using RenumberOptions = renumbering::Options;
 
@@ -58,9 +77,11 @@ struct DocumentState {
     bool utf16 = false;
     std::size_t read_end = 0;  // the first Ctrl-Z, or the end of the text
     std::vector<LineEntry> lines;
-    std::vector<std::uint32_t> numbered;  // by line number: how many lines have it
+    NumberCounts numbered;  // by line number, 1 to 65279
     LabelCounts labels;
-    LineScan scan;  // scratch for judging
+    // Scratch for judging a line, and for scanning one again: a question
+    // about the document uses it without changing what the document is.
+    mutable LineScan scan;
     std::vector<Abbreviation> abbreviations;
     // The renumberings asked for since the last edit, which the editor asks
     // for again each time it offers the actions.
@@ -102,9 +123,10 @@ struct DocumentState {
     Span line_span(std::size_t line) const;
     /// Scans a line that quillet reads again, as judge_line scanned it: its
     /// first max_line_chars bytes, when its judgement says they hold a
-    /// number and a statement to scan. True when `again` then holds the
-    /// statement's items and targets.
-    bool rescan(std::size_t line, LineScan& again) const;
+    /// number and a statement to scan. The scan, which holds the statement's
+    /// items and targets until the next one, or null for a line with no
+    /// statement to scan.
+    const LineScan* rescan(std::size_t line) const;
 
     /// The renumbering of the text, quillet-renum's own, as edits.
     const Renumbering& renumber(const RenumberOptions& options);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <memory>
 
 #include "analysis/analysis_messages.h"
 #include "analysis/document.h"
@@ -199,8 +198,8 @@ std::optional<std::string> Document::hover(Place at) const {
     if (what.kind == AtPlace::Kind::reference || what.kind == AtPlace::Kind::label)
         return target_hover(s, what);
     if (s.utf16 || at.line >= s.lines.size() || !s.is_read(at.line)) return std::nullopt;
-    auto scan = std::make_unique<LineScan>();
-    if (!s.rescan(at.line, *scan)) return std::nullopt;
+    const LineScan* scan = s.rescan(at.line);
+    if (scan == nullptr) return std::nullopt;
     const LineJudgement& j = s.lines[at.line].judged;
     if (what.kind == AtPlace::Kind::line_number) {
         if (j.outcome != LineOutcome::record) return std::nullopt;
@@ -262,7 +261,7 @@ std::variant<std::vector<TextEdit>, Refusal> Document::rename(Place at,
                                       new_number.data(), max_line_number)};
     unsigned old = s.lines[*line].judged.number;
     if (number == old) return std::vector<TextEdit>{};
-    if (s.numbered[number] != 0) return Refusal{format_message(msg::exists_already, number)};
+    if (s.numbered.of(number) != 0) return Refusal{format_message(msg::exists_already, number)};
     if (std::optional<std::size_t> before = s.numbered_before(*line);
         before && s.lines[*before].judged.number >= number)
         return Refusal{
@@ -286,8 +285,7 @@ std::vector<Completion> Document::complete(Place at) const {
             return {{std::to_string(*number), std::string(msg::new_line_detail)}};
         return {};
     }
-    if (auto scan = std::make_unique<LineScan>();
-        byte <= max_line_chars && s.rescan(at.line, *scan)) {
+    if (const LineScan* scan = byte <= max_line_chars ? s.rescan(at.line) : nullptr) {
         if (in_text_or_number(*scan, byte)) return {};
         if (typing_target(*scan, byte)) return line_numbers(s);
     }

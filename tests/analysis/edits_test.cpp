@@ -102,6 +102,36 @@ TEST(Edits, AddJoinAndSplitLines) {
     }
 }
 
+// The numbers the lines have are counted in blocks of 256: numbers at the
+// edges of blocks, and the highest, come and go with their lines.
+TEST(Edits, LineNumbersAtTheEdgesOfTheirBlocks) {
+    Document doc("255 GOTO 256\n256 GOTO 511\n511 GOTO 65279\n65279 GOTO 255,257");
+    EXPECT_EQ(describe(doc.diagnostics()),
+              std::vector<std::string>{"3:15-18 warning missing-line there is no line 257"});
+    const Step steps[] = {
+        {"256 becomes 257",
+         {{1, 0}, {1, 3}},
+         "257",
+         {"0:9-12 warning missing-line there is no line 256"}},
+        {"65279 becomes 65278",
+         {{3, 0}, {3, 5}},
+         "65278",
+         {"0:9-12 warning missing-line there is no line 256",
+          "2:9-14 warning missing-line there is no line 65279"}},
+        {"255 becomes 1",
+         {{0, 0}, {0, 3}},
+         "1",
+         {"0:7-10 warning missing-line there is no line 256",
+          "2:9-14 warning missing-line there is no line 65279",
+          "3:11-14 warning missing-line there is no line 255"}},
+    };
+    for (const Step& step : steps) {
+        doc.edit(step.span, step.text);
+        EXPECT_EQ(describe(doc.diagnostics()), step.diagnostics) << step.what;
+        expect_as_fresh(doc, step.what);
+    }
+}
+
 // Many random edits of every kind: each leaves the document as a fresh
 // one of its text would be.
 TEST(Edits, RandomEditsJudgeAsAFreshDocument) {
