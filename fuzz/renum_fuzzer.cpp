@@ -45,7 +45,11 @@ std::string contents(std::FILE* file) {
 }
 
 quillet::fuzz::Renumbered run_renum(const std::string& source,
-                                    const std::vector<std::string>& options) {
+                                    const quillet::oracle::Renumbering& how) {
+    std::vector<std::string> options = {"--start", std::to_string(how.start), "--step",
+                                        std::to_string(how.step)};
+    if (how.from != 0) options.insert(options.end(), {"--from", std::to_string(how.from)});
+    if (how.to != 0) options.insert(options.end(), {"--to", std::to_string(how.to)});
     write_file(source_path(), source);
     std::vector<const char*> argv = {"quillet-renum"};
     for (const std::string& o : options) argv.push_back(o.c_str());
@@ -65,14 +69,6 @@ quillet::fuzz::Renumbered run_renum(const std::string& source,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
-    quillet::fuzz::RenumberingInput input = quillet::fuzz::renumbering_input(data, size);
-    const quillet::oracle::Renumbering& how = input.how;
-    std::vector<std::string> options = {"--start", std::to_string(how.start), "--step",
-                                        std::to_string(how.step)};
-    if (how.from != 0) options.insert(options.end(), {"--from", std::to_string(how.from)});
-    if (how.to != 0) options.insert(options.end(), {"--to", std::to_string(how.to)});
-    quillet::fuzz::check_renumbering(
-        input, [&options](const std::string& source) { return run_renum(source, options); });
+    quillet::fuzz::check_renumbering(data, size, run_renum);
     return 0;
 }

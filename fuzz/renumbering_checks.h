@@ -40,6 +40,8 @@ struct Renumbered {
     std::string err;
 };
 
+/// The program and the options that the bytes of a fuzz input make, at
+/// least one byte of them.
 inline RenumberingInput renumbering_input(const std::uint8_t* data, std::size_t size) {
     // Each choice with --to numbers its part from --from, or from the first
     // line, upwards, so that a second run with it finds the same lines.
@@ -87,13 +89,16 @@ inline std::string hex(const std::vector<oracle::Record>& records) {
     return text;
 }
 
-/// Holds `renumber(source)`, which renumbers a text with input.how, to the
-/// rules above.
+/// Holds `renumber(source, how)`, which renumbers a text with the options
+/// `how`, to the rules above, on the program and the options of a fuzz
+/// input.
 template <typename Renumber>
-void check_renumbering(const RenumberingInput& input, Renumber&& renumber) {
+void check_renumbering(const std::uint8_t* data, std::size_t size, Renumber&& renumber) {
+    if (size == 0) return;
+    const RenumberingInput input = renumbering_input(data, size);
     std::vector<oracle::Record> original;
     bool converts = convert(input.source, original);
-    Renumbered run = renumber(input.source);
+    Renumbered run = renumber(input.source, input.how);
     if (!converts) {
         FUZZ_CHECK(run.status == 1 && run.out.empty(), "quillet refuses it, the renumbering gave " +
                                                            std::to_string(run.status) + ": " +
@@ -114,7 +119,7 @@ void check_renumbering(const RenumberingInput& input, Renumber&& renumber) {
     std::vector<oracle::Record> mapped = oracle::mapped_records(original, input.how);
     FUZZ_CHECK(renumbered == mapped, "renumbered\n" + hex(renumbered) + "mapped\n" + hex(mapped));
     if (oracle::missing_line_gets_found(original, input.how)) return;
-    Renumbered again = renumber(run.out);
+    Renumbered again = renumber(run.out, input.how);
     FUZZ_CHECK(again.status == 0 && again.out == run.out, "a second run changed the text");
 }
 

@@ -17,10 +17,10 @@ namespace {
 using quillet::renumbering::NewNumber;
 
 quillet::fuzz::Renumbered renumber(const std::string& source,
-                                   const quillet::renumbering::Options& options) {
+                                   const quillet::oracle::Renumbering& how) {
     quillet::renumbering::RenumberingState st;
     st.program = std::span(reinterpret_cast<const std::uint8_t*>(source.data()), source.size());
-    st.options = options;
+    st.options = {how.start, how.step, how.from, how.to};
     if (!quillet::renumbering::renumber(st)) return {1, {}, st.refusal.message};
     quillet::fuzz::Renumbered run;
     std::size_t done = 0;
@@ -37,11 +37,6 @@ quillet::fuzz::Renumbered renumber(const std::string& source,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
-    quillet::fuzz::RenumberingInput input = quillet::fuzz::renumbering_input(data, size);
-    const quillet::oracle::Renumbering& how = input.how;
-    const quillet::renumbering::Options options{how.start, how.step, how.from, how.to};
-    quillet::fuzz::check_renumbering(
-        input, [&options](const std::string& source) { return renumber(source, options); });
+    quillet::fuzz::check_renumbering(data, size, renumber);
     return 0;
 }
