@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,18 @@ struct Step {
     std::vector<std::string> diagnostics;  // after the step
 };
 
+// Each step's edit, and what the document then holds and says.
+void take_steps(Document& doc, std::span<const Step> steps) {
+    for (const Step& step : steps) {
+        std::string expected = edited_text(doc.text(), step.span, step.text);
+        doc.edit(step.span, step.text);
+        ASSERT_EQ(doc.text(), expected) << step.what;
+        EXPECT_EQ(describe(doc.diagnostics()), step.diagnostics)
+            << step.what << ": " << printable(doc.text());
+        expect_as_fresh(doc, step.what);
+    }
+}
+
 TEST(Edits, AddJoinAndSplitLines) {
     Document doc("10 GOTO 20\n30 \"A\":PRINT\n40 GOSUB \"B\"");
     const Step steps[] = {
@@ -92,14 +105,7 @@ TEST(Edits, AddJoinAndSplitLines) {
           "1:8-11 warning undefined-label no line defines the label \"B\"",
           "2:9-12 warning undefined-label no line defines the label \"B\""}},
     };
-    for (const Step& step : steps) {
-        std::string expected = edited_text(doc.text(), step.span, step.text);
-        doc.edit(step.span, step.text);
-        ASSERT_EQ(doc.text(), expected) << step.what;
-        EXPECT_EQ(describe(doc.diagnostics()), step.diagnostics)
-            << step.what << ": " << printable(doc.text());
-        expect_as_fresh(doc, step.what);
-    }
+    take_steps(doc, steps);
 }
 
 // The numbers the lines have are counted in blocks of 256: numbers at the
@@ -125,11 +131,7 @@ TEST(Edits, LineNumbersAtTheEdgesOfTheirBlocks) {
           "2:9-14 warning missing-line there is no line 65279",
           "3:11-14 warning missing-line there is no line 255"}},
     };
-    for (const Step& step : steps) {
-        doc.edit(step.span, step.text);
-        EXPECT_EQ(describe(doc.diagnostics()), step.diagnostics) << step.what;
-        expect_as_fresh(doc, step.what);
-    }
+    take_steps(doc, steps);
 }
 
 // Many random edits of every kind: each leaves the document as a fresh
