@@ -17,8 +17,8 @@ namespace {
 
 // A renumbering as an action: its edits, or the reason quillet-renum
 // refuses it; none when it would change nothing.
-void offer_renumbering(DocumentState& s, std::string_view title, const RenumberOptions& options,
-                       std::vector<CodeAction>& out) {
+void offer_renumbering(const DocumentState& s, std::string_view title,
+                       const RenumberOptions& options, std::vector<CodeAction>& out) {
     const Renumbering& done = s.renumber(options);
     if (const Refusal* refused = std::get_if<Refusal>(&done)) {
         out.push_back({std::string(title), {}, refused->message});
@@ -49,7 +49,7 @@ std::vector<TextEdit> expansions(const DocumentState& s, std::size_t first, std:
 }  // namespace
 
 std::vector<CodeAction> Document::actions(Span span) const {
-    DocumentState& s = *state_;
+    const DocumentState& s = *state_;
     std::vector<CodeAction> out;
     if (s.utf16) return out;
     offer_renumbering(s, msg::renumber_program, {}, out);

@@ -291,7 +291,7 @@ const LineScan* DocumentState::rescan(std::size_t line) const {
 
 // The renumbering is quillet-renum's own, run on the text as it reads a
 // file; its new numbers come back as edits of the text.
-const Renumbering& DocumentState::renumber(const RenumberOptions& options) {
+const Renumbering& DocumentState::renumber(const RenumberOptions& options) const {
     auto [at, added] = renumberings.try_emplace(options);
     if (!added) return at->second;
     renumbering::RenumberingState st;

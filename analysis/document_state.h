@@ -84,8 +84,9 @@ struct DocumentState {
     mutable LineScan scan;
     std::vector<Abbreviation> abbreviations;
     // The renumberings asked for since the last edit, which the editor asks
-    // for again each time it offers the actions.
-    std::map<RenumberOptions, Renumbering> renumberings;
+    // for again each time it offers the actions: a cache, which asking
+    // fills without changing what the document is.
+    mutable std::map<RenumberOptions, Renumbering> renumberings;
 
     /// Splits and judges the whole text anew.
     void build();
@@ -129,7 +130,7 @@ struct DocumentState {
     const LineScan* rescan(std::size_t line) const;
 
     /// The renumbering of the text, quillet-renum's own, as edits.
-    const Renumbering& renumber(const RenumberOptions& options);
+    const Renumbering& renumber(const RenumberOptions& options) const;
 
   private:
     void judge(std::size_t line);

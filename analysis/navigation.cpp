@@ -252,7 +252,7 @@ std::optional<Span> Document::rename_range(Place at) const {
 // there.
 std::variant<std::vector<TextEdit>, Refusal> Document::rename(Place at,
                                                               std::string_view new_number) const {
-    DocumentState& s = *state_;
+    const DocumentState& s = *state_;
     std::optional<std::size_t> line = renamed_line(s, what_is_at(s, at));
     if (!line) return Refusal{std::string(msg::nothing_to_rename)};
     unsigned number = 0;
