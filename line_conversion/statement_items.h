@@ -35,8 +35,7 @@ inline std::string_view written_text(const LineState& st, const StatementItem& i
 }
 
 /// True when a string constant, given from its opening quote on, ends in
-/// its closing quote; one that the end of its line (or of its record)
-/// closes does not.
+/// its closing quote; one that the end of its line closes does not.
 constexpr bool is_closed_string(std::string_view string) {
     return string.size() >= 2 && string.back() == '"';
 }

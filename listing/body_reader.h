@@ -15,7 +15,6 @@
 #include <cstring>
 #include <span>
 
-#include "line_conversion/statement_items.h"
 #include "tools/keywords.h"
 
 namespace quillet::listing {
@@ -36,8 +35,7 @@ struct Item {
 
     /// For strings: the body ended before a closing double quote.
     bool is_open_string(std::span<const std::uint8_t> body) const {
-        return kind == ItemKind::string &&
-               !is_closed_string({reinterpret_cast<const char*>(body.data()) + offset, size});
+        return kind == ItemKind::string && (size == 1 || body[offset + size - 1] != '"');
     }
 };
 
