@@ -50,13 +50,6 @@ void split_lines(std::string_view text, std::size_t from, std::size_t to,
 
 }  // namespace
 
-void NumberCounts::add(unsigned number, int by) {
-    std::size_t at = number / block;
-    if (at >= blocks_.size()) blocks_.resize(at + 1);
-    if (!blocks_[at]) blocks_[at] = std::make_unique<std::array<std::uint32_t, block>>();
-    (*blocks_[at])[number % block] += static_cast<std::uint32_t>(by);
-}
-
 void LabelCounts::add(std::string_view name) {
     auto at = counts_.find(name);
     if (at == counts_.end()) at = counts_.emplace(std::string(name), 0).first;
@@ -101,7 +94,7 @@ void DocumentState::judge(std::size_t line) {
 // Adds a line's number and label to the tables, or takes them off again.
 void DocumentState::count(std::size_t line, int by) {
     const LineJudgement& j = lines[line].judged;
-    if (j.has_line_number()) numbered.add(j.number, by);
+    if (j.has_line_number()) numbered.at(j.number) += static_cast<std::uint32_t>(by);
     if (!j.defines_label) return;
     std::string_view name = label_name(line, j.label_begin, j.label_end);
     if (by > 0)

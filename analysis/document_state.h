@@ -4,12 +4,10 @@
 // lines an edit touches are judged again; the tables follow them.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +17,7 @@
 
 #include "analysis/document.h"
 #include "analysis/line_judgement.h"
+#include "line_conversion/line_numbers.h"
 #include "renumbering/renumbering.h"
 
 namespace quillet::analysis {
@@ -48,23 +47,6 @@ class LabelCounts {
     std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> counts_;
 };
 
-/// How many lines have each line number. The counts are kept in blocks of
-/// numbers, each made when a number in it is first counted, so a text takes
-/// room by the numbers it has, not by every number up to 65279.
-class NumberCounts {
-  public:
-    void add(unsigned number, int by);
-    std::uint32_t of(unsigned number) const {
-        std::size_t at = number / block;
-        return at < blocks_.size() && blocks_[at] ? (*blocks_[at])[number % block] : 0;
-    }
-    void clear() { blocks_.clear(); }
-
-  private:
-    static constexpr unsigned block = 256;
-    std::vector<std::unique_ptr<std::array<std::uint32_t, block>>> blocks_;
-};
-
 /// The options of a renumbering, as quillet-renum's command line gives them.
 using RenumberOptions = renumbering::Options;
 
@@ -77,7 +59,7 @@ struct DocumentState {
     bool utf16 = false;
     std::size_t read_end = 0;  // the first Ctrl-Z, or the end of the text
     std::vector<LineEntry> lines;
-    NumberCounts numbered;  // by line number, 1 to 65279
+    LineNumberTable<std::uint32_t> numbered;  // by line number: how many lines have it
     LabelCounts labels;
     // Scratch for judging a line, and for scanning one again: a question
     // about the document uses it without changing what the document is.

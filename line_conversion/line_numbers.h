@@ -1,10 +1,14 @@
-// The digits of a line number: which of them count, as the converter reads
-// a line's number, and a line number as a user types one, for an option or
-// a new number asked for.
+// Line numbers: which of their digits count, as the converter reads a
+// line's number; a line number as a user types one, for an option or a new
+// number asked for; and a table of something for each line number a
+// program has.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "line_conversion/image_format.h"
 
@@ -34,5 +38,30 @@ constexpr bool read_typed_line_number(std::string_view text, unsigned* number) {
     *number = value;
     return true;
 }
+
+/// A value for each line number, 0 to max_line_number, kept in blocks of
+/// numbers that are made when a number in them is first given a value: a
+/// program's table takes room by the numbers it has, not by every number up
+/// to the highest, and is found in two steps. A number never given one has
+/// T{}.
+template <typename T>
+class LineNumberTable {
+  public:
+    T of(unsigned number) const {
+        std::size_t at = number / block;
+        return at < blocks_.size() && blocks_[at] ? (*blocks_[at])[number % block] : T{};
+    }
+    T& at(unsigned number) {
+        std::size_t at = number / block;
+        if (at >= blocks_.size()) blocks_.resize(at + 1);
+        if (!blocks_[at]) blocks_[at] = std::make_unique<std::array<T, block>>();
+        return (*blocks_[at])[number % block];
+    }
+    void clear() { blocks_.clear(); }
+
+  private:
+    static constexpr unsigned block = 256;
+    std::vector<std::unique_ptr<std::array<T, block>>> blocks_;
+};
 
 }  // namespace quillet

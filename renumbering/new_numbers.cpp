@@ -6,15 +6,6 @@
 
 namespace quillet::renumbering {
 
-namespace {
-
-// Whether a reference leads to a line that is there.
-bool leads_somewhere(const RenumberingState& st, const Mark& m) {
-    return st.has_line(m.number);
-}
-
-}  // namespace
-
 bool NewNumbers::next(NewNumber& number) {
     while (st_.marks.next(read_)) {
         const Mark& m = read_.mark;
@@ -26,8 +17,8 @@ bool NewNumbers::next(NewNumber& number) {
                 }
                 break;
             case MarkKind::reference:
-                if (leads_somewhere(st_, m)) {
-                    number = {m.offset, m.length, st_.new_number(m.number)};
+                if (std::uint32_t new_number = st_.new_number(m.number); new_number != 0) {
+                    number = {m.offset, m.length, new_number};
                     return true;
                 }
                 if (left_) left_(read_);
@@ -50,7 +41,6 @@ std::string renumbered_start(RenumberingState& st, std::size_t count) {
         start.append(reinterpret_cast<const char*>(st.program.data()) + from,
                      static_cast<std::size_t>(std::min(to, from + room) - from));
     };
-    st.marks.rewind();
     std::uint64_t done = 0;
     NewNumbers numbers(st);
     for (NewNumber n; start.size() < count && numbers.next(n);) {
@@ -68,7 +58,7 @@ bool is_finding(const RenumberingState& st, const ReadMark& read) {
     const Mark& m = read.mark;
     switch (m.kind) {
         case MarkKind::reference:
-            return !leads_somewhere(st, m);
+            return !st.has_line(m.number);
         case MarkKind::computed:
             return true;
         case MarkKind::label:

@@ -27,12 +27,14 @@ struct NewNumber {
 using LeftAsWritten = std::function<void(const ReadMark&)>;
 
 /// The new numbers of a program that renumber() took, in the order of the
-/// text, read from st.marks; each target left as written is handed to
-/// `left` on the way, when one is given.
+/// text, read from st.marks from their first; each target left as written
+/// is handed to `left` on the way, when one is given.
 class NewNumbers {
   public:
     explicit NewNumbers(RenumberingState& st, LeftAsWritten left = {})
-        : st_(st), left_(std::move(left)) {}
+        : st_(st), left_(std::move(left)) {
+        st_.marks.rewind();
+    }
     /// The next one; false after the last.
     bool next(NewNumber& number);
 

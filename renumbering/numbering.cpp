@@ -86,10 +86,11 @@ bool check_lines(RenumberingState& st, MarkList& lines) {
                 kept = m;
                 have_kept = true;
             }
-        } else if (m.kind == MarkKind::reference && st.has_line(m.number) &&
-                   st.new_number(m.number) <= max_line_number) {
+        } else if (m.kind == MarkKind::reference) {
             // A line that would pass 65279 is refused where it stands.
-            unsigned digits = decimal_digits(st.new_number(m.number));
+            std::uint32_t number = st.new_number(m.number);
+            if (number == 0 || number > max_line_number) continue;
+            unsigned digits = decimal_digits(number);
             after.chars += static_cast<long long>(digits) - m.length;
             after.body += static_cast<long long>(digits) - m.digits;
         }
@@ -113,21 +114,19 @@ void number_lines(RenumberingState& st) {
     const Options& o = st.options;
     std::uint64_t next = o.start;
     unsigned last_kept = 0;
-    st.new_numbers.clear();
-    st.new_numbers.reserve(st.numbers.size());
     for (unsigned line : st.numbers) {
         if (keeps_number(o, line)) {
             // A line after those renumbered: the last of them must stay below.
             if (next != o.start && next - o.step >= line) st.numbers_fit = false;
-            st.new_numbers.push_back(line);
+            st.new_numbers.at(line) = line;
             last_kept = line;
             continue;
         }
         if (next > max_line_number || (last_kept != 0 && o.start <= last_kept))
             st.numbers_fit = false;
         // Past 65279 the numbers only need to stay past it, for the check.
-        st.new_numbers.push_back(
-            static_cast<std::uint32_t>(std::min<std::uint64_t>(next, UINT32_MAX)));
+        st.new_numbers.at(line) =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(next, UINT32_MAX));
         next += o.step;
     }
 }

@@ -1,7 +1,5 @@
 #include "renumbering/renumbering.h"
 
-#include <algorithm>
-
 #include "line_conversion/source_text.h"
 #include "renumbering/new_numbers.h"
 #include "renumbering/numbering.h"
@@ -9,15 +7,6 @@
 #include "renumbering/survey.h"
 
 namespace quillet::renumbering {
-
-bool RenumberingState::has_line(unsigned number) const {
-    return number != 0 && std::binary_search(numbers.begin(), numbers.end(), number);
-}
-
-std::uint32_t RenumberingState::new_number(unsigned number) const {
-    auto at = std::lower_bound(numbers.begin(), numbers.end(), number);
-    return new_numbers[static_cast<std::size_t>(at - numbers.begin())];
-}
 
 bool renumber(RenumberingState& st) {
     if (!survey(st)) return false;

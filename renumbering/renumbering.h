@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "line_conversion/line_numbers.h"
 #include "line_conversion/line_state.h"
 #include "line_conversion/statement_items.h"
 #include "renumbering/marks.h"
@@ -66,15 +67,17 @@ struct RenumberingState {
     // program line that has it.
     std::unordered_map<std::string, unsigned> strings_after_colon;
 
-    // The new numbers, in the order of `numbers`.
-    std::vector<std::uint32_t> new_numbers;
+    // The new numbers, by the old; a line's own number until the lines are
+    // numbered, and 0 for a number the program has no line of.
+    LineNumberTable<std::uint32_t> new_numbers;
     bool numbers_fit = true;  // none above 65279, none of them below the kept lines
     Refusal refusal;          // why the program cannot be renumbered, once that is found
 
     /// True when the program has a line numbered `number`.
-    bool has_line(unsigned number) const;
-    /// The new number of the program's line numbered `number`.
-    std::uint32_t new_number(unsigned number) const;
+    bool has_line(unsigned number) const { return new_numbers.of(number) != 0; }
+    /// The new number of the program's line numbered `number`, once the
+    /// lines are numbered; 0 when it has no such line.
+    std::uint32_t new_number(unsigned number) const { return new_numbers.of(number); }
 };
 
 /// Surveys the program: every line read and converted as quillet does it,

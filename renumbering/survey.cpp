@@ -99,6 +99,7 @@ void mark_line(RenumberingState& st, const LineResult& r, std::uint64_t line_sta
     mark.chars = static_cast<std::uint8_t>(chars);
     mark.body = static_cast<std::uint8_t>(r.record.size() - record_header_bytes - 1);
     st.numbers.push_back(static_cast<std::uint16_t>(r.number));
+    st.new_numbers.at(r.number) = r.number;
 
     bool defines = false;
     std::string_view label = defined_label(line, start, st.items.items(), &defines);

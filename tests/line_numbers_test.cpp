@@ -53,5 +53,20 @@ TEST(TypedLineNumber, DigitsUpToFiveFromOneToTheHighestLine) {
     }
 }
 
+// The table is kept in blocks of 256 numbers: each number at the edge of
+// one holds its own value, and a number never given one holds none.
+TEST(LineNumberTable, EachNumberItsOwnValueInBlocksMadeWhenUsed) {
+    LineNumberTable<unsigned> table;
+    const unsigned given[] = {1, 255, 256, 511, 65279};
+    for (unsigned number : given) table.at(number) = number + 7;
+    ++table.at(256);
+    for (unsigned number : given)
+        EXPECT_EQ(table.of(number), number + 7 + (number == 256)) << number;
+    for (unsigned number : {0u, 2u, 254u, 257u, 512u, 30000u, 65278u})
+        EXPECT_EQ(table.of(number), 0u) << number;
+    table.clear();
+    for (unsigned number : given) EXPECT_EQ(table.of(number), 0u) << number;
+}
+
 }  // namespace
 }  // namespace quillet

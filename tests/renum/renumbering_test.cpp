@@ -96,12 +96,11 @@ TEST(Renumbering, ItsTablesHoldTheProgramsLines) {
     st.program = std::span(reinterpret_cast<const std::uint8_t*>(program.data()), program.size());
     ASSERT_TRUE(renumber(st)) << st.refusal.message;
     EXPECT_EQ(st.numbers, (std::vector<std::uint16_t>{1, 255, 256, 65279}));
-    EXPECT_EQ(st.new_numbers, (std::vector<std::uint32_t>{10, 20, 30, 40}));
+    const unsigned renumbered[][2] = {{1, 10}, {255, 20}, {256, 30}, {65279, 40}};
+    for (const auto& [old, now] : renumbered) EXPECT_EQ(st.new_number(old), now) << old;
     for (unsigned number : {0u, 2u, 254u, 257u, 65278u})
         EXPECT_FALSE(st.has_line(number)) << number;
     for (unsigned number : {1u, 255u, 256u, 65279u}) EXPECT_TRUE(st.has_line(number)) << number;
-    EXPECT_EQ(st.new_number(1), 10u);
-    EXPECT_EQ(st.new_number(65279), 40u);
 }
 
 }  // namespace
