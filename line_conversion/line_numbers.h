@@ -6,9 +6,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "line_conversion/image_format.h"
 
@@ -39,29 +39,30 @@ constexpr bool read_typed_line_number(std::string_view text, unsigned* number) {
     return true;
 }
 
-/// A value for each line number, 0 to max_line_number, kept in blocks of
-/// numbers that are made when a number in them is first given a value: a
-/// program's table takes room by the numbers it has, not by every number up
-/// to the highest, and is found in two steps. A number never given one has
-/// T{}.
+/// A value for each number from 0 to 65535, a line's among them, kept in
+/// blocks of 256 numbers that are made when a number in them is first given
+/// a value: a program's table takes room by the numbers it has, not by
+/// every number up to the highest, and is found in two steps. A number
+/// never given one has T{}.
 template <typename T>
 class LineNumberTable {
   public:
-    T of(unsigned number) const {
-        std::size_t at = number / block;
-        return at < blocks_.size() && blocks_[at] ? (*blocks_[at])[number % block] : T{};
+    T of(std::uint16_t number) const {
+        const auto& block = blocks_[number / block_numbers];
+        return block ? (*block)[number % block_numbers] : T{};
     }
-    T& at(unsigned number) {
-        std::size_t at = number / block;
-        if (at >= blocks_.size()) blocks_.resize(at + 1);
-        if (!blocks_[at]) blocks_[at] = std::make_unique<std::array<T, block>>();
-        return (*blocks_[at])[number % block];
+    T& at(std::uint16_t number) {
+        auto& block = blocks_[number / block_numbers];
+        if (!block) block = std::make_unique<std::array<T, block_numbers>>();
+        return (*block)[number % block_numbers];
     }
-    void clear() { blocks_.clear(); }
+    void clear() {
+        for (auto& block : blocks_) block.reset();
+    }
 
   private:
-    static constexpr unsigned block = 256;
-    std::vector<std::unique_ptr<std::array<T, block>>> blocks_;
+    static constexpr unsigned block_numbers = 256;
+    std::array<std::unique_ptr<std::array<T, block_numbers>>, 0x10000 / block_numbers> blocks_;
 };
 
 }  // namespace quillet
