@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "line_conversion/image_format.h"
@@ -43,26 +42,37 @@ constexpr bool read_typed_line_number(std::string_view text, unsigned* number) {
 /// blocks of 256 numbers that are made when a number in them is first given
 /// a value: a program's table takes room by the numbers it has, not by
 /// every number up to the highest, and is found in two steps. A number
-/// never given one has T{}.
+/// never given one has T{}: its block is the one block of T{} that every
+/// table shares and none writes, so that a lookup asks nothing on the way.
 template <typename T>
 class LineNumberTable {
   public:
+    LineNumberTable() { blocks_.fill(&no_block); }
+    LineNumberTable(const LineNumberTable&) = delete;
+    LineNumberTable& operator=(const LineNumberTable&) = delete;
+    ~LineNumberTable() { clear(); }
+
     T of(std::uint16_t number) const {
-        const auto& block = blocks_[number / block_numbers];
-        return block ? (*block)[number % block_numbers] : T{};
+        return (*blocks_[number / block_numbers])[number % block_numbers];
     }
     T& at(std::uint16_t number) {
-        auto& block = blocks_[number / block_numbers];
-        if (!block) block = std::make_unique<std::array<T, block_numbers>>();
-        return (*block)[number % block_numbers];
+        const Block*& block = blocks_[number / block_numbers];
+        if (block == &no_block) block = new Block{};
+        // Every block but no_block is made here, not const.
+        return const_cast<Block&>(*block)[number % block_numbers];
     }
     void clear() {
-        for (auto& block : blocks_) block.reset();
+        for (const Block*& block : blocks_) {
+            if (block != &no_block) delete block;
+            block = &no_block;
+        }
     }
 
   private:
     static constexpr unsigned block_numbers = 256;
-    std::array<std::unique_ptr<std::array<T, block_numbers>>, 0x10000 / block_numbers> blocks_;
+    using Block = std::array<T, block_numbers>;
+    static constexpr Block no_block{};
+    std::array<const Block*, 0x10000 / block_numbers> blocks_;
 };
 
 }  // namespace quillet
