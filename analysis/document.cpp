@@ -52,7 +52,7 @@ namespace {
 class LineDiagnostics {
   public:
     LineDiagnostics(const DocumentState& s, std::size_t line, std::vector<Diagnostic>& out)
-        : s_(s), line_(line), j_(s.lines[line].judged), text_(s.read_text(line)), out_(out) {}
+        : s_(s), line_(line), j_(s.lines[line].judged), out_(out) {}
 
     void number(std::optional<std::size_t> before);
     void outcome();
@@ -66,7 +66,7 @@ class LineDiagnostics {
     // An error quillet would refuse the line for, in the analysis's words.
     void refusal(std::size_t begin, std::size_t end, std::string_view code,
                  const LineResult& refused) {
-        add(begin, end, Severity::error, code, line_error_text(refused, text_.size(), line_texts));
+        add(begin, end, Severity::error, code, line_error_text(refused, text().size(), line_texts));
     }
     // The line refused as `outcome`, with its number.
     LineResult refused(LineOutcome outcome) const {
@@ -77,11 +77,13 @@ class LineDiagnostics {
         return r;
     }
     void finding(const Finding& f);
+    // What quillet reads of the line, asked for only by a diagnostic: most
+    // lines have none.
+    std::string_view text() const { return s_.read_text(line_); }
 
     const DocumentState& s_;
     std::size_t line_;
     const LineJudgement& j_;
-    std::string_view text_;
     std::vector<Diagnostic>& out_;
 };
 
@@ -106,11 +108,11 @@ void LineDiagnostics::outcome() {
     if (std::optional<LeftOut> left_out = j_.outcome.left_out()) {
         switch (*left_out) {
             case LeftOut::unnumbered:
-                add(0, text_.size(), Severity::warning, msg::not_converted_code,
+                add(0, text().size(), Severity::warning, msg::not_converted_code,
                     std::string(msg::unnumbered));
                 break;
             case LeftOut::numbered_zero:
-                add(0, text_.size(), Severity::warning, msg::not_converted_code,
+                add(0, text().size(), Severity::warning, msg::not_converted_code,
                     std::string(msg::numbered_zero));
                 break;
             case LeftOut::unread:
@@ -124,15 +126,16 @@ void LineDiagnostics::outcome() {
     switch (LineOutcome framed = *j_.outcome.framed()) {
         case LineOutcome::record_too_long: {
             // The statement: from the first character quillet does not drop.
-            std::size_t start = std::min(text_.find_first_not_of(' ', j_.digits_end), text_.size());
-            refusal(start, text_.size(), msg::record_too_long_code, refused(framed));
+            std::string_view text = this->text();
+            std::size_t start = std::min(text.find_first_not_of(' ', j_.digits_end), text.size());
+            refusal(start, text.size(), msg::record_too_long_code, refused(framed));
             break;
         }
         case LineOutcome::zero_byte:
             refusal(j_.zero_at, j_.zero_at + 1U, msg::zero_byte_code, refused(framed));
             break;
         case LineOutcome::line_too_long:
-            refusal(max_line_chars, text_.size(), msg::line_too_long_code, refused(framed));
+            refusal(max_line_chars, text().size(), msg::line_too_long_code, refused(framed));
             break;
         case LineOutcome::skipped:
         case LineOutcome::record:
@@ -173,7 +176,7 @@ void LineDiagnostics::finding(const Finding& f) {
             add(f.begin, f.end, Severity::information, msg::tab_code, std::string(msg::tab));
             break;
         case FindingKind::abbreviation: {
-            std::string_view letters = text_.substr(f.begin, f.end - f.begin);
+            std::string_view letters = text().substr(f.begin, f.end - f.begin);
             std::string_view name = keyword_name(f.code);
             add(f.begin, f.end, Severity::information, msg::abbreviation_code,
                 format_message(msg::abbreviation, static_cast<int>(letters.size()), letters.data(),
