@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string_view>
 
 namespace quillet {
@@ -66,6 +67,25 @@ TEST(LineNumberTable, EachNumberItsOwnValueInBlocksMadeWhenUsed) {
         EXPECT_EQ(table.of(number), 0u) << number;
     table.clear();
     for (unsigned number : given) EXPECT_EQ(table.of(number), 0u) << number;
+    table.at(65535) = 3;
+    EXPECT_EQ(table.of(65535), 3u);
+    EXPECT_EQ(table.of(1), 0u);
+}
+
+// Numbers without a block of their own read the zeros that every table
+// shares: what one table is given, another does not see, and a table made
+// after it starts empty too.
+TEST(LineNumberTable, ATableSeesOnlyWhatItWasGiven) {
+    auto first = std::make_unique<LineNumberTable<unsigned>>();
+    LineNumberTable<unsigned> second;
+    first->at(10) = 1;
+    second.at(300) = 2;
+    EXPECT_EQ(first->of(300), 0u);
+    EXPECT_EQ(second.of(10), 0u);
+    first.reset();
+    LineNumberTable<unsigned> third;
+    for (unsigned number : {10u, 11u, 300u}) EXPECT_EQ(third.of(number), 0u) << number;
+    EXPECT_EQ(second.of(300), 2u);
 }
 
 }  // namespace
