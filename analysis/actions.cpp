@@ -7,7 +7,8 @@
 #include "analysis/analysis_messages.h"
 #include "analysis/document.h"
 #include "analysis/document_state.h"
-#include "quillet-list/listing.h"
+#include "line_conversion/source_text.h"
+#include "listing/listing.h"
 #include "tools/keywords.h"
 
 namespace quillet::analysis {
@@ -27,10 +28,6 @@ void offer_renumbering(const DocumentState& s, std::string_view title,
     if (!edits.empty()) out.push_back({std::string(title), edits, {}});
 }
 
-bool is_lower(char c) {
-    return c >= 'a' && c <= 'z';
-}
-
 // Each abbreviation of the lines from `first` up to `last` written as its
 // keyword's name. After a small letter, which the machine does not begin a
 // keyword with but quillet upper-cases, a blank keeps the letter from
@@ -42,7 +39,7 @@ std::vector<TextEdit> expansions(const DocumentState& s, std::size_t first, std:
         for (const Finding& f : s.lines[k].judged.findings) {
             if (f.kind != FindingKind::abbreviation) continue;
             std::string name(keyword_name(f.code));
-            if (f.begin > 0 && is_lower(text[f.begin - 1U])) name.insert(0, 1, ' ');
+            if (f.begin > 0 && is_ascii_lower(text[f.begin - 1U])) name.insert(0, 1, ' ');
             edits.push_back({{{k, f.begin}, {k, f.end}}, std::move(name)});
         }
     }
@@ -77,13 +74,13 @@ std::vector<TextEdit> Document::format() const {
     const DocumentState& s = *state_;
     std::vector<TextEdit> edits;
     if (s.utf16) return edits;
-    auto scan = std::make_unique<LineScan>();
-    auto lister = std::make_unique<list::Lister>();
+    auto lister = std::make_unique<listing::Lister>();
     for (std::size_t k = 0; k < s.lines.size() && s.is_read(k); ++k) {
         if (s.lines[k].judged.outcome != LineOutcome::record) continue;
+        const LineScan* scan = s.rescan(k);
+        if (scan == nullptr) continue;
         std::string_view text = s.read_text(k);
-        scan->scan(text);
-        list::ListedLine listed = lister->list(scan->result().record);
+        listing::ListedLine listed = lister->list(scan->result().record);
         if (listed.converts_back() && listed.text != text)
             edits.push_back({{{k, 0}, {k, text.size()}}, std::string(listed.text)});
     }

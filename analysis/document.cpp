@@ -9,6 +9,7 @@
 #include "analysis/analysis_messages.h"
 #include "analysis/document_state.h"
 #include "line_conversion/line_messages.h"
+#include "line_conversion/source_text.h"
 #include "tools/keywords.h"
 
 namespace quillet::analysis {
@@ -51,7 +52,7 @@ namespace {
 class LineDiagnostics {
   public:
     LineDiagnostics(const DocumentState& s, std::size_t line, std::vector<Diagnostic>& out)
-        : s_(s), line_(line), j_(s.lines[line].judged), text_(s.read_text(line)), out_(out) {}
+        : s_(s), line_(line), j_(s.lines[line].judged), out_(out) {}
 
     void number(std::optional<std::size_t> before);
     void outcome();
@@ -65,7 +66,7 @@ class LineDiagnostics {
     // An error quillet would refuse the line for, in the analysis's words.
     void refusal(std::size_t begin, std::size_t end, std::string_view code,
                  const LineResult& refused) {
-        add(begin, end, Severity::error, code, line_error_text(refused, text_.size(), line_texts));
+        add(begin, end, Severity::error, code, line_error_text(refused, text().size(), line_texts));
     }
     // The line refused as `outcome`, with its number.
     LineResult refused(LineOutcome outcome) const {
@@ -76,14 +77,13 @@ class LineDiagnostics {
         return r;
     }
     void finding(const Finding& f);
-    std::string missing_line(const Finding& f) const;
-    // The line's number as the messages name it.
-    std::string digits() const { return std::string(s_.number_digits(line_)); }
+    // What quillet reads of the line, asked for only by a diagnostic: most
+    // lines have none.
+    std::string_view text() const { return s_.read_text(line_); }
 
     const DocumentState& s_;
     std::size_t line_;
     const LineJudgement& j_;
-    std::string_view text_;
     std::vector<Diagnostic>& out_;
 };
 
@@ -108,11 +108,11 @@ void LineDiagnostics::outcome() {
     if (std::optional<LeftOut> left_out = j_.outcome.left_out()) {
         switch (*left_out) {
             case LeftOut::unnumbered:
-                add(0, text_.size(), Severity::warning, msg::not_converted_code,
+                add(0, text().size(), Severity::warning, msg::not_converted_code,
                     std::string(msg::unnumbered));
                 break;
             case LeftOut::numbered_zero:
-                add(0, text_.size(), Severity::warning, msg::not_converted_code,
+                add(0, text().size(), Severity::warning, msg::not_converted_code,
                     std::string(msg::numbered_zero));
                 break;
             case LeftOut::unread:
@@ -126,15 +126,16 @@ void LineDiagnostics::outcome() {
     switch (LineOutcome framed = *j_.outcome.framed()) {
         case LineOutcome::record_too_long: {
             // The statement: from the first character quillet does not drop.
-            std::size_t start = std::min(text_.find_first_not_of(' ', j_.digits_end), text_.size());
-            refusal(start, text_.size(), msg::record_too_long_code, refused(framed));
+            std::string_view text = this->text();
+            std::size_t start = std::min(text.find_first_not_of(' ', j_.digits_end), text.size());
+            refusal(start, text.size(), msg::record_too_long_code, refused(framed));
             break;
         }
         case LineOutcome::zero_byte:
             refusal(j_.zero_at, j_.zero_at + 1U, msg::zero_byte_code, refused(framed));
             break;
         case LineOutcome::line_too_long:
-            refusal(max_line_chars, text_.size(), msg::line_too_long_code, refused(framed));
+            refusal(max_line_chars, text().size(), msg::line_too_long_code, refused(framed));
             break;
         case LineOutcome::skipped:
         case LineOutcome::record:
@@ -148,27 +149,12 @@ void LineDiagnostics::findings() {
     for (const Finding& f : j_.findings) finding(f);
 }
 
-// The number a reference names as the message says it: its value, or the
-// digits written when it is above every line number.
-std::string LineDiagnostics::missing_line(const Finding& f) const {
-    std::string digits;
-    if (f.number != 0) {
-        digits = std::to_string(f.number);
-    } else {
-        for (char c : text_.substr(f.begin, f.end - f.begin)) {
-            if (c >= '0' && c <= '9') digits += c;
-        }
-        digits = significant_digits(digits);
-    }
-    return format_message(quillet::msg::missing_line, static_cast<int>(digits.size()),
-                          digits.data());
-}
-
 void LineDiagnostics::finding(const Finding& f) {
     switch (f.kind) {
         case FindingKind::reference:
-            if (f.number == 0 || s_.numbered[f.number] == 0)
-                add(f.begin, f.end, Severity::warning, msg::missing_line_code, missing_line(f));
+            if (f.number == 0 || s_.numbered.of(f.number) == 0)
+                add(f.begin, f.end, Severity::warning, msg::missing_line_code,
+                    s_.missing_line(line_, f));
             break;
         case FindingKind::label: {
             std::string_view name = s_.label_name(line_, f.begin, f.end);
@@ -190,7 +176,7 @@ void LineDiagnostics::finding(const Finding& f) {
             add(f.begin, f.end, Severity::information, msg::tab_code, std::string(msg::tab));
             break;
         case FindingKind::abbreviation: {
-            std::string_view letters = text_.substr(f.begin, f.end - f.begin);
+            std::string_view letters = text().substr(f.begin, f.end - f.begin);
             std::string_view name = keyword_name(f.code);
             add(f.begin, f.end, Severity::information, msg::abbreviation_code,
                 format_message(msg::abbreviation, static_cast<int>(letters.size()), letters.data(),
@@ -198,10 +184,6 @@ void LineDiagnostics::finding(const Finding& f) {
             break;
         }
     }
-}
-
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 TokenKind item_token(ItemKind kind) {
@@ -223,7 +205,7 @@ void statement_tokens(const LineScan& scan, std::size_t line, std::vector<Token>
     const LineState& st = scan.state();
     const char* text = st.line_buffer.data();
     std::span<const StatementItem> items = scan.items();
-    const std::vector<renum::Target>& targets = scan.targets();
+    const std::vector<renumbering::Target>& targets = scan.targets();
     std::size_t item = 0;
     std::size_t target = 0;
     std::size_t at = scan.digits_end();
@@ -234,16 +216,17 @@ void statement_tokens(const LineScan& scan, std::size_t line, std::vector<Token>
     while (at < st.text_end) {
         while (item < items.size() && items[item].begin < at) ++item;
         while (target < targets.size() &&
-               (targets[target].begin < at || targets[target].kind != renum::TargetKind::reference))
+               (targets[target].begin < at ||
+                targets[target].kind != renumbering::TargetKind::reference))
             ++target;
         std::size_t next_item = item < items.size() ? items[item].begin : st.text_end;
         if (next_item == at) {
             put(at, items[item].end, item_token(items[item].kind));
         } else if (target < targets.size() && targets[target].begin == at) {
             put(at, targets[target].end, TokenKind::number);
-        } else if (is_letter(text[at])) {
+        } else if (is_ascii_letter(text[at])) {
             std::size_t end = at;
-            while (end < next_item && is_letter(text[end])) ++end;
+            while (end < next_item && is_ascii_letter(text[end])) ++end;
             if (end < next_item && text[end] == '$') ++end;
             put(at, end, TokenKind::variable);
         } else {
@@ -284,15 +267,12 @@ std::vector<Token> Document::tokens(std::size_t first, std::size_t last) const {
     const DocumentState& s = *state_;
     std::vector<Token> out;
     if (s.utf16) return out;
-    auto scan = std::make_unique<LineScan>();
     for (std::size_t k = first; k < std::min(last, s.lines.size()) && s.is_read(k); ++k) {
         const LineJudgement& j = s.lines[k].judged;
         if (!j.numbered()) continue;
         out.push_back({k, j.digits_begin, std::size_t{j.digits_end} - j.digits_begin,
                        TokenKind::line_number});
-        if (j.outcome == LineOutcome::zero_byte || j.outcome == LineOutcome::above_range) continue;
-        scan->scan(s.read_text(k).substr(0, max_line_chars));
-        if (scan->scanned()) statement_tokens(*scan, k, out);
+        if (const LineScan* scan = s.rescan(k)) statement_tokens(*scan, k, out);
     }
     return out;
 }

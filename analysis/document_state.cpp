@@ -5,9 +5,10 @@
 #include <iterator>
 #include <memory>
 
+#include "line_conversion/line_messages.h"
+#include "line_conversion/line_numbers.h"
 #include "line_conversion/source_text.h"
-#include "quillet-renum/driver.h"
-#include "quillet-renum/rewrite.h"
+#include "renumbering/new_numbers.h"
 
 namespace quillet::analysis {
 
@@ -65,7 +66,7 @@ void DocumentState::build() {
     // all the text to a larger place.
     text.reserve(text.size() + text.size() / 8);
     lines.clear();
-    numbered.assign(max_line_number + 1, 0);
+    numbered.clear();
     labels = {};
     renumberings.clear();
     utf16 = as_file && starts_as_utf16(text);
@@ -93,7 +94,7 @@ void DocumentState::judge(std::size_t line) {
 // Adds a line's number and label to the tables, or takes them off again.
 void DocumentState::count(std::size_t line, int by) {
     const LineJudgement& j = lines[line].judged;
-    if (j.has_line_number()) numbered[j.number] += static_cast<std::uint32_t>(by);
+    if (j.has_line_number()) numbered.at(j.number) += static_cast<std::uint32_t>(by);
     if (!j.defines_label) return;
     std::string_view name = label_name(line, j.label_begin, j.label_end);
     if (by > 0)
@@ -212,7 +213,7 @@ Place DocumentState::place_of(std::size_t offset) const {
 }
 
 std::optional<std::size_t> DocumentState::line_numbered(unsigned number) const {
-    if (number == 0 || number > max_line_number || numbered[number] == 0) return std::nullopt;
+    if (number == 0 || numbered.of(number) == 0) return std::nullopt;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (lines[k].judged.number == number) return k;
     }
@@ -230,15 +231,28 @@ std::optional<std::size_t> DocumentState::line_labelled(std::string_view name) c
 
 std::string_view DocumentState::label_name(std::size_t line, std::size_t begin,
                                            std::size_t end) const {
-    std::string_view string = line_text(line).substr(begin, end - begin);
-    bool closed = string.size() >= 2 && string.back() == '"';
-    return string.substr(1, string.size() - 1 - closed);
+    return string_inside(line_text(line).substr(begin, end - begin));
 }
 
 std::string_view DocumentState::number_digits(std::size_t line) const {
     const LineJudgement& j = lines[line].judged;
-    return significant_digits(
+    return without_leading_zeros(
         line_text(line).substr(j.digits_begin, j.digits_end - j.digits_begin));
+}
+
+// The number a reference names as the message says it: its value, or the
+// digits written when it is above every line number.
+std::string DocumentState::missing_line(std::size_t line, const Finding& reference) const {
+    std::string digits;
+    for (char c : read_text(line).substr(reference.begin, reference.end - reference.begin)) {
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    std::string_view significant = without_leading_zeros(digits);
+    std::string number = reference.number != 0 || significant.empty()
+                             ? std::to_string(reference.number)
+                             : std::string(significant);
+    return format_message(quillet::msg::missing_line, static_cast<int>(number.size()),
+                          number.data());
 }
 
 std::optional<std::size_t> DocumentState::numbered_before(std::size_t line) const {
@@ -259,29 +273,36 @@ Span DocumentState::line_span(std::size_t line) const {
     return {{line, 0}, {line, lines[line].length}};
 }
 
+const LineScan* DocumentState::rescan(std::size_t line) const {
+    const LineJudgement& j = lines[line].judged;
+    if (!is_read(line) || !j.numbered() || j.outcome == LineOutcome::zero_byte ||
+        j.outcome == LineOutcome::above_range)
+        return nullptr;
+    scan.scan(read_text(line).substr(0, max_line_chars));
+    return scan.scanned() ? &scan : nullptr;
+}
+
 // The renumbering is quillet-renum's own, run on the text as it reads a
 // file; its new numbers come back as edits of the text.
 const Renumbering& DocumentState::renumber(const RenumberOptions& options) const {
     auto [at, added] = renumberings.try_emplace(options);
     if (!added) return at->second;
-    auto st = std::make_unique<renum::RenumState>(0, nullptr);
-    st->source.assign(text.begin(), text.end());
-    st->start = options.start;
-    st->step = options.step;
-    st->from = options.from;
-    st->to = options.to;
-    if (renum::renumber(*st) != renum::ExitStatus::done) {
-        at->second = Refusal{st->refusal.message};
+    renumbering::RenumberingState st;
+    st.program = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    st.options = options;
+    if (!renumbering::renumber(st)) {
+        at->second = Refusal{std::move(st.refusal.message)};
         return at->second;
     }
     // A number that stays as it is written is no edit.
     std::vector<TextEdit> edits;
-    renum::NewNumbers numbers(*st, false);
-    for (renum::NewNumber n; numbers.next(n);) {
+    renumbering::NewNumbers numbers(st);
+    for (renumbering::NewNumber n; numbers.next(n);) {
         auto offset = static_cast<std::size_t>(n.offset);
-        std::string digits = std::to_string(n.number);
+        renumbering::Decimal number(n.number);
+        std::string_view digits = number;
         if (std::string_view(text).substr(offset, n.length) == digits) continue;
-        edits.push_back({{place_of(offset), place_of(offset + n.length)}, std::move(digits)});
+        edits.push_back({{place_of(offset), place_of(offset + n.length)}, std::string(digits)});
     }
     at->second = std::move(edits);
     return at->second;

@@ -17,6 +17,8 @@
 
 #include "analysis/document.h"
 #include "analysis/line_judgement.h"
+#include "line_conversion/line_numbers.h"
+#include "renumbering/renumbering.h"
 
 namespace quillet::analysis {
 
@@ -46,15 +48,9 @@ class LabelCounts {
 };
 
 /// The options of a renumbering, as quillet-renum's command line gives them.
-struct RenumberOptions {
-    unsigned start = 10;
-    unsigned step = 10;
-    unsigned from = 0;  // lines below it keep their numbers; 0: none does
-    unsigned to = 0;    // lines above it keep theirs; 0: none does
-    friend auto operator<=>(const RenumberOptions&, const RenumberOptions&) = default;
-};
+using RenumberOptions = renumbering::Options;
 
-/// A renumbering's edits, or why quillet-renum refuses it.
+/// A renumbering's edits, or why the renumbering refuses it.
 using Renumbering = std::variant<std::vector<TextEdit>, Refusal>;
 
 struct DocumentState {
@@ -63,9 +59,11 @@ struct DocumentState {
     bool utf16 = false;
     std::size_t read_end = 0;  // the first Ctrl-Z, or the end of the text
     std::vector<LineEntry> lines;
-    std::vector<std::uint32_t> numbered;  // by line number: how many lines have it
+    LineNumberTable<std::uint32_t> numbered;  // by line number: how many lines have it
     LabelCounts labels;
-    LineScan scan;  // scratch for judging
+    // Scratch for judging a line, and for scanning one again: a question
+    // about the document uses it without changing what the document is.
+    mutable LineScan scan;
     std::vector<Abbreviation> abbreviations;
     // The renumberings asked for since the last edit, which the editor asks
     // for again each time it offers the actions: a cache, which asking
@@ -98,13 +96,22 @@ struct DocumentState {
     std::string_view label_name(std::size_t line, std::size_t begin, std::size_t end) const;
     /// The digits of a line's number as written, and without leading zeros.
     std::string_view number_digits(std::size_t line) const;
+    /// What a reference of a line says when the program lacks its line:
+    /// "there is no line N".
+    std::string missing_line(std::size_t line, const Finding& reference) const;
     /// The numbered line before `line` and the one after it, if any.
     std::optional<std::size_t> numbered_before(std::size_t line) const;
     std::optional<std::size_t> numbered_after(std::size_t line) const;
     /// The span of a line, from its first byte to its line end.
     Span line_span(std::size_t line) const;
+    /// Scans a line that quillet reads again, as judge_line scanned it: its
+    /// first max_line_chars bytes, when its judgement says they hold a
+    /// number and a statement to scan. The scan, which holds the statement's
+    /// items and targets until the next one, or null for a line with no
+    /// statement to scan.
+    const LineScan* rescan(std::size_t line) const;
 
-    /// quillet-renum's renumbering of the text, as edits.
+    /// The renumbering of the text, quillet-renum's own, as edits.
     const Renumbering& renumber(const RenumberOptions& options) const;
 
   private:

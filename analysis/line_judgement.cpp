@@ -5,14 +5,11 @@
 
 #include "analysis/analysis_messages.h"
 #include "line_conversion/line_messages.h"
+#include "line_conversion/line_numbers.h"
 
 namespace quillet::analysis {
 
 namespace {
-
-bool holds_only_blanks(std::string_view text) {
-    return text.find_first_not_of(" \t") == std::string_view::npos;
-}
 
 // The value of significant digits, up to nine of them; number_cap beyond.
 std::uint32_t value_of(std::string_view significant) {
@@ -27,10 +24,10 @@ std::uint8_t place(std::size_t at) {
 }
 
 void note_targets(const LineScan& scan, std::vector<Finding>& findings) {
-    for (const renum::Target& t : scan.targets()) {
-        FindingKind kind = t.kind == renum::TargetKind::reference ? FindingKind::reference
-                           : t.kind == renum::TargetKind::label   ? FindingKind::label
-                                                                  : FindingKind::computed;
+    for (const renumbering::Target& t : scan.targets()) {
+        FindingKind kind = t.kind == renumbering::TargetKind::reference ? FindingKind::reference
+                           : t.kind == renumbering::TargetKind::label   ? FindingKind::label
+                                                                        : FindingKind::computed;
         findings.push_back(
             {kind, place(t.begin), place(t.end), t.keyword, static_cast<std::uint16_t>(t.number)});
     }
@@ -41,8 +38,8 @@ void note_open_strings(const LineScan& scan, std::vector<Finding>& findings) {
     const LineState& st = scan.state();
     for (const StatementItem& item : scan.items()) {
         if (item.kind != ItemKind::string || item.end != st.text_end) continue;
-        bool closed = item.end - item.begin >= 2 && st.line_buffer2[item.end - 1U] == '"';
-        if (!closed) findings.push_back({FindingKind::open_string, item.begin, item.end});
+        if (!is_closed_string(written_text(st, item)))
+            findings.push_back({FindingKind::open_string, item.begin, item.end});
     }
 }
 
@@ -79,7 +76,8 @@ void note_abbreviations(const LineScan& scan, std::vector<Abbreviation>& abbrevi
 void note_label(const LineScan& scan, LineJudgement& judged) {
     const LineState& st = scan.state();
     bool defines = false;
-    std::string_view name = renum::defined_label(st, scan.digits_end(), scan.items(), &defines);
+    std::string_view name =
+        renumbering::defined_label(st, scan.digits_end(), scan.items(), &defines);
     if (!defines) return;
     std::size_t quote = static_cast<std::size_t>(name.data() - st.line_buffer2.data()) - 1;
     for (const StatementItem& item : scan.items()) {
@@ -98,12 +96,20 @@ void note_statement(const LineScan& scan, std::vector<Abbreviation>& abbreviatio
     note_open_strings(scan, findings);
     note_tabs(scan, findings);
     note_abbreviations(scan, abbreviations, findings);
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.begin < b.begin; });
+    // Each kind is in the order of the line already: each finding moves in
+    // before the first one after it, which keeps the order of those at one
+    // place, and a line's few findings take no buffer to sort.
+    auto by_place = [](const Finding& a, const Finding& b) { return a.begin < b.begin; };
+    for (auto at = findings.begin(); at != findings.end(); ++at)
+        std::rotate(std::upper_bound(findings.begin(), at, *at, by_place), at, at + 1);
     note_label(scan, judged);
 }
 
 }  // namespace
+
+bool holds_only_blanks(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
 
 constexpr LineErrorTexts line_texts = {
     [](const LineResult& line, std::size_t) {
@@ -133,7 +139,7 @@ void LineScan::scan(std::string_view text) {
     st_.max_zeilennr = 0;
     result_ = convert_line_marked(st_, text, LineRead::whole, items_);
     targets_.clear();
-    if (scanned()) renum::find_targets(st_, digits_end(), items(), targets_);
+    if (scanned()) renumbering::find_targets(st_, digits_end(), items(), targets_);
 }
 
 bool LineScan::scanned() const {
@@ -197,16 +203,11 @@ void judge_line(std::string_view text, LineScan& scan, std::vector<Abbreviation>
     if (too_long) judged.outcome = LineOutcome::line_too_long;
 }
 
-std::string_view significant_digits(std::string_view digits) {
-    std::size_t first = digits.find_first_not_of('0');
-    return first == std::string_view::npos ? digits.substr(0, 1) : digits.substr(first);
-}
-
 bool number_above(const LineJudgement& a, std::string_view a_text, const LineJudgement& b,
                   std::string_view b_text) {
     if (a.number != number_cap || b.number != number_cap) return a.number > b.number;
     auto digits = [](const LineJudgement& j, std::string_view text) {
-        return significant_digits(text.substr(j.digits_begin, j.digits_end - j.digits_begin));
+        return without_leading_zeros(text.substr(j.digits_begin, j.digits_end - j.digits_begin));
     };
     std::string_view x = digits(a, a_text);
     std::string_view y = digits(b, b_text);

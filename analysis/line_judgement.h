@@ -17,7 +17,7 @@
 #include "analysis/abbreviations.h"
 #include "line_conversion/line_framing.h"
 #include "line_conversion/statement_items.h"
-#include "quillet-renum/references.h"
+#include "renumbering/references.h"
 
 namespace quillet::analysis {
 
@@ -105,7 +105,7 @@ class LineScan {
     const LineState& state() const { return st_; }
     const LineResult& result() const { return result_; }
     std::span<const StatementItem> items() const { return items_.items(); }
-    const std::vector<renum::Target>& targets() const { return targets_; }
+    const std::vector<renumbering::Target>& targets() const { return targets_; }
     /// The statement was scanned: items() and targets() hold what it has.
     bool scanned() const;
     /// Where the number's digits stand, leading zeros too; where the
@@ -116,9 +116,12 @@ class LineScan {
   private:
     LineState st_;
     StatementItems items_;
-    std::vector<renum::Target> targets_;
+    std::vector<renumbering::Target> targets_;
     LineResult result_;
 };
+
+/// True when a line holds nothing but blanks and tabs: no line at all.
+bool holds_only_blanks(std::string_view text);
 
 /// Judges the part of a line that quillet reads (its text up to a Ctrl-Z;
 /// no line end) into `judged`, with `scan` and `abbreviations` as scratch.
@@ -128,10 +131,6 @@ void judge_line(std::string_view text, LineScan& scan, std::vector<Abbreviation>
 /// The analysis's words for a line quillet refuses: its number as written,
 /// whatever its size, and the length of all of the line.
 extern const LineErrorTexts line_texts;
-
-/// A line's number as written without its leading zeros ("0" for none but
-/// zeros): for messages, and to compare numbers too large for their value.
-std::string_view significant_digits(std::string_view digits);
 
 /// True when the number of line `a` is above that of line `b`, each given
 /// with its judgement and its text.

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <memory>
 
 #include "analysis/analysis_messages.h"
 #include "analysis/document.h"
 #include "analysis/document_state.h"
 #include "line_conversion/line_messages.h"
+#include "line_conversion/line_numbers.h"
 #include "line_conversion/source_text.h"
 #include "tools/keywords.h"
 
@@ -96,14 +96,7 @@ std::string target_hover(const DocumentState& s, const AtPlace& what) {
         std::string_view name = s.label_name(what.line, f.begin, f.end);
         return format_message(msg::undefined_label, static_cast<int>(name.size()), name.data());
     }
-    std::string digits;
-    for (char c : s.read_text(what.line).substr(f.begin, f.end - f.begin)) {
-        if (c >= '0' && c <= '9') digits += c;
-    }
-    std::string number =
-        f.number != 0 ? std::to_string(f.number) : std::string(significant_digits(digits));
-    return format_message(quillet::msg::missing_line, static_cast<int>(number.size()),
-                          number.data());
+    return s.missing_line(what.line, f);
 }
 
 std::optional<std::string> keyword_hover(const LineScan& scan, std::size_t byte) {
@@ -124,10 +117,6 @@ std::optional<std::size_t> renamed_line(const DocumentState& s, const AtPlace& w
     }
     if (what.kind == AtPlace::Kind::reference) return target_line(s, what);
     return std::nullopt;
-}
-
-bool holds_only_blanks(std::string_view text) {
-    return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 // The line number a new line between two others gets: ten above the one
@@ -167,7 +156,8 @@ bool typing_target(const LineScan& scan, std::size_t byte) {
         if (item.end > byte) break;
         last = &item;
     }
-    if (last == nullptr || last->kind != ItemKind::keyword || !renum::leads_to_line(last->code))
+    if (last == nullptr || last->kind != ItemKind::keyword ||
+        !renumbering::leads_to_line(last->code))
         return false;
     const char* text = scan.state().line_buffer.data();
     for (std::size_t k = last->end; k < byte; ++k) {
@@ -184,15 +174,10 @@ bool in_text_or_number(const LineScan& scan, std::size_t byte) {
     const LineState& st = scan.state();
     for (const StatementItem& item : scan.items()) {
         if (item.kind == ItemKind::keyword || byte <= item.begin) continue;
-        bool closed = item.kind == ItemKind::string && item.end - item.begin >= 2 &&
-                      st.line_buffer2[item.end - 1U] == '"';
+        bool closed = item.kind == ItemKind::string && is_closed_string(written_text(st, item));
         if (byte < item.end || (byte == item.end && !closed)) return true;
     }
     return false;
-}
-
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 std::vector<Completion> keywords_begun(std::string_view letters) {
@@ -213,12 +198,9 @@ std::optional<std::string> Document::hover(Place at) const {
     if (what.kind == AtPlace::Kind::reference || what.kind == AtPlace::Kind::label)
         return target_hover(s, what);
     if (s.utf16 || at.line >= s.lines.size() || !s.is_read(at.line)) return std::nullopt;
+    const LineScan* scan = s.rescan(at.line);
+    if (scan == nullptr) return std::nullopt;
     const LineJudgement& j = s.lines[at.line].judged;
-    if (!j.numbered() || j.outcome == LineOutcome::zero_byte ||
-        j.outcome == LineOutcome::above_range)
-        return std::nullopt;
-    auto scan = std::make_unique<LineScan>();
-    scan->scan(s.read_text(at.line).substr(0, max_line_chars));
     if (what.kind == AtPlace::Kind::line_number) {
         if (j.outcome != LineOutcome::record) return std::nullopt;
         return record_hover(j.number, scan->result().record);
@@ -265,25 +247,21 @@ std::optional<Span> Document::rename_range(Place at) const {
     return Span{{what.line, what.target->begin}, {what.line, what.target->end}};
 }
 
-// The line gets its new number from quillet-renum, renumbering it alone,
-// once the number is one it may have there.
+// The line gets its new number, typed as quillet-renum's options are, from
+// the renumbering, renumbering it alone, once the number is one it may have
+// there.
 std::variant<std::vector<TextEdit>, Refusal> Document::rename(Place at,
                                                               std::string_view new_number) const {
     const DocumentState& s = *state_;
     std::optional<std::size_t> line = renamed_line(s, what_is_at(s, at));
     if (!line) return Refusal{std::string(msg::nothing_to_rename)};
-    unsigned long long value = 0;
-    bool digits = !new_number.empty() && new_number.size() <= 9 &&
-                  std::all_of(new_number.begin(), new_number.end(),
-                              [](char c) { return c >= '0' && c <= '9'; });
-    for (char c : digits ? new_number : std::string_view{}) value = value * 10 + (c - '0');
-    if (!digits || value < 1 || value > max_line_number)
+    unsigned number = 0;
+    if (!read_typed_line_number(new_number, &number))
         return Refusal{format_message(msg::not_a_number, static_cast<int>(new_number.size()),
                                       new_number.data(), max_line_number)};
-    auto number = static_cast<unsigned>(value);
     unsigned old = s.lines[*line].judged.number;
     if (number == old) return std::vector<TextEdit>{};
-    if (s.numbered[number] != 0) return Refusal{format_message(msg::exists_already, number)};
+    if (s.numbered.of(number) != 0) return Refusal{format_message(msg::exists_already, number)};
     if (std::optional<std::size_t> before = s.numbered_before(*line);
         before && s.lines[*before].judged.number >= number)
         return Refusal{
@@ -307,16 +285,12 @@ std::vector<Completion> Document::complete(Place at) const {
             return {{std::to_string(*number), std::string(msg::new_line_detail)}};
         return {};
     }
-    if (byte <= max_line_chars) {
-        auto scan = std::make_unique<LineScan>();
-        scan->scan(text.substr(0, max_line_chars));
-        if (scan->scanned()) {
-            if (in_text_or_number(*scan, byte)) return {};
-            if (typing_target(*scan, byte)) return line_numbers(s);
-        }
+    if (const LineScan* scan = byte <= max_line_chars ? s.rescan(at.line) : nullptr) {
+        if (in_text_or_number(*scan, byte)) return {};
+        if (typing_target(*scan, byte)) return line_numbers(s);
     }
     std::size_t start = byte;
-    while (start > 0 && is_letter(text[start - 1])) --start;
+    while (start > 0 && is_ascii_letter(text[start - 1])) --start;
     return keywords_begun(text.substr(start, byte - start));
 }
 

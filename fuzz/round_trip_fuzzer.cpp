@@ -12,8 +12,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "line_conversion/source_lines.h"
+#include "listing/listing.h"
 #include "platform/text_reader.h"
-#include "quillet-list/listing.h"
 
 namespace {
 
@@ -60,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loop.end != quillet::LoopEnd::input_over) return 0;
 
     unsigned previous = 0;
-    auto lister = std::make_unique<quillet::list::Lister>();
+    auto lister = std::make_unique<quillet::listing::Lister>();
     for (const std::vector<std::uint8_t>& record : records) {
-        quillet::list::ListedLine listed = lister->list(record);
+        quillet::listing::ListedLine listed = lister->list(record);
         FUZZ_CHECK(listed.converts_back(), "the lister gave up on " + hex(record));
         check_listed(std::string(listed.text), record, previous);
         previous = record[0] * 256u + record[1];

@@ -6,6 +6,7 @@
 
 #include "line_conversion/line_frame.h"
 #include "line_conversion/line_messages.h"
+#include "line_conversion/line_numbers.h"
 #include "line_conversion/source_text.h"
 #include "line_conversion/tokenizer.h"
 #include "tools/keywords.h"
@@ -60,11 +61,6 @@ void take_line_number(LineState& st) {
     std::size_t start = st.cursor;
     while (is_digit(st.line_buffer[st.cursor])) ++st.cursor;
     st.line_nbr = std::string_view(st.line_buffer.data() + start, st.cursor - start);
-}
-
-std::string_view without_leading_zeros(std::string_view digits) {
-    std::size_t first = digits.find_first_not_of('0');
-    return first == std::string_view::npos ? std::string_view{} : digits.substr(first);
 }
 
 // The value of the digits; anything of more than five significant digits is

@@ -37,9 +37,19 @@ constexpr bool no_line_holds(unsigned char c) {
     return false;
 }
 
+/// A small ASCII letter: what upper-casing changes.
+constexpr bool is_ascii_lower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+/// An ASCII letter, in either case.
+constexpr bool is_ascii_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || is_ascii_lower(c);
+}
+
 /// The one upper-casing: ASCII letters only, every other byte as it is.
 constexpr char ascii_upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return is_ascii_lower(c) ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 /// And the one lower-casing, for the search of file names.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "line_conversion/line_state.h"
 #include "tools/keyword_table.h"
@@ -27,6 +28,23 @@ struct StatementItem {
     std::uint8_t end = 0;    // one past its last
 };
 static_assert(max_line_chars <= 0xFF, "a place in a line fits a byte");
+
+/// An item's text as the line wrote it.
+inline std::string_view written_text(const LineState& st, const StatementItem& item) {
+    return {st.line_buffer2.data() + item.begin, static_cast<std::size_t>(item.end - item.begin)};
+}
+
+/// True when a string constant, given from its opening quote on, ends in
+/// its closing quote; one that the end of its line closes does not.
+constexpr bool is_closed_string(std::string_view string) {
+    return string.size() >= 2 && string.back() == '"';
+}
+
+/// What a string constant, given from its opening quote on, holds within
+/// its quotes: the name of a label.
+constexpr std::string_view string_inside(std::string_view string) {
+    return string.substr(1, string.size() - 1 - is_closed_string(string));
+}
 
 /// The items of one line, in the order of the text. Each takes at least one
 /// character of it, so a line cannot hold more than there is room for.

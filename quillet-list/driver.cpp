@@ -5,19 +5,21 @@
 #include <string>
 
 #include "line_conversion/line_messages.h"
+#include "listing/dump.h"
+#include "listing/image_check.h"
 #include "platform/console.h"
 #include "platform/image_window.h"
 #include "quillet-list/arguments.h"
-#include "quillet-list/dump.h"
-#include "quillet-list/image_check.h"
 #include "quillet-list/list_messages.h"
-#include "quillet-list/listing.h"
 
 namespace quillet::list {
 
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
+using listing::ListedLine;
+using listing::Step;
+using listing::StepKind;
 using platform::ImageWindow;
 
 // Nobody reads the output any more: the run ends without another word, as
@@ -48,7 +50,7 @@ bool put_listed(ListState& st, Bytes record) {
 }
 
 bool put_record(ListState& st, std::uint64_t offset, Bytes record) {
-    if (st.mode == Mode::dump) return st.out.put(dump_record(offset, record));
+    if (st.mode == Mode::dump) return st.out.put(listing::dump_record(offset, record));
     return put_listed(st, record);
 }
 
@@ -77,8 +79,9 @@ bool dump_rest(ListState& st, ImageWindow& window) {
         // Whole rows but for the last piece, so that rows stay 16 bytes apart.
         std::size_t piece = ahead.size() < check_lookahead
                                 ? ahead.size()
-                                : ahead.size() / dump_row_bytes * dump_row_bytes;
-        if (!st.out.put(dump_outside(window.offset(), ahead.first(piece), first))) return true;
+                                : ahead.size() / listing::dump_row_bytes * listing::dump_row_bytes;
+        if (!st.out.put(listing::dump_outside(window.offset(), ahead.first(piece), first)))
+            return true;
         window.take(piece);
     }
 }
@@ -102,14 +105,14 @@ ExitStatus list_image(ListState& st) {
     // An image that cannot be read at all (a directory on standard input,
     // say) gives no table, not even its heading.
     if (read_failed(st, window.ahead())) return cannot_read(st);
-    if (st.mode == Mode::dump) st.out.put(dump_heading());
+    if (st.mode == Mode::dump) st.out.put(listing::dump_heading());
     for (;;) {
         Bytes ahead = window.ahead();
         if (read_failed(st, ahead)) {
             finish_output(st, ExitStatus::trouble);
             return output_lost(st) ? ExitStatus::trouble : cannot_read(st);
         }
-        Step step = check_next(ahead, window.offset(), st.previous_line);
+        Step step = listing::check_next(ahead, window.offset(), st.previous_line);
         switch (step.kind) {
             case StepKind::record:
                 if (!put_record(st, window.offset(), ahead.first(step.size)))
@@ -118,10 +121,10 @@ ExitStatus list_image(ListState& st) {
                 window.take(step.size);
                 break;
             case StepKind::end_marker:
-                if (st.mode == Mode::dump) st.out.put(dump_end_marker(window.offset()));
+                if (st.mode == Mode::dump) st.out.put(listing::dump_end_marker(window.offset()));
                 return finish_output(st, ExitStatus::sound);
             case StepKind::early_end_marker:
-                if (st.mode == Mode::dump) st.out.put(dump_end_marker(window.offset()));
+                if (st.mode == Mode::dump) st.out.put(listing::dump_end_marker(window.offset()));
                 window.take(step.size);
                 return report_fault(st, window, step);
             case StepKind::fault:

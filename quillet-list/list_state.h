@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "listing/listing.h"
 #include "platform/binary_reader.h"
 #include "platform/buffered_output.h"
 #include "quillet-list/exit_status.h"
-#include "quillet-list/listing.h"
 
 namespace quillet::list {
 
@@ -26,7 +26,7 @@ struct ListState {
     std::string image_name;  // as given; "-" is standard input
     platform::BinaryReader image;
     unsigned previous_line = 0;  // the last good record's number; 0 before the first
-    Lister lister;               // lists each record and converts its line back
+    listing::Lister lister;      // lists each record and converts its line back
 };
 
 }  // namespace quillet::list

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "line_conversion/line_messages.h"
+#include "line_conversion/line_numbers.h"
 #include "options/option_reader.h"
 #include "quillet-renum/renum_messages.h"
 
@@ -31,24 +32,25 @@ constexpr options::Option renum_options[] = {
 // The value of --start, --step, --from or --to into its place.
 bool take_number(RenumState& st, const options::Argument& argument, std::string* what_is_wrong) {
     unsigned number = 0;
-    if (!read_number(argument.value, &number)) {
+    if (!read_typed_line_number(argument.value, &number)) {
         *what_is_wrong = format_message(msg::bad_number, std::string(argument.option->name).c_str(),
                                         max_line_number, std::string(argument.value).c_str());
         return false;
     }
+    renumbering::Options& numbers = st.renumbering.options;
     switch (argument.option->code) {
         case start_option:
-            st.start = number;
+            numbers.start = number;
             st.start_given = true;
             break;
         case step_option:
-            st.step = number;
+            numbers.step = number;
             break;
         case from_option:
-            st.from = number;
+            numbers.from = number;
             break;
         default:
-            st.to = number;
+            numbers.to = number;
             break;
     }
     return true;
@@ -78,28 +80,18 @@ bool take_option(RenumState& st, const options::Argument& argument, std::string*
 
 // What the options given say together: --check renumbers nothing and
 // writes nowhere, and the program goes to one place.
-std::string wrong_together(RenumState& st, const std::string& first_renumbering_option) {
+std::string wrong_together(const RenumState& st, const std::string& first_renumbering_option) {
+    const renumbering::Options& numbers = st.renumbering.options;
     if (st.mode == Mode::check && !first_renumbering_option.empty())
         return format_message(msg::check_alone, first_renumbering_option.c_str());
-    if (st.to != 0 && st.to < st.from) return format_message(msg::to_below_from, st.to, st.from);
+    if (numbers.to != 0 && numbers.to < numbers.from)
+        return format_message(msg::to_below_from, numbers.to, numbers.from);
     if (st.in_place && !st.output_name.empty()) return msg::output_twice;
     if (st.in_place && st.source_name == "-") return msg::in_place_stdin;
     return {};
 }
 
 }  // namespace
-
-bool read_number(std::string_view text, unsigned* number) {
-    if (text.empty() || text.size() > 5) return false;
-    unsigned value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value < 1 || value > max_line_number) return false;
-    *number = value;
-    return true;
-}
 
 ExitStatus read_arguments(RenumState& st) {
     options::CommandLine line{st.argc, st.argv, renum_options, msg::program, msg::usage, st.err};
@@ -134,7 +126,8 @@ ExitStatus read_arguments(RenumState& st) {
         options::refuse(line, what_is_wrong);
         return ExitStatus::trouble;
     }
-    if (st.from != 0 && !st.start_given) st.start = st.from;
+    renumbering::Options& numbers = st.renumbering.options;
+    if (numbers.from != 0 && !st.start_given) numbers.start = numbers.from;
     return ExitStatus::done;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include "line_conversion/line_messages.h"
 #include "line_conversion/source_text.h"
@@ -13,10 +12,9 @@
 #include "platform/file_search.h"
 #include "platform/replacing_file.h"
 #include "quillet-renum/arguments.h"
-#include "quillet-renum/numbering.h"
 #include "quillet-renum/renum_messages.h"
 #include "quillet-renum/rewrite.h"
-#include "quillet-renum/survey.h"
+#include "renumbering/renumbering.h"
 
 namespace quillet::renum {
 
@@ -47,9 +45,10 @@ ExitStatus read_source(RenumState& st) {
 
 // The one place a refusal becomes a message.
 ExitStatus tell_refusal(const RenumState& st) {
-    const char* message = st.refusal.message.c_str();
-    if (st.refusal.text_line != 0) {
-        say_at(st, st.refusal.text_line, "%s\n", message);
+    const renumbering::Refusal& refusal = st.renumbering.refusal;
+    const char* message = refusal.message.c_str();
+    if (refusal.text_line != 0) {
+        say_at(st, refusal.text_line, "%s\n", message);
     } else {
         std::fprintf(st.err, msg::where_source, st.source_name.c_str());
         std::fprintf(st.err, "%s\n", message);
@@ -139,24 +138,14 @@ ExitStatus run(RenumState& st) {
             break;
     }
     if (ExitStatus s = read_source(st); s != ExitStatus::done) return s;
-    if (renumber(st) != ExitStatus::done) return tell_refusal(st);
+    st.renumbering.program = st.source;
     if (st.mode == Mode::check) {
+        if (!renumbering::survey(st.renumbering)) return tell_refusal(st);
         report_findings(st);
         return st.findings == 0 ? ExitStatus::done : ExitStatus::refused;
     }
+    if (!renumbering::renumber(st.renumbering)) return tell_refusal(st);
     return write_output(st);
-}
-
-ExitStatus renumber(RenumState& st) {
-    if (ExitStatus s = survey_source(st); s != ExitStatus::done) return s;
-    number_lines(st);
-    if (st.mode != Mode::check) {
-        if (ExitStatus s = check_new_numbers(st); s != ExitStatus::done) return s;
-        if (starts_as_utf16(renumbered_start(st, utf16_sample_bytes)))
-            return refuse(st, 0, "%s", msg::becomes_utf16);
-    }
-    st.marks.rewind();
-    return ExitStatus::done;
 }
 
 }  // namespace quillet::renum

@@ -62,31 +62,10 @@ inline constexpr char cannot_make_file[] = "quillet-renum: %s: cannot make a fil
 inline constexpr char cannot_write_output[] = "quillet-renum: cannot write the output: %s\n";
 
 // Why a program cannot be renumbered: "quillet-renum: FILE:N: ", or
-// "quillet-renum: FILE: " for the whole source, and one of these (or the
-// line library's utf16_text) with a line end.
+// "quillet-renum: FILE: " for the whole source, and the refusal's words
+// (renumbering/renumbering_messages.h) with a line end.
 inline constexpr char where[] = "quillet-renum: %s:%llu: ";
 inline constexpr char where_source[] = "quillet-renum: %s: ";
-inline constexpr char not_rising[] = "line %u is not above line %u before it";
-inline constexpr char above_range[] = "line number %.*s is above %u";
-inline constexpr char line_too_long[] = "the line after line %u is longer than %u characters";
-inline constexpr char first_line_too_long[] = "the first line is longer than %u characters";
-inline constexpr char record_too_long[] = "line %u takes more than %u bytes once converted";
-inline constexpr char zero_byte[] = "line %u holds a zero byte";
-inline constexpr char passes_top[] = "line %u would become line %llu, above %u";
-// A line that would grow too long names its new number only when it has one.
-inline constexpr char grows_too_long[] = "line %u would be %u characters long, more than %u";
-inline constexpr char grows_too_long_as[] =
-    "line %u would be %u characters long as line %u, more than %u";
-inline constexpr char grows_too_large[] = "line %u would take %u bytes converted, more than %u";
-inline constexpr char grows_too_large_as[] =
-    "line %u would take %u bytes converted as line %u, more than %u";
-inline constexpr char start_not_above_kept[] =
-    "line %u keeps its number, and --start %u is not above it";
-inline constexpr char not_below_kept[] =
-    "line %u would become %u, not below line %u, which keeps its number";
-// New numbers of another length move the bytes that tell UTF-16 text.
-inline constexpr char becomes_utf16[] =
-    "the renumbered text would read as UTF-16, which quillet refuses";
 
 // What is reported about a reference, after "quillet-renum: FILE:N: line L: QUOTE: "
 // (or the line library's missing_line).

@@ -1,21 +1,21 @@
 #include "quillet-renum/rewrite.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <charconv>
+#include <cstdarg>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "line_conversion/line_messages.h"
-#include "quillet-renum/numbering.h"
 #include "quillet-renum/renum_messages.h"
-#include "quillet-renum/survey.h"
+#include "renumbering/new_numbers.h"
 
 namespace quillet::renum {
 
 namespace {
+
+using renumbering::MarkKind;
+using renumbering::ReadMark;
 
 // The source copied to the output, with some of its bytes left out and
 // others put in their place.
@@ -49,22 +49,17 @@ class Splice {
     std::uint64_t done_ = 0;  // bytes of the source passed
 };
 
-// Whether a reference leads to a line that is there.
-bool leads_somewhere(const RenumState& st, const Mark& m) {
-    return m.number != 0 && st.present[m.number];
-}
-
 // "quillet-renum: FILE:N: line L: QUOTE: " and what is wrong with the target.
 void report(RenumState& st, const ReadMark& read, bool left) {
-    const Mark& m = read.mark;
+    const renumbering::Mark& m = read.mark;
     say_at(st, m.text_line, "line %u: %s: ", m.line, read.quote.c_str());
     if (m.kind == MarkKind::computed) {
         std::fputs(msg::computed, st.err);
     } else if (m.kind == MarkKind::label) {
         std::fputs(msg::label_missing, st.err);
-        auto colon = st.strings_after_colon.find(read.name);
-        if (colon != st.strings_after_colon.end())
-            std::fprintf(st.err, msg::label_after_colon, colon->second);
+        const auto& after_colon = st.renumbering.strings_after_colon;
+        auto colon = after_colon.find(read.name);
+        if (colon != after_colon.end()) std::fprintf(st.err, msg::label_after_colon, colon->second);
     } else {
         // A number compared with ERL from the left is quoted from its first
         // digit on; any other reference ends its quote.
@@ -83,87 +78,29 @@ void report(RenumState& st, const ReadMark& read, bool left) {
     ++st.findings;
 }
 
-// A number's digits, without a string made for them.
-class Decimal {
-  public:
-    explicit Decimal(std::uint32_t number) {
-        end_ = std::to_chars(digits_, digits_ + sizeof digits_, number).ptr;
-    }
-    operator std::string_view() const {
-        return {digits_, static_cast<std::size_t>(end_ - digits_)};
-    }
-
-  private:
-    char digits_[10];
-    char* end_;
-};
-
 }  // namespace
 
-bool NewNumbers::next(NewNumber& number) {
-    while (st_.marks.next(read_)) {
-        const Mark& m = read_.mark;
-        switch (m.kind) {
-            case MarkKind::line:
-                if (!keeps_number(st_, m.line)) {
-                    number = {m.offset, m.length, st_.new_number[m.line]};
-                    return true;
-                }
-                break;
-            case MarkKind::reference:
-                if (leads_somewhere(st_, m)) {
-                    number = {m.offset, m.length, st_.new_number[m.number]};
-                    return true;
-                }
-                if (report_) report(st_, read_, true);
-                break;
-            case MarkKind::computed:
-                if (report_) report(st_, read_, true);
-                break;
-            case MarkKind::label:
-                break;
-        }
-    }
-    return false;
-}
-
-std::string renumbered_start(RenumState& st, std::size_t count) {
-    std::string start;
-    // The source's bytes from `from` up to `to`, as far as `count` reaches.
-    auto copy = [&](std::uint64_t from, std::uint64_t to) {
-        std::uint64_t room = count - std::min<std::uint64_t>(count, start.size());
-        start.append(reinterpret_cast<const char*>(st.source.data()) + from,
-                     static_cast<std::size_t>(std::min(to, from + room) - from));
-    };
-    st.marks.rewind();
-    std::uint64_t done = 0;
-    NewNumbers numbers(st, false);
-    for (NewNumber n; start.size() < count && numbers.next(n);) {
-        copy(done, n.offset);
-        start += Decimal(n.number);
-        done = n.offset + n.length;
-    }
-    copy(done, st.source.size());
-    st.marks.rewind();
-    start.resize(std::min(start.size(), count));
-    return start;
+void say_at(const RenumState& st, unsigned long long text_line, const char* format, ...) {
+    std::fprintf(st.err, msg::where, st.source_name.c_str(), text_line);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(st.err, format, args);
+    va_end(args);
 }
 
 bool write_program(RenumState& st, platform::BufferedOutput& out) {
     Splice splice(st.source, out);
-    NewNumbers numbers(st, true);
-    for (NewNumber n; numbers.next(n);) splice.replace(n.offset, n.length, Decimal(n.number));
+    renumbering::NewNumbers numbers(st.renumbering,
+                                    [&st](const ReadMark& left) { report(st, left, true); });
+    for (renumbering::NewNumber n; numbers.next(n);)
+        splice.replace(n.offset, n.length, renumbering::Decimal(n.number));
     return splice.finish();
 }
 
 void report_findings(RenumState& st) {
     ReadMark read;
-    while (st.marks.next(read)) {
-        const Mark& m = read.mark;
-        bool found = (m.kind == MarkKind::reference && !leads_somewhere(st, m)) ||
-                     m.kind == MarkKind::computed ||
-                     (m.kind == MarkKind::label && !st.labels.contains(read.name));
-        if (found) report(st, read, false);
+    while (st.renumbering.marks.next(read)) {
+        if (renumbering::is_finding(st.renumbering, read)) report(st, read, false);
     }
 }
 

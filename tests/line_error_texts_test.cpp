@@ -8,7 +8,7 @@
 
 #include "analysis/line_judgement.h"
 #include "line_conversion/line_framing.h"
-#include "quillet-renum/survey.h"
+#include "renumbering/survey.h"
 #include "web/page_words.h"
 
 namespace quillet {
@@ -21,7 +21,7 @@ struct Surface {
 
 const Surface surfaces[] = {
     {"quillet", converter_texts},
-    {"quillet-renum", renum::line_texts},
+    {"quillet-renum", renumbering::line_texts},
     {"the analysis", analysis::line_texts},
     {"the page", page::line_texts},
 };

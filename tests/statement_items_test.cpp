@@ -107,5 +107,32 @@ TEST(StatementItems, RebuildTheBodiesOfGeneratedLines) {
     }
 }
 
+// A string the line end closes: a lone quote at the end is one too.
+TEST(StatementItems, StringsClosedOrLeftOpenAndWhatTheyHold) {
+    struct StringCase {
+        const char* line;
+        bool closed;
+        const char* inside;
+    };
+    const StringCase cases[] = {
+        {"10 A$=\"AB\":B=1\n", true, "AB"},
+        {"10 A$=\"AB\n", false, "AB"},
+        {"10 A$=\"\"\n", true, ""},
+        {"10 A$=\"\n", false, ""},
+        {"10 A$=\"", false, ""},
+    };
+    for (const StringCase& c : cases) {
+        LineState st;
+        StatementItems items;
+        ASSERT_EQ(convert_line_marked(st, c.line, LineRead::whole, items).outcome,
+                  LineOutcome::record)
+            << c.line;
+        ASSERT_EQ(items.items().size(), 1u) << c.line;
+        std::string_view string = written_text(st, items.items()[0]);
+        EXPECT_EQ(is_closed_string(string), c.closed) << c.line;
+        EXPECT_EQ(string_inside(string), c.inside) << c.line;
+    }
+}
+
 }  // namespace
 }  // namespace quillet

@@ -20,10 +20,10 @@
 
 #include "analysis/document.h"
 #include "line_conversion/image_format.h"
+#include "line_conversion/line_numbers.h"
 #include "platform/file_search.h"
 #include "platform/memory/memory_folder.h"
 #include "quillet-list/driver.h"
-#include "quillet-renum/arguments.h"
 #include "quillet-renum/driver.h"
 #include "quillet/command_line.h"
 #include "quillet/driver.h"
@@ -150,8 +150,8 @@ std::vector<std::uint8_t> packed_listing(const quillet::list::ListState& st,
     return packed.take();
 }
 
-// An option as typed: empty when not given, and a number only when the
-// renumberer would take it.
+// An option as typed: empty when not given, and a number only when it is a
+// line number as typed, which is what the renumberer takes.
 struct TypedOption {
     bool given = false;
     bool read = false;
@@ -161,7 +161,7 @@ struct TypedOption {
 TypedOption typed_option(const char* text) {
     TypedOption typed;
     typed.given = *text != '\0';
-    typed.read = typed.given && quillet::renum::read_number(text, &typed.value);
+    typed.read = typed.given && quillet::read_typed_line_number(text, &typed.value);
     return typed;
 }
 
@@ -273,7 +273,6 @@ EMSCRIPTEN_KEEPALIVE int quillet_renum(const char* name, const std::uint8_t* sou
     if (!quillet::platform::memory::enter_empty_folder(work_folder) ||
         !quillet::platform::memory::put_file(name, {source, size}))
         return static_cast<int>(quillet::renum::ExitStatus::trouble);
-    // The run state holds the table of new numbers: too large for the stack.
     auto st =
         std::make_unique<quillet::renum::RenumState>(static_cast<int>(argv.size()), argv.data());
     Gathered out, err;
@@ -287,10 +286,10 @@ EMSCRIPTEN_KEEPALIVE int quillet_renum(const char* name, const std::uint8_t* sou
 }
 
 /// Judges the renumberer's options as typed, before anything is run: each
-/// one given (not empty) by the renumberer's own rule for a number, and TO
-/// against FROM. The result's bytes hold, for each one wrong, the option (in
-/// the order start, step, from, to) and what is wrong with it. Returns how
-/// many are wrong.
+/// one given (not empty) by the rule for a typed line number that the
+/// renumberer reads its options with, and TO against FROM. The result's
+/// bytes hold, for each one wrong, the option (in the order start, step,
+/// from, to) and what is wrong with it. Returns how many are wrong.
 EMSCRIPTEN_KEEPALIVE int quillet_renum_options(const char* start, const char* step,
                                                const char* from, const char* to) {
     result = {};

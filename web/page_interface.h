@@ -15,7 +15,7 @@
 
 #include "line_conversion/image_format.h"
 #include "line_conversion/line_messages.h"
-#include "quillet-renum/renum_state.h"
+#include "renumbering/renumbering.h"
 
 namespace quillet::page {
 
@@ -47,8 +47,8 @@ struct RenumOptionText {
 
 namespace texts {
 
-inline constexpr auto default_start = text_with_number<renum::default_start>("", "");
-inline constexpr auto default_step = text_with_number<renum::default_step>("", "");
+inline constexpr auto default_start = text_with_number<renumbering::default_start>("", "");
+inline constexpr auto default_step = text_with_number<renumbering::default_step>("", "");
 inline constexpr auto bad_start =
     text_with_number<max_line_number>("the first new number is a whole number from 1 to ", "");
 inline constexpr auto bad_step =

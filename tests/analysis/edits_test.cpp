@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,18 @@ struct Step {
     std::vector<std::string> diagnostics;  // after the step
 };
 
+// Each step's edit, and what the document then holds and says.
+void take_steps(Document& doc, std::span<const Step> steps) {
+    for (const Step& step : steps) {
+        std::string expected = edited_text(doc.text(), step.span, step.text);
+        doc.edit(step.span, step.text);
+        ASSERT_EQ(doc.text(), expected) << step.what;
+        EXPECT_EQ(describe(doc.diagnostics()), step.diagnostics)
+            << step.what << ": " << printable(doc.text());
+        expect_as_fresh(doc, step.what);
+    }
+}
+
 TEST(Edits, AddJoinAndSplitLines) {
     Document doc("10 GOTO 20\n30 \"A\":PRINT\n40 GOSUB \"B\"");
     const Step steps[] = {
@@ -92,14 +105,33 @@ TEST(Edits, AddJoinAndSplitLines) {
           "1:8-11 warning undefined-label no line defines the label \"B\"",
           "2:9-12 warning undefined-label no line defines the label \"B\""}},
     };
-    for (const Step& step : steps) {
-        std::string expected = edited_text(doc.text(), step.span, step.text);
-        doc.edit(step.span, step.text);
-        ASSERT_EQ(doc.text(), expected) << step.what;
-        EXPECT_EQ(describe(doc.diagnostics()), step.diagnostics)
-            << step.what << ": " << printable(doc.text());
-        expect_as_fresh(doc, step.what);
-    }
+    take_steps(doc, steps);
+}
+
+// The numbers the lines have are counted in blocks of 256: numbers at the
+// edges of blocks, and the highest, come and go with their lines.
+TEST(Edits, LineNumbersAtTheEdgesOfTheirBlocks) {
+    Document doc("255 GOTO 256\n256 GOTO 511\n511 GOTO 65279\n65279 GOTO 255,257");
+    EXPECT_EQ(describe(doc.diagnostics()),
+              std::vector<std::string>{"3:15-18 warning missing-line there is no line 257"});
+    const Step steps[] = {
+        {"256 becomes 257",
+         {{1, 0}, {1, 3}},
+         "257",
+         {"0:9-12 warning missing-line there is no line 256"}},
+        {"65279 becomes 65278",
+         {{3, 0}, {3, 5}},
+         "65278",
+         {"0:9-12 warning missing-line there is no line 256",
+          "2:9-14 warning missing-line there is no line 65279"}},
+        {"255 becomes 1",
+         {{0, 0}, {0, 3}},
+         "1",
+         {"0:7-10 warning missing-line there is no line 256",
+          "2:9-14 warning missing-line there is no line 65279",
+          "3:11-14 warning missing-line there is no line 255"}},
+    };
+    take_steps(doc, steps);
 }
 
 // Many random edits of every kind: each leaves the document as a fresh

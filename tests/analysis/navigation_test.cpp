@@ -46,6 +46,7 @@ TEST(Navigation, Hover) {
         {"10 GOTO 20\n" + long_line, {0, 8}, long_line.substr(0, 80)},
         {"10 GOTO 500", {0, 9}, "there is no line 500"},
         {"10 GOTO 0099999", {0, 9}, "there is no line 99999"},
+        {"10 GOTO 00", {0, 9}, "there is no line 0"},
         {"10 GOTO \"X\"", {0, 9}, "no line defines the label \"X\""},
         {"70000 PRINT", {0, 1}, std::nullopt},
         {"PRINT", {0, 1}, std::nullopt},
@@ -131,6 +132,10 @@ TEST(Navigation, RenameRefused) {
         {program, {3, 0}, "0", "0 is not a line number from 1 to 65279"},
         {program, {3, 0}, "65280", "65280 is not a line number from 1 to 65279"},
         {program, {3, 0}, "1e3", "1e3 is not a line number from 1 to 65279"},
+        // A line number is typed as quillet-renum's options are: five
+        // characters at the most.
+        {program, {3, 0}, "000050", "000050 is not a line number from 1 to 65279"},
+        {program, {3, 0}, "000000050", "000000050 is not a line number from 1 to 65279"},
         {program, {3, 0}, "30", "line 30 exists already"},
         {program, {3, 0}, "25", "25 is not above line 30 before it"},
         {program, {3, 0}, "120", "120 is not below line 110 after it"},

@@ -1,13 +1,13 @@
 // The rows of the dump for what the two-line example does not show: long
 // items over several rows, bytes a terminal cannot show, a code the table
 // does not know, and the bytes after a fault.
-#include "quillet-list/dump.h"
+#include "listing/dump.h"
 
 #include <gtest/gtest.h>
 
 #include "test_support.h"
 
-namespace quillet::list {
+namespace quillet::listing {
 namespace {
 
 using quillet::test::hex;
@@ -58,4 +58,4 @@ TEST(Dump, BytesOutsideAnyRecord) {
 }
 
 }  // namespace
-}  // namespace quillet::list
+}  // namespace quillet::listing

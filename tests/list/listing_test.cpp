@@ -1,7 +1,7 @@
 // The lines the lister writes: the machine's layout, the blanks added where
 // letters would run together, the shortest text where neither does, and
 // records from elsewhere listed as stored, with the reason no line gives them.
-#include "quillet-list/listing.h"
+#include "listing/listing.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 
 #include "line_conversion/line_framing.h"
-#include "quillet-list/list_messages.h"
+#include "listing/listing_messages.h"
 #include "test_support.h"
 
-namespace quillet::list {
+namespace quillet::listing {
 namespace {
 
 using namespace std::string_literals;
@@ -254,4 +254,4 @@ TEST(LineTextDeathTest, AWritePastItsRoomStops) {
 }
 
 }  // namespace
-}  // namespace quillet::list
+}  // namespace quillet::listing

@@ -1,7 +1,7 @@
 // Decoding a body by the image's rules: codes only where the table holds
 // them, and none inside a string or after REM; a pair that begins like a code
 // but is none, where both bytes would otherwise be characters.
-#include "quillet-list/record_decoder.h"
+#include "listing/record_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "test_support.h"
 
-namespace quillet::list {
+namespace quillet::listing {
 namespace {
 
 using quillet::test::hex;
@@ -81,4 +81,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 }  // namespace
-}  // namespace quillet::list
+}  // namespace quillet::listing

@@ -12,12 +12,12 @@
 
 #include "line_conversion/line_framing.h"
 #include "list/source_generator.h"
-#include "quillet-list/listing.h"
-#include "quillet-list/shortest_text.h"
+#include "listing/listing.h"
+#include "listing/shortest_text.h"
 #include "statement_cases.h"
 #include "test_support.h"
 
-namespace quillet::list {
+namespace quillet::listing {
 namespace {
 
 using quillet::test::Bytes;
@@ -79,7 +79,7 @@ TEST(RoundTrip, TheTokenizersOwnCases) {
 // shortest form is never longer than the line it came from, which is what
 // makes the listing fit wherever the source did.
 TEST(RoundTrip, RandomLines) {
-    test::SourceGenerator gen(20240601);
+    list::test::SourceGenerator gen(20240601);
     std::size_t converted = 0, long_ones = 0;
     for (int k = 0; k < 6000; ++k) {
         std::string number = std::to_string(1 + gen.below(65279)) + (gen.below(2) ? " " : "");
@@ -103,4 +103,4 @@ TEST(RoundTrip, RandomLines) {
 }
 
 }  // namespace
-}  // namespace quillet::list
+}  // namespace quillet::listing

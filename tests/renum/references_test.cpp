@@ -1,7 +1,7 @@
 // The reference finder on single lines, through the converter's own scan:
 // which targets each kind of statement has, what each is judged to be, and
 // where its digits stand.
-#include "quillet-renum/references.h"
+#include "renumbering/references.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "line_conversion/line_framing.h"
 #include "tools/keywords.h"
 
-namespace quillet::renum {
+namespace quillet::renumbering {
 namespace {
 
 // Each target as "GOTO ref 100 [8,11)", "GOSUB computed N*100", "GOTO label "A"".
@@ -215,4 +215,4 @@ TEST(References, KeywordsThatLeadToALine) {
 }
 
 }  // namespace
-}  // namespace quillet::renum
+}  // namespace quillet::renumbering

@@ -12,7 +12,7 @@
 
 #include "line_conversion/image_records.h"
 
-namespace quillet::list {
+namespace quillet::listing {
 
 enum class StepKind {
     record,
@@ -33,4 +33,4 @@ struct Step {
 /// number, 0 before the first.
 Step check_next(std::span<const std::uint8_t> ahead, std::uint64_t offset, unsigned previous_line);
 
-}  // namespace quillet::list
+}  // namespace quillet::listing

@@ -1,9 +1,9 @@
-#include "quillet-list/image_check.h"
+#include "listing/image_check.h"
 
 #include "line_conversion/line_messages.h"
-#include "quillet-list/list_messages.h"
+#include "listing/listing_messages.h"
 
-namespace quillet::list {
+namespace quillet::listing {
 
 namespace {
 
@@ -70,4 +70,4 @@ Step check_next(std::span<const std::uint8_t> ahead, std::uint64_t offset, unsig
     return step;
 }
 
-}  // namespace quillet::list
+}  // namespace quillet::listing

@@ -1,8 +1,8 @@
-#include "quillet-renum/marks.h"
+#include "renumbering/marks.h"
 
 #include <cstring>
 
-namespace quillet::renum {
+namespace quillet::renumbering {
 
 void MarkList::put_bytes(const void* bytes, std::size_t n) {
     const auto* from = static_cast<const std::uint8_t*>(bytes);
@@ -72,4 +72,4 @@ bool MarkList::next(ReadMark& read) {
            take_bytes(read.name.data(), read.name.size());
 }
 
-}  // namespace quillet::renum
+}  // namespace quillet::renumbering

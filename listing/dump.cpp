@@ -1,11 +1,11 @@
-#include "quillet-list/dump.h"
+#include "listing/dump.h"
 
 #include <cstdio>
 
 #include "line_conversion/image_format.h"
-#include "quillet-list/record_decoder.h"
+#include "listing/record_decoder.h"
 
-namespace quillet::list {
+namespace quillet::listing {
 
 namespace {
 
@@ -114,4 +114,4 @@ std::string dump_end_marker(std::uint64_t offset) {
     return out;
 }
 
-}  // namespace quillet::list
+}  // namespace quillet::listing

@@ -12,7 +12,7 @@
 
 #include "tools/keyword_table.h"
 
-namespace quillet::renum {
+namespace quillet::renumbering {
 
 enum class MarkKind : std::uint8_t {
     line,       // a program line: its number's digits
@@ -74,4 +74,4 @@ class MarkList {
     std::size_t read_ = 0;  // bytes of packed_ read
 };
 
-}  // namespace quillet::renum
+}  // namespace quillet::renumbering

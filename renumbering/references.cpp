@@ -1,4 +1,4 @@
-#include "quillet-renum/references.h"
+#include "renumbering/references.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include "tools/keyword_index.h"
 #include "tools/keywords.h"
 
-namespace quillet::renum {
+namespace quillet::renumbering {
 
 namespace {
 
@@ -412,10 +412,7 @@ std::string_view string_at(const LineState& st, LineWalk& walk, std::size_t plac
     const StatementItem* item = walk.item_at(place);
     *is = item != nullptr && item->kind == ItemKind::string;
     if (!*is) return {};
-    Target string;
-    string.begin = item->begin;
-    string.end = item->end;
-    return label_name(st, string);
+    return string_inside(written_text(st, *item));
 }
 
 }  // namespace
@@ -438,11 +435,7 @@ std::string_view string_after_colon(const LineState& st, std::size_t start,
 }
 
 std::string_view label_name(const LineState& st, const Target& target) {
-    const char* text = st.line_buffer2.data();
-    std::size_t end = target.end;
-    bool closed = end - target.begin >= 2 && text[end - 1] == '"';
-    if (closed) --end;
-    return std::string_view(text + target.begin + 1, end - target.begin - 1);
+    return string_inside({st.line_buffer2.data() + target.begin, target.end - target.begin});
 }
 
-}  // namespace quillet::renum
+}  // namespace quillet::renumbering

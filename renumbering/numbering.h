@@ -5,22 +5,24 @@
 // past what quillet reads or what a record holds.
 #pragma once
 
-#include "quillet-renum/renum_state.h"
+#include <cstdint>
 
-namespace quillet::renum {
+#include "renumbering/renumbering.h"
 
-/// Fills st.new_number for every line in st.present.
-void number_lines(RenumState& st);
+namespace quillet::renumbering {
+
+/// Gives every line in st.numbers its new number in st.new_numbers.
+void number_lines(RenumberingState& st);
 
 /// True when the line numbered `line` keeps its number.
-bool keeps_number(const RenumState& st, unsigned line);
+bool keeps_number(const Options& options, unsigned line);
 
-/// Refuses, at the first line where it shows, a program that would not
+/// False, at the first line where it shows, for a program that would not
 /// convert once renumbered, with st.refusal saying why; st.marks is read
 /// through when the numbers do not fit.
-ExitStatus check_new_numbers(RenumState& st);
+bool check_new_numbers(RenumberingState& st);
 
 /// How many digits `number` is written with.
 unsigned decimal_digits(std::uint64_t number);
 
-}  // namespace quillet::renum
+}  // namespace quillet::renumbering

@@ -1,15 +1,16 @@
-#include "quillet-renum/survey.h"
+#include "renumbering/survey.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <memory>
 
+#include "line_conversion/line_messages.h"
 #include "line_conversion/source_lines.h"
 #include "platform/text_reader.h"
-#include "quillet-renum/numbering.h"
-#include "quillet-renum/renum_messages.h"
+#include "renumbering/numbering.h"
+#include "renumbering/renumbering_messages.h"
 
-namespace quillet::renum {
+namespace quillet::renumbering {
 
 constexpr LineErrorTexts line_texts = {
     [](const LineResult& line, std::size_t) {
@@ -33,7 +34,7 @@ constexpr LineErrorTexts line_texts = {
 
 namespace {
 
-ExitStatus refuse_line(RenumState& st, unsigned long long text_line, const LineResult& r) {
+bool refuse_line(RenumberingState& st, unsigned long long text_line, const LineResult& r) {
     return refuse(st, text_line, "%s", line_error_text(r, 0, line_texts).c_str());
 }
 
@@ -75,7 +76,7 @@ Mark target_mark(const Mark& line, const Target& t, std::uint64_t line_start) {
     return mark;
 }
 
-void put_marks(RenumState& st, MarkList& file, const Mark& line, std::uint64_t line_start) {
+void put_marks(RenumberingState& st, MarkList& file, const Mark& line, std::uint64_t line_start) {
     file.put(line);
     for (const Target& t : st.targets) {
         std::string_view name =
@@ -85,7 +86,7 @@ void put_marks(RenumState& st, MarkList& file, const Mark& line, std::uint64_t l
 }
 
 // The marks of a line that gave a record: its number, then its targets.
-void mark_line(RenumState& st, const LineResult& r, std::uint64_t line_start,
+void mark_line(RenumberingState& st, const LineResult& r, std::uint64_t line_start,
                unsigned long long text_line, std::size_t chars) {
     const LineState& line = st.line;
     std::size_t digits_at = place_in_line(line, line.line_nbr.data());
@@ -97,7 +98,8 @@ void mark_line(RenumState& st, const LineResult& r, std::uint64_t line_start,
     mark.length = static_cast<std::uint8_t>(line.line_nbr.size());
     mark.chars = static_cast<std::uint8_t>(chars);
     mark.body = static_cast<std::uint8_t>(r.record.size() - record_header_bytes - 1);
-    st.present[r.number] = true;
+    st.numbers.push_back(static_cast<std::uint16_t>(r.number));
+    st.new_numbers.at(r.number) = r.number;
 
     bool defines = false;
     std::string_view label = defined_label(line, start, st.items.items(), &defines);
@@ -107,31 +109,23 @@ void mark_line(RenumState& st, const LineResult& r, std::uint64_t line_start,
 
     find_targets(line, start, st.items.items(), st.targets);
     put_marks(st, st.marks, mark, line_start);
-    if (could_grow_too_long(mark, !keeps_number(st, r.number), st.targets))
+    if (could_grow_too_long(mark, !keeps_number(st.options, r.number), st.targets))
         put_marks(st, st.risky, mark, line_start);
 }
 
 }  // namespace
 
-void say_at(const RenumState& st, unsigned long long text_line, const char* format, ...) {
-    std::fprintf(st.err, msg::where, st.source_name.c_str(), text_line);
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(st.err, format, args);
-    va_end(args);
-}
-
-ExitStatus refuse(RenumState& st, unsigned long long text_line, const char* format, ...) {
+bool refuse(RenumberingState& st, unsigned long long text_line, const char* format, ...) {
     va_list args;
     va_start(args, format);
     st.refusal = {text_line, format_message_list(format, args)};
     va_end(args);
-    return ExitStatus::refused;
+    return false;
 }
 
-ExitStatus survey_source(RenumState& st) {
+bool survey(RenumberingState& st) {
     auto text = std::make_unique<platform::TextReader>();
-    text->attach(st.source);
+    text->attach(st.program);
     if (text->starts_as_utf16()) return refuse(st, 0, "%s", quillet::msg::utf16_text);
     LoopResult loop = convert_lines(
         *text, st.line,
@@ -144,7 +138,7 @@ ExitStatus survey_source(RenumState& st) {
         },
         &st.items);
     if (loop.end == LoopEnd::line_error) return refuse_line(st, loop.at.text_line, loop.failed);
-    return ExitStatus::done;
+    return true;
 }
 
-}  // namespace quillet::renum
+}  // namespace quillet::renumbering

@@ -9,13 +9,13 @@
 #include "line_conversion/source_text.h"
 #include "line_conversion/tokenizer.h"
 
-namespace quillet::list {
+namespace quillet::listing {
 
 inline bool is_high(std::uint8_t c) {
     return c >= 0x80;
 }
 inline bool is_lower(std::uint8_t c) {
-    return c >= 'a' && c <= 'z';
+    return is_ascii_lower(static_cast<char>(c));
 }
 inline bool is_stop(std::uint8_t c) {
     return is_stop_char(static_cast<char>(c));
@@ -39,4 +39,4 @@ inline bool fits_a_source_line(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-}  // namespace quillet::list
+}  // namespace quillet::listing

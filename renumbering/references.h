@@ -13,7 +13,7 @@
 #include "line_conversion/line_state.h"
 #include "line_conversion/statement_items.h"
 
-namespace quillet::renum {
+namespace quillet::renumbering {
 
 enum class TargetKind : std::uint8_t {
     reference,  // a plain number: digits, blanks and tabs between them allowed
@@ -58,4 +58,4 @@ std::string_view string_after_colon(const LineState& st, std::size_t start,
 /// The text of a label target, without its quotes.
 std::string_view label_name(const LineState& st, const Target& target);
 
-}  // namespace quillet::renum
+}  // namespace quillet::renumbering

@@ -6,11 +6,11 @@
 #include <span>
 #include <vector>
 
-#include "quillet-list/body_reader.h"
+#include "listing/body_reader.h"
 
-namespace quillet::list {
+namespace quillet::listing {
 
 /// The items of a body, in order; they cover every byte exactly once.
 std::vector<Item> decode_body(std::span<const std::uint8_t> body);
 
-}  // namespace quillet::list
+}  // namespace quillet::listing

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-namespace quillet::list {
+namespace quillet::listing {
 
 /// Bytes outside any record stand this many to a row.
 inline constexpr std::size_t dump_row_bytes = 16;
@@ -27,4 +27,4 @@ std::string dump_outside(std::uint64_t offset, std::span<const std::uint8_t> byt
 /// The row of the end marker at `offset`.
 std::string dump_end_marker(std::uint64_t offset);
 
-}  // namespace quillet::list
+}  // namespace quillet::listing

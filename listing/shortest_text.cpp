@@ -24,17 +24,17 @@
 // every unit start the first run end at which its keyword search would find
 // something else is worked out once ("fails_at"); a run is good while none of
 // its units has failed.
-#include "quillet-list/shortest_text.h"
+#include "listing/shortest_text.h"
 
 #include <array>
 #include <limits>
 #include <vector>
 
 #include "line_conversion/tokenizer.h"
-#include "quillet-list/text_rules.h"
+#include "listing/text_rules.h"
 #include "tools/keywords.h"
 
-namespace quillet::list {
+namespace quillet::listing {
 
 namespace {
 
@@ -316,4 +316,4 @@ std::optional<std::string> shortest_text(Bytes body, bool raw_codes) {
     return Search(body, raw_codes).run();
 }
 
-}  // namespace quillet::list
+}  // namespace quillet::listing

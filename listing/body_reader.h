@@ -17,7 +17,7 @@
 
 #include "tools/keywords.h"
 
-namespace quillet::list {
+namespace quillet::listing {
 
 enum class ItemKind {
     keyword,       // two bytes, a code of the table (REM among them)
@@ -169,4 +169,4 @@ class BodyReader {
     bool after_rem_ = false;
 };
 
-}  // namespace quillet::list
+}  // namespace quillet::listing

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-namespace quillet::list {
+namespace quillet::listing {
 
 /// The shortest text (what follows the line number) that the converter turns
 /// into `body`, or nothing when no text gives it. With `raw_codes` a keyword
@@ -18,4 +18,4 @@ namespace quillet::list {
 /// wins.
 std::optional<std::string> shortest_text(std::span<const std::uint8_t> body, bool raw_codes);
 
-}  // namespace quillet::list
+}  // namespace quillet::listing

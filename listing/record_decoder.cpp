@@ -1,6 +1,6 @@
-#include "quillet-list/record_decoder.h"
+#include "listing/record_decoder.h"
 
-namespace quillet::list {
+namespace quillet::listing {
 
 std::vector<Item> decode_body(std::span<const std::uint8_t> body) {
     std::vector<Item> items;
@@ -8,4 +8,4 @@ std::vector<Item> decode_body(std::span<const std::uint8_t> body) {
     return items;
 }
 
-}  // namespace quillet::list
+}  // namespace quillet::listing

@@ -17,10 +17,10 @@
 #include <string_view>
 
 #include "line_conversion/line_state.h"
-#include "quillet-list/body_reader.h"
+#include "listing/body_reader.h"
 #include "tools/keyword_table.h"
 
-namespace quillet::list {
+namespace quillet::listing {
 
 enum class LineForm {
     layout,     // the machine's layout
@@ -122,4 +122,4 @@ class Lister {
     LineText shortest_;
 };
 
-}  // namespace quillet::list
+}  // namespace quillet::listing

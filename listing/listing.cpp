@@ -1,4 +1,4 @@
-#include "quillet-list/listing.h"
+#include "listing/listing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,12 +9,12 @@
 
 #include "line_conversion/line_framing.h"
 #include "line_conversion/tokenizer.h"
-#include "quillet-list/list_messages.h"
-#include "quillet-list/record_decoder.h"
-#include "quillet-list/shortest_text.h"
-#include "quillet-list/text_rules.h"
+#include "listing/listing_messages.h"
+#include "listing/record_decoder.h"
+#include "listing/shortest_text.h"
+#include "listing/text_rules.h"
 
-namespace quillet::list {
+namespace quillet::listing {
 
 namespace {
 
@@ -334,7 +334,7 @@ const char* no_line_gives(Bytes body) {
 }  // namespace
 
 void LineText::past_room() {
-    std::fputs("quillet-list: a listed line outgrew its buffer\n", stderr);
+    std::fputs("the listing: a listed line outgrew its buffer\n", stderr);
     std::abort();
 }
 
@@ -407,4 +407,4 @@ ListedLine Lister::list(Bytes record) {
     return {spaced_.view(), LineForm::as_stored, no_line_gives(body)};
 }
 
-}  // namespace quillet::list
+}  // namespace quillet::listing

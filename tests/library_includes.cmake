@@ -1,0 +1,22 @@
+# The libraries sit below the programs: no file of theirs includes a header
+# of a program's folder or of the web page's. Run by CTest with
+# -DSOURCE_DIR=<the tree>.
+set(libraries tools line_conversion platform options listing renumbering analysis)
+set(above "quillet|quillet-list|quillet-renum|quillet-lsp|web")
+set(found "")
+foreach(library IN LISTS libraries)
+    file(GLOB_RECURSE files ${SOURCE_DIR}/${library}/*.h ${SOURCE_DIR}/${library}/*.cpp)
+    if(NOT files)
+        message(FATAL_ERROR "no files in ${SOURCE_DIR}/${library}")
+    endif()
+    foreach(file IN LISTS files)
+        file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"(${above})/")
+        foreach(include IN LISTS includes)
+            file(RELATIVE_PATH name ${SOURCE_DIR} ${file})
+            string(APPEND found "  ${name}: ${include}\n")
+        endforeach()
+    endforeach()
+endforeach()
+if(found)
+    message(FATAL_ERROR "a library includes a header of a program or of the page:\n${found}")
+endif()
