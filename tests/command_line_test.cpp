@@ -8,6 +8,7 @@
 
 #include "argument_ends.h"
 #include "quillet/file_names.h"
+#include "scratch_stream.h"
 #include "usage_text.h"
 
 namespace quillet {
@@ -21,7 +22,7 @@ class CommandLine {
         for (const std::string& a : args_) argv_.push_back(a.c_str());
         argv_.push_back(nullptr);
         state_ = std::make_unique<RunState>(static_cast<int>(args_.size()), argv_.data());
-        state_->dest = capture_ = std::tmpfile();
+        state_->dest = capture_ = test::scratch_stream();
     }
     ~CommandLine() { std::fclose(capture_); }
 

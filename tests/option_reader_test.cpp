@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_stream.h"
+
 namespace quillet::options {
 namespace {
 
@@ -37,7 +39,7 @@ Read read(std::vector<std::string> args) {
     std::vector<const char*> argv;
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     argv.push_back(nullptr);
-    std::FILE* err = std::tmpfile();
+    std::FILE* err = test::scratch_stream();
     CommandLine line{static_cast<int>(args.size()), argv.data(), table, "prog", usage.c_str(), err};
     Read result;
     result.reading = read_command_line(line, [&](const Argument& arg, std::string* what_is_wrong) {

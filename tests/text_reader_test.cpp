@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_stream.h"
+
 namespace quillet::platform {
 namespace {
 
@@ -21,7 +23,7 @@ struct Read {
 
 // Every read of at most `max_chars` characters that a file of `bytes` gives.
 Read read_all(const std::string& bytes, std::size_t max_chars = 255) {
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = test::scratch_stream();
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);
     TextReader reader;
@@ -54,7 +56,7 @@ std::vector<Place> read_places(const std::string& bytes, bool from_memory) {
     if (from_memory) {
         reader.attach(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     } else {
-        f = std::tmpfile();
+        f = test::scratch_stream();
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::rewind(f);
         reader.attach(f);
@@ -226,7 +228,7 @@ TEST(TextReader, FilesLargerThanItsBufferReadAsTextModeDoes) {
 }
 
 TEST(TextReader, AtLineEndLooksAheadWithoutTaking) {
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = test::scratch_stream();
     std::fputs("AB\r\nC", f);
     std::rewind(f);
     TextReader reader;
@@ -300,7 +302,7 @@ TEST(TextReader, StartsAsUtf16) {
         {letters_with_zeros(64, 6, 4) + std::string(64, '\0'), false},
     };
     for (const Case& c : cases) {
-        std::FILE* f = std::tmpfile();
+        std::FILE* f = test::scratch_stream();
         std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
         std::rewind(f);
         TextReader reader;

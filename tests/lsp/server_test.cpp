@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "quillet-lsp/transport.h"
+#include "scratch_stream.h"
 
 namespace quillet::lsp {
 namespace {
@@ -34,7 +35,7 @@ struct Served {
 
 Served serve(const std::vector<json>& bodies) {
     auto st = std::make_unique<LspState>(0, nullptr);
-    std::FILE* out = std::tmpfile();
+    std::FILE* out = test::scratch_stream();
     st->out.attach(out);
     Served served;
     for (const json& body : bodies) {

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "scratch_stream.h"
+
 namespace quillet::lsp {
 namespace {
 
 std::FILE* stream_of(const std::string& bytes) {
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = test::scratch_stream();
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);
     return f;
@@ -89,7 +91,7 @@ TEST(Messages, AreReadByTheirLength) {
 }
 
 TEST(Messages, AreWrittenWithTheirLength) {
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = test::scratch_stream();
     platform::BufferedOutput out(f);
     ASSERT_TRUE(write_message(out, "{\"a\":\"\xC3\xA9\"}"));
     std::rewind(f);
