@@ -80,7 +80,7 @@ std::vector<TextEdit> Document::format() const {
     auto scan = std::make_unique<LineScan>();
     auto lister = std::make_unique<list::Lister>();
     for (std::size_t k = 0; k < s.lines.size() && s.is_read(k); ++k) {
-        if (s.lines[k].judged.outcome != Outcome::record) continue;
+        if (s.lines[k].judged.outcome != LineOutcome::record) continue;
         std::string_view text = s.read_text(k);
         scan->scan(text);
         list::ListedLine listed = lister->list(scan->result().record);

@@ -4,6 +4,7 @@
 // them see the same lines in the same places.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -61,12 +62,41 @@ struct LoopResult {
 /// string and remark of the line stands is written there too.
 LineResult convert_read(LineState& line, const SourceLine& read, StatementItems* items);
 
+/// What a line longer than one read came to: skipped, refused, or a read
+/// error on the way.
+enum class LongLineEnd { skipped, numbered_zero, refused, read_error };
+
+/// Reads on through a line whose first read, `read`, is all of it that
+/// fitted, as far as tells what comes of it (LongLine), and to its end when
+/// it is skipped; `read` then takes in all of the line's bytes, its text
+/// still the first read. The rest goes into a buffer of its own, so the
+/// first read stays where it is.
+template <typename Source>
+LongLineEnd read_long_line(Source& source, SourceLine& read, bool& ends_text_line) {
+    LongLine long_line;
+    long_line.take(read.text);
+    std::array<char, max_line_chars + 1> rest;
+    SourceLine piece = read;
+    while (piece.goes_on && !long_line.numbered()) {
+        SourceRead status = source.next_line(rest.data(), max_line_chars, piece);
+        if (status == SourceRead::error) return LongLineEnd::read_error;
+        if (status == SourceRead::end) break;
+        if (!long_line.skipped()) long_line.take(piece.text);
+        read.bytes = piece.offset + piece.bytes - read.offset;
+        ends_text_line = piece.text.back() == '\n';
+    }
+    if (!long_line.skipped()) return LongLineEnd::refused;
+    return long_line.numbered_zero() ? LongLineEnd::numbered_zero : LongLineEnd::skipped;
+}
+
 /// The line loop: reads the source line by line into line.line_buffer2,
 /// converts each line and hands each one that converted (a record, or a
 /// line skipped) to `sink(const SourceLine&, const LineResult&)`, until the
-/// input is over, a read or a line fails, or the sink returns false. The
-/// source is a LineSource; a template, so that the reading of each line
-/// is compiled into the loop that takes it.
+/// input is over, a read or a line fails, or the sink returns false. A line
+/// skipped at a length of more than one read comes as its first read, which
+/// goes on, with `bytes` all of the line's. The source is a LineSource; a
+/// template, so that the reading of each line is compiled into the loop
+/// that takes it.
 template <typename Source, typename Sink>
 LoopResult convert_lines(Source& source, LineState& line, Sink&& sink,
                          StatementItems* items = nullptr) {
@@ -81,8 +111,21 @@ LoopResult convert_lines(Source& source, LineState& line, Sink&& sink,
         }
         if (status == SourceRead::end) return loop;
         read.text_line = text_line;
-        if (read.text.back() == '\n') ++text_line;
+        bool ends_text_line = read.text.back() == '\n';
         LineResult result = convert_read(line, read, items);
+        bool unnumbered = false;
+        if (result.outcome == LineOutcome::line_too_long && read.goes_on) {
+            LongLineEnd end = read_long_line(source, read, ends_text_line);
+            if (end == LongLineEnd::read_error) {
+                loop.end = LoopEnd::read_error;
+                return loop;
+            }
+            if (end != LongLineEnd::refused) result.outcome = LineOutcome::skipped;
+            unnumbered = end == LongLineEnd::skipped;
+        } else {
+            unnumbered = skipped_unnumbered(line, result);
+        }
+        if (ends_text_line) ++text_line;
         if (result.is_error()) {
             loop.end = LoopEnd::line_error;
             loop.failed = result;
@@ -95,7 +138,7 @@ LoopResult convert_lines(Source& source, LineState& line, Sink&& sink,
             return loop;
         }
         if (result.outcome == LineOutcome::record) ++loop.records;
-        if (skipped_unnumbered(line, result)) ++loop.unnumbered;
+        if (unnumbered) ++loop.unnumbered;
     }
 }
 

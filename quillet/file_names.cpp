@@ -1,8 +1,13 @@
 #include "quillet/file_names.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "line_conversion/image_records.h"
+#include "line_conversion/line_messages.h"
 #include "line_conversion/source_text.h"
+#include "platform/binary_reader.h"
+#include "platform/image_window.h"
 #include "quillet/command_line.h"
 #include "quillet/messages.h"
 
@@ -78,17 +83,32 @@ void put_image_in_folder(RunState& st) {
 // new file the image there is written over once it is whole.
 constexpr platform::ReplaceRules image_rules{.replace_read_only = false};
 
+// True when the file reads as a program image from its first byte: an image
+// given to convert, which quillet-list reads.
+bool is_program_image(const std::string& path) {
+    platform::BinaryReader file;
+    if (!file.open(path)) return false;
+    auto window = std::make_unique<platform::ImageWindow>(file);
+    return reads_as_image(*window) && !file.failed();
+}
+
 // A source that no image can be made of, refused before the image is made:
 // the image itself, which making it would empty before a line of it is read,
-// and UTF-16 text, of which not one line would be read as it was meant.
+// an image already, and UTF-16 text, of which not one line would be read as
+// it was meant.
 ExitStatus refuse_source(RunState& st, const std::string& destination) {
     if (platform::is_same_file(destination, st.fileinfo.path)) {
         say(st.dest, msg::same_file, st.wasaus.c_str());
         return ExitStatus::file_error;
     }
+    if (is_program_image(st.fileinfo.path)) {
+        st.image_source = true;
+        say(st.dest, msg::image_source, st.wasein.c_str());
+        return ExitStatus::file_error;
+    }
     if (st.dateiein.starts_as_utf16()) {
         st.utf16_source = true;
-        say(st.dest, msg::utf16_source, st.wasein.c_str());
+        say(st.dest, msg::utf16_source, st.wasein.c_str(), msg::utf16_text);
         return ExitStatus::file_error;
     }
     return ExitStatus::done;

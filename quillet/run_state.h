@@ -45,6 +45,7 @@ struct RunState {
 
     LineState line;
     LoopResult loop;            // how the line loop ended, and the lines it counted
+    bool image_source = false;  // the source was refused as a program image
     bool utf16_source = false;  // the source was refused as UTF-16 text
     ExitStatus ret = ExitStatus::done;
 };

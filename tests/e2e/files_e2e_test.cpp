@@ -569,6 +569,17 @@ TEST(Opening, Utf16SourceIsRefused) {
          refused},
         {"big-endian without a mark", big_endian_unmarked, {"prog"}, {}, refused},
         {"a line feed and a zero byte", "\n\0"s, {"prog"}, {}, refused},
+        // Without a mark, its first character not ASCII: told by its zeros.
+        {"little-endian, first character U+30A2",
+         "\xA2\x30\n\0"s + little_endian.substr(2),
+         {"prog"},
+         {{"PROG.IMG", "old image"}},
+         refused},
+        {"big-endian, first character U+30A2",
+         "\x30\xA2\0\n"s + big_endian.substr(2),
+         {"prog"},
+         {},
+         refused},
         {"the image would be the source",
          little_endian,
          {"prog", "prog.bas"},
@@ -587,6 +598,68 @@ TEST(Opening, Utf16SourceIsRefused) {
         std::transform(left.begin(), left.end(), left.begin(),
                        [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
         expected.err = echo_line(left) + opened_lines(c.source.size()) + c.after_opening;
+        expect_run(dir, c.args, expected);
+    }
+}
+
+// An image given to convert is refused once the image to write is known not
+// to be it, and before the UTF-16 test (an image often begins with a zero
+// byte and a line feed): every record sound, and after the last the end
+// marker as the last byte, or nothing. A file that only begins like one is
+// read as text.
+TEST(Opening, ImageSourceIsRefused) {
+    const std::string two_records = "00 0A 06 F0 97 22 41 22 0D 00 14 05 F1 92 31 30 0D";
+    const std::string above_255 = "01 2C 06 F0 97 22 41 22 0D 01 90 06 F1 92 33 30 30 0D";
+    const std::string refused = "ERROR: GAME.IMG is a program image, not BASIC text\n";
+    const std::string converted = written_line("OUT.IMG");
+    struct Case {
+        const char* name;
+        std::string image;  // hex
+        std::vector<std::string> args;
+        std::string after_opening;  // the messages after "open sucsess" and "file size"
+        int status;
+        std::string written;  // hex of OUT.IMG after the run; "old" for the old one kept
+    } cases[] = {
+        {"an image quillet made", two_records + " FF", {"game.img", "out"}, refused, 5, "old"},
+        {"first line above 255", above_255 + " FF", {"game.img", "out"}, refused, 5, "old"},
+        {"broken off: no end marker", two_records, {"game.img", "out"}, refused, 5, "old"},
+        {"one record", "00 0A 01 0D FF", {"game.img", "out"}, refused, 5, "old"},
+        {"the image to write is the source",
+         two_records + " FF",
+         {"game.img", "game.img"},
+         "ERROR: destination GAME.IMG is the source file\n",
+         5,
+         "old"},
+        {"the end marker alone", "FF", {"game.img", "out"}, converted, 0, "FF"},
+        {"bytes after the end marker",
+         above_255 + " FF 58",
+         {"game.img", "out"},
+         converted,
+         0,
+         "FF"},
+        {"the last record cut short",
+         above_255 + " 01 F4 06 F0",
+         {"game.img", "out"},
+         converted,
+         0,
+         "FF"},
+        {"line numbers falling",
+         "01 90 01 0D 01 2C 01 0D FF",
+         {"game.img", "out"},
+         converted,
+         0,
+         "FF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Expected expected{c.status, "", {{"GAME.IMG", hex(c.image)}}};
+        expected.files["OUT.IMG"] = c.written == "old" ? "old image" : hex(c.written);
+        dir.write("GAME.IMG", hex(c.image));
+        dir.write("OUT.IMG", "old image");
+        std::string left =
+            c.args.size() == 2 && c.args[1] == "out" ? "GAME.IMG OUT " : "GAME.IMG GAME.IMG ";
+        expected.err = echo_line(left) + opened_lines(hex(c.image).size()) + c.after_opening;
         expect_run(dir, c.args, expected);
     }
 }

@@ -230,6 +230,26 @@ ChildSetup size_limit(unsigned long bytes, const std::string& output) {
     };
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized_build = true;
+#elif defined(__has_feature)
+constexpr bool sanitized_build = __has_feature(address_sanitizer);
+#else
+constexpr bool sanitized_build = false;
+#endif
+
+bool address_space_limited() {
+    return !sanitized_build;
+}
+
+ChildSetup address_space_limit(unsigned long long bytes) {
+    return [bytes] {
+        if (!address_space_limited()) return;
+        struct rlimit limit = {bytes, bytes};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
+    };
+}
+
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,
                       const ChildSetup& setup) {
     return run_program(converter().command(args), dir, setup);

@@ -88,6 +88,14 @@ ChildSetup closed_stream(int stream);
 /// made empty, when that is not "".
 ChildSetup size_limit(unsigned long bytes, const std::string& output = "");
 
+/// In the started process at most `bytes` of address space may be taken
+/// (RLIMIT_AS), so that a program that grows without bound fails its run
+/// rather than the machine. A program built with AddressSanitizer maps
+/// terabytes it never touches and cannot start under any such limit: in
+/// that build nothing is limited, which address_space_limited() tells.
+ChildSetup address_space_limit(unsigned long long bytes);
+bool address_space_limited();
+
 /// Runs the converter with `args` in `dir`.
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,
                       const ChildSetup& setup = {});

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tab_counts_as_a_blank",
              "10 GOTO\t20:IF A THEN\t10\n20 GOSUB 1\t0\t:ON X GOTO\t10,\t20\n", by_100,
              "100 GOTO\t200:IF A THEN\t100\n200 GOSUB 100\t:ON X GOTO\t100,\t200\n"},
-        Case{"defaults_ten_by_ten", "5 GOTO 7\n7 GOTO 5\n", {}, "10 GOTO 20\n20 GOTO 10\n"}),
+        Case{"defaults_ten_by_ten", "5 GOTO 7\n7 GOTO 5\n", {}, "10 GOTO 20\n20 GOTO 10\n"},
+        Case{"reference_of_seven_digits", "10 GOTO 0000020\n20 GOTO 010\n", by_100,
+             "100 GOTO 200\n200 GOTO 100\n"}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -287,6 +290,15 @@ INSTANTIATE_TEST_SUITE_P(
                          {},
                          "",
                          at(2, "the line after line 10 is longer than 255 characters"),
+                         1},
+                    // New digits move the bytes that tell UTF-16 text: line 8
+                    // and one zero byte of padding are four bytes as line 10.
+                    Case{"renumbered_text_would_read_as_utf16",
+                         "8\n\0"s,
+                         {},
+                         "",
+                         "quillet-renum: PROG.BAS: the renumbered text would read as UTF-16, "
+                         "which quillet refuses\n",
                          1},
                     Case{"first_line_over_255_characters",
                          "1" + std::string(255, ' ') + "\n",
@@ -442,7 +454,36 @@ INSTANTIATE_TEST_SUITE_P(
              1},
         Case{"zero_bytes_outside_numbered_lines_kept_already",
              "10 GOTO 10\nREM \0\n\0 20 GOTO 10\n"s + std::string(40, '\0'), by_100,
-             "100 GOTO 100\nREM \0\n\0 20 GOTO 10\n"s + std::string(40, '\0')}),
+             "100 GOTO 100\nREM \0\n\0 20 GOTO 10\n"s + std::string(40, '\0')},
+        // Zero padding is skipped at any length, and kept byte for byte; a
+        // long line with a number before its zeros is refused.
+        Case{"zero_padding_of_300_bytes_kept", "10 GOTO 10\n" + std::string(300, '\0'), by_100,
+             "100 GOTO 100\n" + std::string(300, '\0')},
+        Case{"zero_padding_between_lines_under_check",
+             "10 GOTO 20\r\n" + std::string(600, '\0') + "\r\n20 GOTO 99\r\n",
+             {"--check"},
+             "",
+             at(3, "line 20: GOTO 99: there is no line 99"),
+             1},
+        Case{"zero_padding_on_a_numbered_line_already_refused",
+             "10 END\n20" + std::string(300, '\0'),
+             {},
+             "",
+             at(2, "the line after line 10 is longer than 255 characters"),
+             1},
+        // UTF-16 without a mark whose first character is not ASCII (U+30A2).
+        Case{"utf16_little_endian_first_character_not_ascii",
+             "\xA2\x30\n\0"s + utf16_little_endian,
+             {},
+             "",
+             utf16_refused,
+             1},
+        Case{"utf16_big_endian_first_character_not_ascii",
+             "\x30\xA2\0\n"s + utf16_big_endian,
+             {"--check"},
+             "",
+             utf16_refused,
+             1}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 struct ArgumentCase {
@@ -790,6 +831,54 @@ TEST(Files, SourceOnAPipe) {
     run = run_piped("cat BAD.BAS", "--check /dev/stdin", dir.path());
     EXPECT_EQ(run.err, "quillet-renum: /dev/stdin:1: line 10: GOTO 99: there is no line 99\n");
     EXPECT_EQ(run.status, 1);
+}
+
+// A source that cannot be read whole ends the run with status 2 and says
+// why; one without end is refused before it takes all memory, under a limit
+// of 1 GiB of address space, which holding it all would pass. Standard input
+// is named as such.
+TEST(Files, SourcesThatCannotBeReadWhole) {
+    const std::string too_large = ": larger than 256 MiB, more than any program\n";
+    struct Unread {
+        const char* name;
+        std::string script;  // "$@" starts quillet-renum
+        std::string err;
+        bool windows_too = false;
+    } cases[] = {
+        {"a directory", "\"$@\" .", "quillet-renum: .: cannot read: Is a directory\n", true},
+        {"a directory under --check", "\"$@\" --check .",
+         "quillet-renum: .: cannot read: Is a directory\n", true},
+        {"a directory as standard input", "\"$@\" - < .",
+         "quillet-renum: cannot read standard input: Is a directory\n"},
+        {"standard input closed", "\"$@\" - <&-",
+         "quillet-renum: cannot read standard input: Bad file descriptor\n"},
+        {"standard input closed under --check", "\"$@\" --check - <&-",
+         "quillet-renum: cannot read standard input: Bad file descriptor\n"},
+        {"endless zero bytes", "\"$@\" /dev/zero", "quillet-renum: /dev/zero" + too_large},
+        {"an endless pipe", "yes | \"$@\" -", "quillet-renum: -" + too_large},
+        {"an endless pipe under --check", "yes 10 | \"$@\" --check -",
+         "quillet-renum: -" + too_large},
+        {"a sparse file of 100 GB", "\"$@\" SPARSE.BAS", "quillet-renum: SPARSE.BAS" + too_large},
+        {"a sparse file of 100 GB as standard input", "\"$@\" - < SPARSE.BAS",
+         "quillet-renum: -" + too_large},
+    };
+    TempDir dir;
+    dir.write("SPARSE.BAS", "");
+    std::filesystem::resize_file(dir / "SPARSE.BAS", 100ULL << 30);
+    // Wine itself takes more address space than the limit leaves: a Windows
+    // program is run without it, on what holds on every system.
+    e2e::ChildSetup limit =
+        renumberer.is_windows() ? e2e::ChildSetup{} : e2e::address_space_limit(1ULL << 30);
+    for (const Unread& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!linux_facts() && !c.windows_too) continue;
+        std::vector<std::string> argv = {"/bin/sh", "-c", c.script, "sh"};
+        for (const std::string& word : renumberer.command({})) argv.push_back(word);
+        Outcome run = e2e::run_program(argv, dir.path(), limit);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, 2);
+    }
 }
 
 TEST(Files, SourceIsAFifo) {
