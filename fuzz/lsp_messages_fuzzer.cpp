@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the server wrote reads back as whole messages.
     std::FILE* back = fmemopen(written, written_size, "rb");
     if (back != nullptr) {
+        quillet::lsp::MessageReader reader(back);
         quillet::lsp::Incoming answer;
-        while ((answer = quillet::lsp::read_message(back)).read == quillet::lsp::Read::message) {
+        while ((answer = reader.next()).read == quillet::lsp::Read::message) {
         }
         FUZZ_CHECK(answer.read == quillet::lsp::Read::end, "the server wrote a broken message");
         std::fclose(back);

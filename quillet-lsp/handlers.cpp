@@ -100,7 +100,10 @@ std::string initialize(LspState& st, Field params) {
     return w.take();
 }
 
+// What the server still owes the editor is sent before the session ends:
+// the diagnostics of the last text it was given.
 std::string shutdown(LspState& st, Field) {
+    publish_owed(st);
     st.shut_down = true;
     return "null";
 }
@@ -221,7 +224,7 @@ void did_open(LspState& st, Field params) {
     OpenDocument& open = st.documents[uri];
     open.document = std::move(document);
     open.version = number;
-    publish_diagnostics(st, uri, open);
+    open.diagnostics_owed = true;
 }
 
 void did_change(LspState& st, Field params) {
@@ -245,7 +248,7 @@ void did_change(LspState& st, Field params) {
         }
     }
     open.version = number;
-    publish_diagnostics(st, from_protocol::uri(params), open);
+    open.diagnostics_owed = true;
 }
 
 void did_close(LspState& st, Field params) {
@@ -254,6 +257,14 @@ void did_close(LspState& st, Field params) {
     JsonWriter w;
     to_protocol::no_diagnostics(w, uri);
     jsonrpc::notify(st.out, "textDocument/publishDiagnostics", w.text());
+}
+
+void publish_owed(LspState& st) {
+    for (auto& [uri, open] : st.documents) {
+        if (!open.diagnostics_owed) continue;
+        open.diagnostics_owed = false;
+        publish_diagnostics(st, uri, open);
+    }
 }
 
 }  // namespace quillet::lsp::handlers

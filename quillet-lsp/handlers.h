@@ -35,8 +35,14 @@ std::string document_symbol(LspState& st, Field params);
 std::string semantic_tokens_full(LspState& st, Field params);
 std::string semantic_tokens_range(LspState& st, Field params);
 
+/// A didOpen or didChange leaves the document's diagnostics owed; a
+/// didClose publishes the empty list at once.
 void did_open(LspState& st, Field params);
 void did_change(LspState& st, Field params);
 void did_close(LspState& st, Field params);
+
+/// Publishes the diagnostics of every document that is owed them: once the
+/// editor has sent nothing more, and before the answer to shutdown.
+void publish_owed(LspState& st);
 
 }  // namespace quillet::lsp::handlers

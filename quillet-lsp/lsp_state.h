@@ -21,6 +21,10 @@ enum class Mode { serve, check, help, version };
 struct OpenDocument {
     std::unique_ptr<analysis::Document> document;
     long long version = 0;
+    // Changed since its diagnostics were last published: they are published
+    // once no further message is waiting, so that changes that came
+    // together are judged and sent once.
+    bool diagnostics_owed = false;
 };
 
 struct LspState {
