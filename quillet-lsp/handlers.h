@@ -29,6 +29,7 @@ std::string references(LspState& st, Field params);
 std::string prepare_rename(LspState& st, Field params);
 std::string rename(LspState& st, Field params);
 std::string code_action(LspState& st, Field params);
+std::string resolve_code_action(LspState& st, Field params);
 std::string formatting(LspState& st, Field params);
 std::string completion(LspState& st, Field params);
 std::string document_symbol(LspState& st, Field params);

@@ -36,6 +36,7 @@ constexpr Request requests[] = {
     {"textDocument/prepareRename", handlers::prepare_rename},
     {"textDocument/rename", handlers::rename},
     {"textDocument/codeAction", handlers::code_action},
+    {"codeAction/resolve", handlers::resolve_code_action},
     {"textDocument/formatting", handlers::formatting},
     {"textDocument/completion", handlers::completion},
     {"textDocument/documentSymbol", handlers::document_symbol},

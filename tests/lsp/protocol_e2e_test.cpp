@@ -560,6 +560,71 @@ TEST(Protocol, ADisabledActionOnlyWhereTheEditorCanShowIt) {
     EXPECT_FALSE(titles(able.answer(1)["result"], true).empty());
 }
 
+// An editor that asks for an action's edits once it is chosen gets the
+// actions without them, and resolving each gives the edits an editor that
+// cannot ask gets at once. Resolved once the text has changed, or the
+// document is closed, an action is refused as ContentModified.
+TEST(Protocol, ActionsResolvedForTheTextTheyWereOfferedOn) {
+    const std::string text = "5 P.A:GOTO 17\n17 N.I\n21 A=1:GOSUB 5\n";
+    const json ask = {{"textDocument", {{"uri", uri}}},
+                      {"range", range(0, 2, 0, 2)},
+                      {"context", {{"diagnostics", json::array()}}}};
+    auto resolving = [](json properties) {
+        return json{
+            {"textDocument", {{"codeAction", {{"resolveSupport", {{"properties", properties}}}}}}}};
+    };
+    Served at_once = serve(Session()
+                               .start(resolving({"command"}))
+                               .open(text)
+                               .request(1, "textDocument/codeAction", ask)
+                               .stop());
+    Served listing = serve(Session()
+                               .start(resolving({"edit"}))
+                               .open(text)
+                               .request(1, "textDocument/codeAction", ask)
+                               .stop());
+    EXPECT_EQ(listing.answer(0)["result"]["capabilities"]["codeActionProvider"]["resolveProvider"],
+              true);
+    json listed = listing.answer(1)["result"];
+    json with_edits = at_once.answer(1)["result"];
+    ASSERT_EQ(listed.size(), 4u) << listed.dump();
+    ASSERT_EQ(with_edits.size(), 4u) << with_edits.dump();
+
+    Session session;
+    session.start(resolving({"edit"})).open(text);
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        EXPECT_FALSE(listed[k].contains("edit")) << listed[k].dump();
+        EXPECT_TRUE(listed[k].contains("data")) << listed[k].dump();
+        EXPECT_EQ(listed[k]["title"], with_edits[k]["title"]);
+        session.request(static_cast<int>(10 + k), "codeAction/resolve", listed[k]);
+    }
+    json out_of_range = listed[1];
+    out_of_range["data"]["renumber"]["step"] = 0;
+    session.request(20, "codeAction/resolve", out_of_range)
+        .change(2, {{{"range", range(1, 0, 1, 2)}, {"text", "18"}}})
+        .request(21, "codeAction/resolve", listed[0])
+        .notify("textDocument/didClose", {{"textDocument", {{"uri", uri}}}})
+        .request(22, "codeAction/resolve", listed[2])
+        .stop();
+    Served s = serve(session);
+    EXPECT_EQ(s.status, 0) << s.err;
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        json resolved = s.answer(static_cast<int>(10 + k))["result"];
+        EXPECT_EQ(resolved["title"], listed[k]["title"]);
+        EXPECT_EQ(resolved["kind"], "refactor.rewrite");
+        EXPECT_EQ(resolved["edit"], with_edits[k]["edit"]) << k;
+        EXPECT_FALSE(resolved["edit"]["changes"][uri].empty()) << k;
+    }
+    EXPECT_EQ(s.answer(20)["error"]["code"], -32602);
+    EXPECT_EQ(s.answer(20)["error"]["message"],
+              "params.data.renumber.step is not a number from 1 to 65279");
+    for (int id : {21, 22}) {
+        EXPECT_EQ(s.answer(id)["error"]["code"], -32801) << id;
+        EXPECT_EQ(s.answer(id)["error"]["message"],
+                  "the text has changed since the action was offered");
+    }
+}
+
 // Each token as the editor decodes the five numbers: the line relative to
 // the token before, the column too within the same line.
 TEST(Protocol, SemanticTokensOfRunTogetherKeywords) {

@@ -74,12 +74,13 @@ json at(int line, int character) {
     return {{"textDocument", document()}, {"position", position(line, character)}};
 }
 
-const json initialize =
-    request(1, "initialize",
-            {{"processId", nullptr},
-             {"capabilities",
-              {{"general", {{"positionEncodings", {"utf-8", "utf-16"}}}},
-               {"textDocument", {{"codeAction", {{"disabledSupport", true}}}}}}}});
+const json code_action_capabilities = {{"disabledSupport", true},
+                                       {"resolveSupport", {{"properties", {"edit"}}}}};
+const json initialize = request(1, "initialize",
+                                {{"processId", nullptr},
+                                 {"capabilities",
+                                  {{"general", {{"positionEncodings", {"utf-8", "utf-16"}}}},
+                                   {"textDocument", {{"codeAction", code_action_capabilities}}}}}});
 const json initialized = notification("initialized", json::object());
 const json did_open = notification(
     "textDocument/didOpen",
@@ -126,6 +127,14 @@ const Row rows[] = {
              {{"textDocument", document()},
               {"range", range(0, 0, 1, 3)},
               {"context", {{"diagnostics", json::array()}}}})},
+    {"codeAction/resolve", Stage::opened,
+     request(1, "codeAction/resolve",
+             {{"title", "Renumber from this line"},
+              {"kind", "refactor.rewrite"},
+              {"data",
+               {{"renumber", {{"from", 20}, {"start", 20}, {"step", 10}, {"to", 0}}},
+                {"text", 1},
+                {"uri", uri}}}})},
     {"formatting", Stage::opened,
      request(
          1, "textDocument/formatting",
