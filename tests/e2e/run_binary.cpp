@@ -127,17 +127,22 @@ void note_restart(const std::string& program) {
     std::ofstream(log, std::ios::app) << program << "\n";
 }
 
-// A run that never started is started again, twice at the most.
-Outcome run_started(const std::vector<std::string>& argv, const std::string& dir,
-                    const ChildSetup& setup = {}) {
-    Outcome run = run_program(argv, dir, setup);
+// A run of `argv` by `once` that never started is started again, twice at
+// the most.
+Outcome started_again(const std::vector<std::string>& argv, const std::function<Outcome()>& once) {
+    Outcome run = once();
     for (int again = 0; again < 2 && never_started(run); ++again) {
         std::fprintf(stderr, "%s never started under %s; starting it again\n", argv[0].c_str(),
                      runner().c_str());
         note_restart(argv[0]);
-        run = run_program(argv, dir, setup);
+        run = once();
     }
     return run;
+}
+
+Outcome run_started(const std::vector<std::string>& argv, const std::string& dir,
+                    const ChildSetup& setup = {}) {
+    return started_again(argv, [&] { return run_program(argv, dir, setup); });
 }
 
 }  // namespace
@@ -151,6 +156,13 @@ Outcome Program::run_in_shell(const std::string& args, const std::string& dir) c
     std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" " + args, "sh"};
     for (const std::string& word : command({})) argv.push_back(word);
     return run_started(argv, dir);
+}
+
+Outcome Program::run_script(const std::string& script, const std::string& dir,
+                            const std::function<void()>& setup) const {
+    std::vector<std::string> argv = {"/bin/sh", "-c", script, "sh"};
+    for (const std::string& word : command({})) argv.push_back(word);
+    return run_started(argv, dir, setup);
 }
 
 namespace {
@@ -262,12 +274,8 @@ Outcome Program::converse(
     const std::vector<std::string>& args, const std::string& dir,
     const std::vector<std::string>& parts,
     const std::function<bool(const std::string& out, std::size_t written)>& answered) const {
-    Outcome run = converse_once(command(args), dir, parts, answered);
-    for (int again = 0; again < 2 && never_started(run); ++again) {
-        note_restart(path());
-        run = converse_once(command(args), dir, parts, answered);
-    }
-    return run;
+    std::vector<std::string> argv = command(args);
+    return started_again(argv, [&] { return converse_once(argv, dir, parts, answered); });
 }
 
 Outcome Program::run_as_ordinary_user(const std::vector<std::string>& args, const std::string& dir,
@@ -368,9 +376,14 @@ ChildSetup address_space_limit(unsigned long long bytes) {
     };
 }
 
+// Started again when Wine failed to start it, as every program under test is.
+ChildSetup endless_input_limit(const Program& program) {
+    return program.is_windows() ? ChildSetup{} : address_space_limit(1ULL << 30);
+}
+
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,
                       const ChildSetup& setup) {
-    return run_program(converter().command(args), dir, setup);
+    return converter().run(args, dir, setup);
 }
 
 Outcome run_program(const std::vector<std::string>& argv, const std::string& dir,
