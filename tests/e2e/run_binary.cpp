@@ -28,23 +28,27 @@ namespace quillet::e2e {
 
 namespace {
 
+// Appends what each of the two polled output descriptors that is ready
+// holds to its text; one at its end is closed, and its fd set to -1.
+void take_output(pollfd polls[2], std::string* texts[2]) {
+    char chunk[4096];
+    for (int k = 0; k < 2; ++k) {
+        if (polls[k].fd < 0 || polls[k].revents == 0) continue;
+        ssize_t n = ::read(polls[k].fd, chunk, sizeof chunk);
+        if (n > 0) {
+            texts[k]->append(chunk, static_cast<std::size_t>(n));
+        } else {
+            ::close(polls[k].fd);
+            polls[k].fd = -1;
+        }
+    }
+}
+
 void drain(int fds[2], std::string* texts[2]) {
     pollfd polls[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
-    int open_count = 2;
-    char chunk[4096];
-    while (open_count > 0) {
+    while (polls[0].fd >= 0 || polls[1].fd >= 0) {
         if (::poll(polls, 2, -1) < 0) break;
-        for (int k = 0; k < 2; ++k) {
-            if (polls[k].fd < 0 || polls[k].revents == 0) continue;
-            ssize_t n = ::read(polls[k].fd, chunk, sizeof chunk);
-            if (n > 0) {
-                texts[k]->append(chunk, static_cast<std::size_t>(n));
-            } else {
-                ::close(polls[k].fd);
-                polls[k].fd = -1;
-                --open_count;
-            }
-        }
+        take_output(polls, texts);
     }
 }
 
@@ -222,7 +226,6 @@ Outcome converse_once(const std::vector<std::string>& argv, const std::string& d
     Parts parts(list, answered);
     pollfd polls[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {in_pipe[1], 0, 0}};
     std::string* texts[2] = {&outcome.out, &outcome.err};
-    char chunk[4096];
     while (polls[0].fd >= 0 || polls[1].fd >= 0) {
         std::string_view ready = parts.ready(outcome.out);
         if (polls[2].fd >= 0 && parts.done()) {
@@ -237,16 +240,7 @@ Outcome converse_once(const std::vector<std::string>& argv, const std::string& d
             break;
         }
         if (woken < 0) continue;
-        for (int k = 0; k < 2; ++k) {
-            if (polls[k].fd < 0 || polls[k].revents == 0) continue;
-            ssize_t n = ::read(polls[k].fd, chunk, sizeof chunk);
-            if (n > 0) {
-                texts[k]->append(chunk, static_cast<std::size_t>(n));
-            } else {
-                ::close(polls[k].fd);
-                polls[k].fd = -1;
-            }
-        }
+        take_output(polls, texts);
         if (polls[2].fd >= 0 && polls[2].revents != 0) {
             ssize_t n = ::write(polls[2].fd, ready.data(), ready.size());
             if (n > 0) {
