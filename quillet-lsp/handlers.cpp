@@ -190,8 +190,11 @@ std::string code_action(LspState& st, Field params) {
         listed.push_back({&a, std::nullopt});
         if (disabled || st.resolves_edits) continue;
         auto edits = doc.action_edits(a.change);
-        if (auto* made = std::get_if<std::vector<analysis::TextEdit>>(&edits))
+        if (auto* made = std::get_if<std::vector<analysis::TextEdit>>(&edits)) {
             listed.back().edits = std::move(*made);
+        } else {
+            listed.pop_back();
+        }
     }
     JsonWriter w;
     to_protocol::code_actions(w, c, from_protocol::uri(params), open.text, listed);
