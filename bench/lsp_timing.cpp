@@ -112,11 +112,10 @@ class Server {
     // Reads until the diagnostics of a document are published, of `version`
     // when it is given; how many were published.
     int wait_for_diagnostics(long version = -1) {
-        const std::string tail = "\"version\":" + std::to_string(version) + "}}";
         for (int published = 1;; ++published) {
             std::string body = receive_body();
             while (!is_publish(body)) body = receive_body();
-            if (version < 0 || body.ends_with(tail)) return published;
+            if (version < 0 || is_of_version(body, version)) return published;
         }
     }
 
@@ -149,6 +148,17 @@ class Server {
     static bool is_publish(std::string_view body) {
         return body.substr(0, 80).find("\"method\":\"textDocument/publishDiagnostics\"") !=
                std::string_view::npos;
+    }
+
+    // Whether a publish carries `version`: the member stands before the
+    // diagnostics or after them, as a server orders its members, and no
+    // diagnostic has a member of that name.
+    static bool is_of_version(std::string_view body, long version) {
+        const std::string member = "\"version\":" + std::to_string(version);
+        std::size_t at = body.rfind(member);
+        if (at == std::string_view::npos) return false;
+        std::size_t after = at + member.size();
+        return after < body.size() && (body[after] == ',' || body[after] == '}');
     }
 
     pid_t pid_;
