@@ -170,11 +170,12 @@ local attached = vim.lsp.buf_get_clients(cr_buf)
 check("the bare-CR buffer is attached to it", vim.tbl_count(attached) == 1, attached)
 diagnostics_become("the diagnostics once each, after :edit!", buf, { "1:8 there is no line 99" })
 
--- Completion as <C-x><C-o> asks for it: vim.lsp.omnifunc sends the
--- request, and hands what the server answers, filtered and sorted, to
--- complete(), which shows it. Both ends are caught here, as a headless
--- Neovim is never in Insert mode while this runs; 'virtualedit' lets the
--- cursor stand after the blank, where Insert mode has it.
+-- Completion as <C-x><C-o> asks for it: the buffer's 'omnifunc', as the
+-- setup gives it, sends the request, and hands what the server answers,
+-- filtered and sorted, to complete(), which shows it. complete() and the
+-- mode it asks about are caught here, as a headless Neovim is never in
+-- Insert mode while this runs; 'virtualedit' lets the cursor stand after
+-- the blank, where Insert mode has it.
 vim.api.nvim_buf_set_lines(buf, -1, -1, false, { "40 GOSUB " })
 vim.o.virtualedit = "onemore"
 vim.api.nvim_win_set_cursor(0, { 4, #"40 GOSUB " })
@@ -182,7 +183,9 @@ local offered, offered_at
 local mode, complete = vim.fn.mode, vim.fn.complete
 vim.fn.mode = function() return "i" end
 vim.fn.complete = function(column, items) offered_at, offered = column, items end
-vim.lsp.omnifunc(1, "")
+check("the setup completes through the server", vim.bo[buf].omnifunc == "v:lua.vim.lsp.omnifunc",
+  vim.bo[buf].omnifunc)
+if vim.bo[buf].omnifunc ~= "" then vim.api.nvim_eval(vim.bo[buf].omnifunc .. '(1, "")') end
 vim.wait(5000, function() return offered ~= nil end, 20)
 vim.fn.mode, vim.fn.complete, vim.o.virtualedit = mode, complete, ""
 check("completion starts after the blank", offered_at == #"40 GOSUB " + 1, offered_at)
