@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
+#include "quillet-lsp/handlers.h"
 #include "quillet-lsp/server.h"
 #include "quillet-lsp/transport.h"
 
@@ -36,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     st->out.attach(out);
     st->err = err;
     quillet::lsp::serve(*st);
+    // A stream in memory always has more waiting, so the server publishes
+    // only at shutdown; what the input's changes owe is published at its
+    // end, as a server whose editor has paused would publish it.
+    quillet::lsp::handlers::publish_owed(*st);
     st->out.flush();
     std::fclose(in);
     std::fclose(err);
