@@ -15,35 +15,49 @@ namespace quillet::analysis {
 
 namespace {
 
-// A renumbering as an action: its edits, or the reason quillet-renum
-// refuses it; none when it would change nothing.
+// A renumbering as an action: offered with the reason quillet-renum
+// refuses it, or when it changes something.
 void offer_renumbering(const DocumentState& s, std::string_view title,
                        const RenumberOptions& options, std::vector<CodeAction>& out) {
-    const Renumbering& done = s.renumber(options);
-    if (const Refusal* refused = std::get_if<Refusal>(&done)) {
-        out.push_back({std::string(title), {}, refused->message});
-        return;
+    RenumberVerdict verdict = s.renumbering_verdict(options);
+    ActionChange change{ActionChange::Kind::renumber, options, 0, 0};
+    if (verdict.refused) {
+        out.push_back({std::string(title), change, verdict.refused->message});
+    } else if (verdict.changes) {
+        out.push_back({std::string(title), change, {}});
     }
-    const auto& edits = std::get<std::vector<TextEdit>>(done);
-    if (!edits.empty()) out.push_back({std::string(title), edits, {}});
 }
 
-// Each abbreviation of the lines from `first` up to `last` written as its
+// Each abbreviation of the lines from `first` up to `last` as its edit: its
 // keyword's name. After a small letter, which the machine does not begin a
 // keyword with but quillet upper-cases, a blank keeps the letter from
-// running into the name, as the machine kept it apart.
-std::vector<TextEdit> expansions(const DocumentState& s, std::size_t first, std::size_t last) {
-    std::vector<TextEdit> edits;
+// running into the name, as the machine kept it apart. `take` gets each.
+template <typename Take>
+void each_expansion(const DocumentState& s, std::size_t first, std::size_t last, Take take) {
     for (std::size_t k = first; k < std::min(last, s.lines.size()) && s.is_read(k); ++k) {
         std::string_view text = s.read_text(k);
         for (const Finding& f : s.lines[k].judged.findings) {
             if (f.kind != FindingKind::abbreviation) continue;
-            std::string name(keyword_name(f.code));
-            if (f.begin > 0 && is_ascii_lower(text[f.begin - 1U])) name.insert(0, 1, ' ');
-            edits.push_back({{{k, f.begin}, {k, f.end}}, std::move(name)});
+            bool apart = f.begin > 0 && is_ascii_lower(text[f.begin - 1U]);
+            take(k, f, apart);
         }
     }
+}
+
+std::vector<TextEdit> expansions(const DocumentState& s, std::size_t first, std::size_t last) {
+    std::vector<TextEdit> edits;
+    each_expansion(s, first, last, [&](std::size_t line, const Finding& f, bool apart) {
+        std::string name(keyword_name(f.code));
+        if (apart) name.insert(0, 1, ' ');
+        edits.push_back({{{line, f.begin}, {line, f.end}}, std::move(name)});
+    });
     return edits;
+}
+
+std::size_t count_expansions(const DocumentState& s, std::size_t first, std::size_t last) {
+    std::size_t count = 0;
+    each_expansion(s, first, last, [&](std::size_t, const Finding&, bool) { ++count; });
+    return count;
 }
 
 }  // namespace
@@ -58,14 +72,28 @@ std::vector<CodeAction> Document::actions(Span span) const {
     if (s.is_read(line) && j.has_line_number())
         offer_renumbering(s, msg::renumber_from_line, {j.number, 10, j.number, 0}, out);
     std::size_t last = std::max(span.begin.line, span.end.line) + 1;
-    std::vector<TextEdit> in_lines = expansions(s, line, last);
-    std::vector<TextEdit> everywhere = expansions(s, 0, s.lines.size());
-    bool elsewhere = everywhere.size() != in_lines.size();
-    if (!in_lines.empty())
-        out.push_back({std::string(msg::expand_abbreviations), std::move(in_lines), {}});
-    if (elsewhere)
-        out.push_back({std::string(msg::expand_abbreviations), std::move(everywhere), {}});
+    std::size_t in_lines = count_expansions(s, line, last);
+    std::size_t everywhere = count_expansions(s, 0, s.lines.size());
+    auto expand = [&](std::size_t first, std::size_t up_to) {
+        ActionChange change{ActionChange::Kind::expand, {}, first, up_to};
+        out.push_back({std::string(msg::expand_abbreviations), change, {}});
+    };
+    if (in_lines != 0) expand(line, last);
+    if (everywhere != in_lines) expand(0, s.lines.size());
     return out;
+}
+
+std::variant<std::vector<TextEdit>, Refusal> Document::action_edits(
+    const ActionChange& change) const {
+    const DocumentState& s = *state_;
+    if (s.utf16) return std::vector<TextEdit>{};
+    switch (change.kind) {
+        case ActionChange::Kind::renumber:
+            return s.renumber(change.options);
+        case ActionChange::Kind::expand:
+            break;
+    }
+    return expansions(s, change.first, change.last);
 }
 
 // A line that converts is written as quillet-list lists its record; the

@@ -16,6 +16,8 @@
 #include <variant>
 #include <vector>
 
+#include "renumbering/renumbering.h"
+
 namespace quillet::analysis {
 
 struct Place {
@@ -61,9 +63,27 @@ struct TextEdit {
     std::string text;
 };
 
+/// The options of a renumbering, as quillet-renum's command line gives them.
+using RenumberOptions = renumbering::Options;
+
+/// What an action changes, which is all it takes to make its edits once
+/// they are asked for: the program renumbered with `options`, or the
+/// machine's abbreviations written out in the lines from `first` up to
+/// `last`.
+struct ActionChange {
+    enum class Kind { renumber, expand };
+    Kind kind = Kind::renumber;
+    RenumberOptions options;  // renumber
+    std::size_t first = 0;    // expand
+    std::size_t last = 0;
+};
+
+/// An action as it is offered, without its edits: a renumbering's edits
+/// change every line of a program, and an editor lists the actions each
+/// time the cursor moves.
 struct CodeAction {
     std::string title;
-    std::vector<TextEdit> edits;  // empty when disabled
+    ActionChange change;
     std::string disabled_reason;  // why quillet-renum refuses it; empty when it may be done
 };
 
@@ -131,8 +151,12 @@ class Document {
 
     /// The actions offered on `span`: renumbering the program, renumbering
     /// from its line, expanding the machine's abbreviations in its line and
-    /// in the whole text.
+    /// in the whole text. Each is offered only when it changes something,
+    /// a renumbering quillet-renum refuses with its reason.
     std::vector<CodeAction> actions(Span span) const;
+    /// The edits of an action that actions() offered, made for the text as
+    /// it is; or quillet-renum's reason for refusing the renumbering.
+    std::variant<std::vector<TextEdit>, Refusal> action_edits(const ActionChange& change) const;
     /// Every numbered line that converts written in the machine's layout.
     std::vector<TextEdit> format() const;
     std::vector<Completion> complete(Place at) const;

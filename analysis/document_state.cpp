@@ -68,7 +68,7 @@ void DocumentState::build() {
     lines.clear();
     numbered.clear();
     labels = {};
-    renumberings.clear();
+    verdicts.clear();
     utf16 = as_file && starts_as_utf16(text);
     std::size_t first = as_file && std::string_view(text).starts_with(utf8_byte_order_mark)
                             ? utf8_byte_order_mark.size()
@@ -111,7 +111,7 @@ void DocumentState::count(std::size_t line, int by) {
 // judged again once the text is replaced, and the lines after them keep
 // their judgements, only further on in the text.
 void DocumentState::replace(std::size_t begin, std::size_t end, std::string_view with) {
-    renumberings.clear();
+    verdicts.clear();
     // A file's first bytes say whether it is UTF-16 and where its first
     // line begins; an edit there, or in UTF-16 text, judges it all again.
     if (as_file && (utf16 || begin < file_start_bytes)) {
@@ -283,29 +283,53 @@ const LineScan* DocumentState::rescan(std::size_t line) const {
 }
 
 // The renumbering is quillet-renum's own, run on the text as it reads a
-// file; its new numbers come back as edits of the text.
-const Renumbering& DocumentState::renumber(const RenumberOptions& options) const {
-    auto [at, added] = renumberings.try_emplace(options);
-    if (!added) return at->second;
+// file: its refusal, or each number it writes otherwise than the text has
+// it, handed to `changed` (where it stands, and the new number) for as long
+// as that returns true.
+std::optional<Refusal> DocumentState::run_renumbering(
+    const RenumberOptions& options,
+    const std::function<bool(std::size_t offset, std::size_t length, unsigned number)>& changed)
+    const {
     renumbering::RenumberingState st;
     st.program = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     st.options = options;
-    if (!renumbering::renumber(st)) {
-        at->second = Refusal{std::move(st.refusal.message)};
-        return at->second;
-    }
-    // A number that stays as it is written is no edit.
-    std::vector<TextEdit> edits;
+    if (!renumbering::renumber(st)) return Refusal{std::move(st.refusal.message)};
     renumbering::NewNumbers numbers(st);
     for (renumbering::NewNumber n; numbers.next(n);) {
         auto offset = static_cast<std::size_t>(n.offset);
         renumbering::Decimal number(n.number);
-        std::string_view digits = number;
-        if (std::string_view(text).substr(offset, n.length) == digits) continue;
-        edits.push_back({{place_of(offset), place_of(offset + n.length)}, std::string(digits)});
+        // A number that stays as it is written is no edit.
+        if (std::string_view(text).substr(offset, n.length) == std::string_view(number)) continue;
+        if (!changed(offset, n.length, n.number)) break;
     }
-    at->second = std::move(edits);
-    return at->second;
+    return std::nullopt;
+}
+
+Renumbering DocumentState::renumber(const RenumberOptions& options) const {
+    std::vector<TextEdit> edits;
+    std::optional<Refusal> refused = run_renumbering(options, [&](std::size_t offset,
+                                                                  std::size_t length,
+                                                                  unsigned number) {
+        edits.push_back({{place_of(offset), place_of(offset + length)}, std::to_string(number)});
+        return true;
+    });
+    if (refused) return *refused;
+    return edits;
+}
+
+// Whether a renumbering changes anything is known at its first change.
+RenumberVerdict DocumentState::renumbering_verdict(const RenumberOptions& options) const {
+    for (const auto& [asked, verdict] : verdicts) {
+        if (asked == options) return verdict;
+    }
+    RenumberVerdict verdict;
+    verdict.refused = run_renumbering(options, [&](std::size_t, std::size_t, unsigned) {
+        verdict.changes = true;
+        return false;
+    });
+    if (verdicts.size() == verdicts_kept) verdicts.erase(verdicts.begin());
+    verdicts.emplace_back(options, verdict);
+    return verdict;
 }
 
 }  // namespace quillet::analysis

@@ -7,11 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -47,11 +47,15 @@ class LabelCounts {
     std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> counts_;
 };
 
-/// The options of a renumbering, as quillet-renum's command line gives them.
-using RenumberOptions = renumbering::Options;
-
-/// A renumbering's edits, or why the renumbering refuses it.
+/// A renumbering's edits, or why quillet-renum refuses it.
 using Renumbering = std::variant<std::vector<TextEdit>, Refusal>;
+
+/// What quillet-renum says of a renumbering, without its edits: why it
+/// refuses it, or whether it changes any number.
+struct RenumberVerdict {
+    std::optional<Refusal> refused;
+    bool changes = false;
+};
 
 struct DocumentState {
     std::string text;
@@ -65,10 +69,13 @@ struct DocumentState {
     // about the document uses it without changing what the document is.
     mutable LineScan scan;
     std::vector<Abbreviation> abbreviations;
-    // The renumberings asked for since the last edit, which the editor asks
-    // for again each time it offers the actions: a cache, which asking
-    // fills without changing what the document is.
-    mutable std::map<RenumberOptions, Renumbering> renumberings;
+    // The verdicts on the last renumberings asked about since the last
+    // edit, the latest last: an editor asks for the actions again each time
+    // the cursor moves, and each verdict takes a whole renumbering's work.
+    // A cache, which asking fills without changing what the document is;
+    // it holds no edits, and never more than verdicts_kept verdicts.
+    mutable std::vector<std::pair<RenumberOptions, RenumberVerdict>> verdicts;
+    static constexpr std::size_t verdicts_kept = 4;
 
     /// Splits and judges the whole text anew.
     void build();
@@ -111,10 +118,17 @@ struct DocumentState {
     /// statement to scan.
     const LineScan* rescan(std::size_t line) const;
 
-    /// The renumbering of the text, quillet-renum's own, as edits.
-    const Renumbering& renumber(const RenumberOptions& options) const;
+    /// quillet-renum's renumbering of the text, as edits.
+    Renumbering renumber(const RenumberOptions& options) const;
+    /// What quillet-renum says of that renumbering, from the cache when it
+    /// was asked about since the last edit.
+    RenumberVerdict renumbering_verdict(const RenumberOptions& options) const;
 
   private:
+    std::optional<Refusal> run_renumbering(
+        const RenumberOptions& options,
+        const std::function<bool(std::size_t offset, std::size_t length, unsigned number)>& changed)
+        const;
     void judge(std::size_t line);
     void count(std::size_t line, int by);
     void read_end_moved(std::size_t old_end, std::size_t first_fresh, std::size_t fresh);

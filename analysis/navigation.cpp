@@ -270,9 +270,7 @@ std::variant<std::vector<TextEdit>, Refusal> Document::rename(Place at,
         after && s.lines[*after].judged.number <= number)
         return Refusal{
             format_message(msg::not_below, number, std::string(s.number_digits(*after)).c_str())};
-    const Renumbering& done = s.renumber({number, 10, old, old});
-    if (const Refusal* refused = std::get_if<Refusal>(&done)) return *refused;
-    return std::get<std::vector<TextEdit>>(done);
+    return s.renumber({number, 10, old, old});
 }
 
 std::vector<Completion> Document::complete(Place at) const {

@@ -7,6 +7,17 @@
 // Usage: quillet_lsp_timing QUILLET_LSP QUILLET PROGRAM.bas ROUNDS
 // Prints one line of figures, in milliseconds and kilobytes:
 //   open_ms edit_ms quillet_ms parse_ms peak_kb document_bytes
+//
+// With --large, what a large program asks of the server, as an editor that
+// resolves an action's edits asks it: the code actions of 100 lines spread
+// over the program, and 1000 one-character edits sent at once, as an
+// editor's queue holds them after a pause, until the diagnostics of the
+// last are published.
+//
+// Usage: quillet_lsp_timing --large QUILLET_LSP PROGRAM.bas
+// Prints, in milliseconds, bytes and kilobytes:
+//   action_ms slowest_action_ms largest_action_bytes open_kb after_actions_kb
+//   edit_ms queued_edits_ms publishes
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +30,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -66,12 +79,26 @@ class Server {
     // A message already written out: the time the client takes to make it is
     // not the server's.
     void send_text(const std::string& body) {
-        std::fprintf(in_, "Content-Length: %zu\r\n\r\n", body.size());
-        std::fwrite(body.data(), 1, body.size(), in_);
+        send_raw("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    }
+
+    void send_raw(const std::string& bytes) {
+        std::fwrite(bytes.data(), 1, bytes.size(), in_);
         std::fflush(in_);
     }
 
-    json receive() {
+    void send_text(const std::vector<std::string>& bodies) {
+        std::string all;
+        for (const std::string& body : bodies)
+            all += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        send_raw(all);
+    }
+
+    json receive() { return json::parse(receive_body()); }
+
+    // A message as the server wrote it: the diagnostics of a large program
+    // are megabytes, which the client need not parse to know what they are.
+    std::string receive_body() {
         std::size_t length = 0;
         char line[256];
         while (std::fgets(line, sizeof line, out_) != nullptr && line[0] != '\r') {
@@ -79,13 +106,26 @@ class Server {
         }
         std::string body(length, '\0');
         if (std::fread(body.data(), 1, length, out_) != length) fail("the server went away");
-        return json::parse(body);
+        return body;
     }
 
-    // Reads until the diagnostics of a document are published.
-    void wait_for_diagnostics() {
-        while (receive().value("method", "") != "textDocument/publishDiagnostics") {
+    // Reads until the diagnostics of a document are published, of `version`
+    // when it is given; how many were published.
+    int wait_for_diagnostics(long version = -1) {
+        for (int published = 1;; ++published) {
+            std::string body = receive_body();
+            while (!is_publish(body)) body = receive_body();
+            if (version < 0 || is_of_version(body, version)) return published;
         }
+    }
+
+    // The server's resident memory now, in kilobytes.
+    long resident_kb() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("VmRSS:")) return std::atol(line.c_str() + 6);
+        }
+        fail("no VmRSS for the server");
     }
 
     // Ends the session; the server's peak resident memory in kilobytes.
@@ -103,10 +143,35 @@ class Server {
     }
 
   private:
+    // The server writes a message's members in the order of their names:
+    // the method comes before the parameters.
+    static bool is_publish(std::string_view body) {
+        return body.substr(0, 80).find("\"method\":\"textDocument/publishDiagnostics\"") !=
+               std::string_view::npos;
+    }
+
+    // Whether a publish carries `version`: the member stands before the
+    // diagnostics or after them, as a server orders its members, and no
+    // diagnostic has a member of that name.
+    static bool is_of_version(std::string_view body, long version) {
+        const std::string member = "\"version\":" + std::to_string(version);
+        std::size_t at = body.rfind(member);
+        if (at == std::string_view::npos) return false;
+        std::size_t after = at + member.size();
+        return after < body.size() && (body[after] == ',' || body[after] == '}');
+    }
+
     pid_t pid_;
     std::FILE* in_;
     std::FILE* out_;
 };
+
+json initialize_message(json capabilities) {
+    return {{"jsonrpc", "2.0"},
+            {"id", 0},
+            {"method", "initialize"},
+            {"params", {{"processId", nullptr}, {"capabilities", std::move(capabilities)}}}};
+}
 
 json open_message(const std::string& text) {
     return {{"jsonrpc", "2.0"},
@@ -132,6 +197,75 @@ json edit_message(int version, std::size_t line, bool put_in) {
                {{{"range", {{"start", at}, {"end", after}}}, {"text", put_in ? "X" : ""}}}}}}};
 }
 
+json code_action_message(int id, std::size_t line) {
+    json at = {{"line", line}, {"character", 0}};
+    return {{"jsonrpc", "2.0"},
+            {"id", id},
+            {"method", "textDocument/codeAction"},
+            {"params",
+             {{"textDocument", {{"uri", "file:///bench/PROG.BAS"}}},
+              {"range", {{"start", at}, {"end", at}}},
+              {"context", {{"diagnostics", json::array()}}}}}};
+}
+
+std::string read_program(const std::string& program) {
+    std::ifstream file(program, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The figures of --large.
+int time_large(const char* lsp, const std::string& program) {
+    std::string text = read_program(program);
+    std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    Server server(lsp);
+    json resolving = {
+        {"textDocument", {{"codeAction", {{"resolveSupport", {{"properties", {"edit"}}}}}}}}};
+    server.send(initialize_message(resolving));
+    server.receive();
+    server.send({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", json::object()}});
+    server.send_text(open_message(text).dump());
+    server.wait_for_diagnostics();
+    long open_kb = server.resident_kb();
+
+    std::vector<double> actions;
+    std::size_t largest = 0;
+    for (int k = 0; k < 100; ++k) {
+        std::string asked =
+            code_action_message(k + 1, lines * static_cast<std::size_t>(k) / 100).dump();
+        clock_type::time_point start = clock_type::now();
+        server.send_text(asked);
+        std::string answer = server.receive_body();
+        actions.push_back(milliseconds_since(start));
+        largest = std::max(largest, answer.size());
+    }
+    long after_kb = server.resident_kb();
+
+    std::vector<double> edits;
+    int version = 2;
+    for (int k = 0; k < 10; ++k, ++version) {
+        std::string edit = edit_message(version, lines / 2, k % 2 == 0).dump();
+        clock_type::time_point start = clock_type::now();
+        server.send_text(edit);
+        server.wait_for_diagnostics(version);
+        edits.push_back(milliseconds_since(start));
+    }
+    std::vector<std::string> queue;
+    for (int k = 0; k < 1000; ++k)
+        queue.push_back(edit_message(version + k, lines / 2, k % 2 == 0).dump());
+    // Written while the answers are read, as an editor does: a server that
+    // publishes for each change would otherwise fill its pipe and wait.
+    clock_type::time_point start = clock_type::now();
+    std::thread writer([&] { server.send_text(queue); });
+    int publishes = server.wait_for_diagnostics(version + 999);
+    double queued = milliseconds_since(start);
+    writer.join();
+    server.stop();
+    std::printf("%.3f %.3f %zu %ld %ld %.3f %.3f %d\n", median(actions),
+                *std::max_element(actions.begin(), actions.end()), largest, open_kb, after_kb,
+                median(edits), queued, publishes);
+    return 0;
+}
+
 double time_quillet(const char* quillet, const std::string& program) {
     std::string name = program.substr(0, program.rfind('.'));
     clock_type::time_point start = clock_type::now();
@@ -148,13 +282,16 @@ double time_quillet(const char* quillet, const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) fail("usage: quillet_lsp_timing QUILLET_LSP QUILLET PROGRAM.bas ROUNDS");
+    if (argc == 4 && std::string_view(argv[1]) == "--large") return time_large(argv[2], argv[3]);
+    if (argc != 5)
+        fail(
+            "usage: quillet_lsp_timing QUILLET_LSP QUILLET PROGRAM.bas ROUNDS"
+            " | --large QUILLET_LSP PROGRAM.bas");
     const char* lsp = argv[1];
     const char* quillet = argv[2];
     std::string program = argv[3];
     int rounds = std::max(1, std::atoi(argv[4]));
-    std::ifstream file(program, std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(file), {});
+    std::string text = read_program(program);
     std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     std::string opening = open_message(text).dump();
 
@@ -168,10 +305,7 @@ int main(int argc, char** argv) {
         parsed = nullptr;
 
         Server server(lsp);
-        server.send({{"jsonrpc", "2.0"},
-                     {"id", 0},
-                     {"method", "initialize"},
-                     {"params", {{"processId", nullptr}, {"capabilities", json::object()}}}});
+        server.send(initialize_message(json::object()));
         server.receive();
         server.send({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", json::object()}});
         start = clock_type::now();

@@ -111,6 +111,13 @@ echo "quillet-renum: largest.bas renumbered 1 by 1 converts to the same image"
 # ---- quillet-lsp: what the editor waits for -------------------------------
 lsp=${QUILLET_LSP:-$build/bin/quillet-lsp}
 lsp_timing() { "$build/bench/quillet_lsp_timing" "$lsp" "$quillet" "$1.bas" "$2"; }
+# A large program whose renumbering changes every line: size_1600k.bas
+# renumbered by 7. Its longest lines are cut to 240 characters first, as
+# the new numbers of both renumberings lengthen lines that quillet-renum
+# would otherwise refuse to make longer than 255.
+cut -c1-240 size_1600k.bas >cut_1600k.bas
+"$renum" --start 7 --step 7 -o by7_1600k.bas cut_1600k.bas 2>/dev/null
+lsp_large() { "$build/bench/quillet_lsp_timing" --large "$lsp" by7_1600k.bas; }
 # ---- end of quillet-lsp ------------------------------------------------------
 
 if [[ $mode == --check ]]; then
@@ -118,6 +125,8 @@ if [[ $mode == --check ]]; then
     echo "line benchmarks: ran"
     lsp_timing typical 1 >/dev/null
     echo "quillet-lsp: opened and edited typical.bas over its pipes"
+    lsp_large >/dev/null
+    echo "quillet-lsp: code actions and 1000 queued edits on by7_1600k.bas"
     exit 0
 fi
 
@@ -321,6 +330,23 @@ verdict "quillet-lsp opening largest.bas / (3 x quillet + the JSON parse) (at mo
 verdict "quillet-lsp one-character edit on largest.bas, ms (at most 20)" "$l_edit" 0 20
 verdict "quillet-lsp peak memory on largest.bas / 8 x its size (at most 1)" \
     "$(awk -v m="$l_kb" -v b="$l_bytes" 'BEGIN { print m * 1024 / (8 * b) }')" 0 1
+read -r _ s_edit _ _ _ _ < <(lsp_timing size_16k 9)
+verdict "quillet-lsp one-character edit on size_16k.bas, ms (at most 2)" "$s_edit" 0 2
+
+# What a large program asks: the code actions of 100 lines spread over it,
+# each listed without its edits, and 1000 one-character edits sent at once,
+# whose diagnostics are published once, for the last; one edit beside them.
+read -r a_ms a_slowest a_bytes a_open_kb a_after_kb a_edit q_ms q_publishes < <(lsp_large)
+echo
+printf 'quillet-lsp on by7_1600k.bas: code action %.2f ms (slowest %.2f ms, largest %d bytes), memory %d KB after opening, %d KB after 100 code actions; one edit %.2f ms, 1000 queued edits %.1f ms (%d publishes)\n' \
+    "$a_ms" "$a_slowest" "$a_bytes" "$a_open_kb" "$a_after_kb" "$a_edit" "$q_ms" "$q_publishes"
+verdict "quillet-lsp code action on by7_1600k.bas, median of 100 lines, ms (at most 10)" "$a_ms" 0 10
+verdict "quillet-lsp largest code-action answer on by7_1600k.bas, KB (at most 64)" \
+    "$(awk -v b="$a_bytes" 'BEGIN { print b / 1024 }')" 0 64
+verdict "quillet-lsp memory after 100 code actions / after opening (at most 1.5)" \
+    "$(ratio "$a_after_kb" "$a_open_kb")" 0 1.5
+verdict "quillet-lsp 1000 queued one-character edits / one edit (at most 10)" \
+    "$(ratio "$q_ms" "$a_edit")" 0 10
 
 # ---- the web page: what its user waits for ------------------------------------
 # Needs the web build (cmake --workflow --preset web): the page, and the

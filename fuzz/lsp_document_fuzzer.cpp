@@ -15,6 +15,7 @@
 
 namespace {
 
+using quillet::analysis::CodeAction;
 using quillet::analysis::Diagnostic;
 using quillet::analysis::Document;
 using quillet::analysis::Place;
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         doc.references(at);
         doc.rename_range(at);
         doc.complete(at);
-        doc.actions({at, at});
+        for (const CodeAction& action : doc.actions({at, at})) doc.action_edits(action.change);
     }
     doc.tokens(0, doc.line_count());
     doc.format();

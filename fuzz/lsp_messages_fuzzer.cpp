@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
+#include "quillet-lsp/handlers.h"
 #include "quillet-lsp/server.h"
 #include "quillet-lsp/transport.h"
 
@@ -36,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     st->out.attach(out);
     st->err = err;
     quillet::lsp::serve(*st);
+    // A stream in memory always has more waiting, so the server publishes
+    // only at shutdown; what the input's changes owe is published at its
+    // end, as a server whose editor has paused would publish it.
+    quillet::lsp::handlers::publish_owed(*st);
     st->out.flush();
     std::fclose(in);
     std::fclose(err);
@@ -43,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the server wrote reads back as whole messages.
     std::FILE* back = fmemopen(written, written_size, "rb");
     if (back != nullptr) {
+        quillet::lsp::MessageReader reader(back);
         quillet::lsp::Incoming answer;
-        while ((answer = quillet::lsp::read_message(back)).read == quillet::lsp::Read::message) {
+        while ((answer = reader.next()).read == quillet::lsp::Read::message) {
         }
         FUZZ_CHECK(answer.read == quillet::lsp::Read::end, "the server wrote a broken message");
         std::fclose(back);

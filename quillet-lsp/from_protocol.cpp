@@ -1,6 +1,10 @@
 #include "quillet-lsp/from_protocol.h"
 
 #include <limits>
+#include <optional>
+#include <string>
+
+#include "line_conversion/image_format.h"
 
 namespace quillet::lsp::from_protocol {
 
@@ -77,6 +81,35 @@ Range range(const Field& field) {
 
 std::string uri(const Field& params) {
     return params.member("textDocument").member("uri").text();
+}
+
+namespace {
+
+// A number from `low` to a line number's most.
+unsigned line_number(const Field& field, unsigned low) {
+    std::size_t n = field.whole_number();
+    if (n < low || n > max_line_number)
+        throw BadParams{field.path() + " is not a number from " + std::to_string(low) + " to " +
+                        std::to_string(max_line_number)};
+    return static_cast<unsigned>(n);
+}
+
+}  // namespace
+
+analysis::ActionChange action_change(const Field& data) {
+    analysis::ActionChange change;
+    if (std::optional<Field> renumber = data.optional_member("renumber")) {
+        change.kind = analysis::ActionChange::Kind::renumber;
+        change.options = {
+            line_number(renumber->member("start"), 1), line_number(renumber->member("step"), 1),
+            line_number(renumber->member("from"), 0), line_number(renumber->member("to"), 0)};
+        return change;
+    }
+    Field expand = data.member("expand");
+    change.kind = analysis::ActionChange::Kind::expand;
+    change.first = expand.member("first").whole_number();
+    change.last = expand.member("last").whole_number();
+    return change;
 }
 
 analysis::Place place(const DocumentColumns& columns, Position position) {

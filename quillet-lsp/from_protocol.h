@@ -39,6 +39,8 @@ class Field {
     const std::string& text() const;
     /// The text, moved out of the message: a document may be megabytes.
     std::string take_text();
+    /// The field's name, as what is said of it names it.
+    const std::string& path() const { return path_; }
 
   private:
     [[noreturn]] void refuse(const char* what_it_is_not) const;
@@ -63,6 +65,9 @@ Position position(const Field& field);
 Range range(const Field& field);
 /// The document's URI: params.textDocument.uri.
 std::string uri(const Field& params);
+
+/// What an action changes, as to_protocol::action_data wrote it.
+analysis::ActionChange action_change(const Field& data);
 
 /// The analysis's place of an editor's position; a line past the last is
 /// the end of the last, a column past a line's end is its end.

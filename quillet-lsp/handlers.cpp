@@ -92,15 +92,21 @@ std::string initialize(LspState& st, Field params) {
     std::optional<Field> encodings = find(params, {"capabilities", "general", "positionEncodings"});
     std::optional<Field> disabled =
         find(params, {"capabilities", "textDocument", "codeAction", "disabledSupport"});
+    std::optional<Field> resolved = find(
+        params, {"capabilities", "textDocument", "codeAction", "resolveSupport", "properties"});
     st.encoding = offers(encodings, "utf-8") ? Encoding::utf8 : Encoding::utf16;
     st.disabled_actions = disabled && disabled->boolean();
+    st.resolves_edits = offers(resolved, "edit");
     st.initialized = true;
     JsonWriter w;
     to_protocol::initialize_result(w, st.encoding);
     return w.take();
 }
 
+// What the server still owes the editor is sent before the session ends:
+// the diagnostics of the last text it was given.
 std::string shutdown(LspState& st, Field) {
+    publish_owed(st);
     st.shut_down = true;
     return "null";
 }
@@ -168,13 +174,56 @@ std::string rename(LspState& st, Field params) {
     return w.take();
 }
 
+// The actions are listed without their edits, which the editor asks for
+// once one is chosen: a renumbering's edits touch every line. An editor
+// that cannot ask for them gets each action's edits at once.
 std::string code_action(LspState& st, Field params) {
-    const analysis::Document& doc = *open_document(st, params).document;
+    const OpenDocument& open = open_document(st, params);
+    const analysis::Document& doc = *open.document;
     DocumentColumns c = columns(st, doc);
     analysis::Span span = from_protocol::span(c, from_protocol::range(params.member("range")));
+    std::vector<analysis::CodeAction> actions = doc.actions(span);
+    std::vector<to_protocol::ListedAction> listed;
+    for (const analysis::CodeAction& a : actions) {
+        bool disabled = !a.disabled_reason.empty();
+        if (disabled && !st.disabled_actions) continue;
+        listed.push_back({&a, std::nullopt});
+        if (disabled || st.resolves_edits) continue;
+        auto edits = doc.action_edits(a.change);
+        if (auto* made = std::get_if<std::vector<analysis::TextEdit>>(&edits)) {
+            listed.back().edits = std::move(*made);
+        } else {
+            listed.pop_back();
+        }
+    }
     JsonWriter w;
-    to_protocol::code_actions(w, c, from_protocol::uri(params), doc.actions(span),
-                              st.disabled_actions);
+    to_protocol::code_actions(w, c, from_protocol::uri(params), open.text, listed);
+    return w.take();
+}
+
+// An action's edits, made for the text it was offered on; once that text
+// has changed, or the document is closed, the editor is told so and asks
+// for the actions again.
+std::string resolve_code_action(LspState& st, Field params) {
+    std::string_view title = params.member("title").text();
+    std::optional<Field> kind = params.optional_member("kind");
+    std::optional<std::string_view> kind_text;
+    if (kind) kind_text = kind->text();
+    Field data = params.member("data");
+    analysis::ActionChange change = from_protocol::action_change(data);
+    std::uint64_t text = data.member("text").whole_number();
+    const std::string& uri = data.member("uri").text();
+    auto at = st.documents.find(uri);
+    if (at == st.documents.end() || at->second.text != text)
+        throw RequestFailed{jsonrpc::content_modified,
+                            "the text has changed since the action was offered"};
+    const analysis::Document& doc = *at->second.document;
+    auto edits = doc.action_edits(change);
+    if (auto* refusal = std::get_if<analysis::Refusal>(&edits))
+        throw RequestFailed{jsonrpc::request_failed, refusal->message};
+    JsonWriter w;
+    to_protocol::resolved_action(w, columns(st, doc), uri, title, kind_text,
+                                 std::get<std::vector<analysis::TextEdit>>(edits));
     return w.take();
 }
 
@@ -221,7 +270,8 @@ void did_open(LspState& st, Field params) {
     OpenDocument& open = st.documents[uri];
     open.document = std::move(document);
     open.version = number;
-    publish_diagnostics(st, uri, open);
+    open.text = ++st.texts;
+    open.diagnostics_owed = true;
 }
 
 void did_change(LspState& st, Field params) {
@@ -245,7 +295,8 @@ void did_change(LspState& st, Field params) {
         }
     }
     open.version = number;
-    publish_diagnostics(st, from_protocol::uri(params), open);
+    open.text = ++st.texts;
+    open.diagnostics_owed = true;
 }
 
 void did_close(LspState& st, Field params) {
@@ -254,6 +305,14 @@ void did_close(LspState& st, Field params) {
     JsonWriter w;
     to_protocol::no_diagnostics(w, uri);
     jsonrpc::notify(st.out, "textDocument/publishDiagnostics", w.text());
+}
+
+void publish_owed(LspState& st) {
+    for (auto& [uri, open] : st.documents) {
+        if (!open.diagnostics_owed) continue;
+        open.diagnostics_owed = false;
+        publish_diagnostics(st, uri, open);
+    }
 }
 
 }  // namespace quillet::lsp::handlers

@@ -29,14 +29,21 @@ std::string references(LspState& st, Field params);
 std::string prepare_rename(LspState& st, Field params);
 std::string rename(LspState& st, Field params);
 std::string code_action(LspState& st, Field params);
+std::string resolve_code_action(LspState& st, Field params);
 std::string formatting(LspState& st, Field params);
 std::string completion(LspState& st, Field params);
 std::string document_symbol(LspState& st, Field params);
 std::string semantic_tokens_full(LspState& st, Field params);
 std::string semantic_tokens_range(LspState& st, Field params);
 
+/// A didOpen or didChange leaves the document's diagnostics owed; a
+/// didClose publishes the empty list at once.
 void did_open(LspState& st, Field params);
 void did_change(LspState& st, Field params);
 void did_close(LspState& st, Field params);
+
+/// Publishes the diagnostics of every document that is owed them: once the
+/// editor has sent nothing more, and before the answer to shutdown.
+void publish_owed(LspState& st);
 
 }  // namespace quillet::lsp::handlers

@@ -18,6 +18,7 @@ inline constexpr int invalid_request = -32600;
 inline constexpr int method_not_found = -32601;
 inline constexpr int invalid_params = -32602;
 inline constexpr int server_not_initialized = -32002;
+inline constexpr int content_modified = -32801;
 inline constexpr int request_failed = -32803;
 
 struct Message {

@@ -2,6 +2,7 @@
 // main owns it and hands it to each phase in turn.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -21,6 +22,13 @@ enum class Mode { serve, check, help, version };
 struct OpenDocument {
     std::unique_ptr<analysis::Document> document;
     long long version = 0;
+    // Which text of the session it holds, a number no other text had: an
+    // action offered on another is refused when it is resolved.
+    std::uint64_t text = 0;
+    // Changed since its diagnostics were last published: they are published
+    // once no further message is waiting, so that changes that came
+    // together are judged and sent once.
+    bool diagnostics_owed = false;
 };
 
 struct LspState {
@@ -41,6 +49,8 @@ struct LspState {
     bool shut_down = false;
     Encoding encoding = Encoding::utf16;
     bool disabled_actions = false;  // the editor shows code actions that cannot be done
+    bool resolves_edits = false;    // the editor asks for an action's edits once it is chosen
+    std::uint64_t texts = 0;        // the texts the documents have held, each change a new one
     std::map<std::string, OpenDocument> documents;  // by URI
 };
 

@@ -36,6 +36,7 @@ constexpr Request requests[] = {
     {"textDocument/prepareRename", handlers::prepare_rename},
     {"textDocument/rename", handlers::rename},
     {"textDocument/codeAction", handlers::code_action},
+    {"codeAction/resolve", handlers::resolve_code_action},
     {"textDocument/formatting", handlers::formatting},
     {"textDocument/completion", handlers::completion},
     {"textDocument/documentSymbol", handlers::document_symbol},
@@ -132,9 +133,14 @@ std::optional<ExitStatus> take_message(LspState& st, std::string_view body) {
     return std::nullopt;
 }
 
+// Diagnostics owed are published only once no further message is waiting:
+// a burst of changes (an editor's queue after a pause, a paste taken apart)
+// is judged change by change, but published once, for its last text.
 ExitStatus serve(LspState& st) {
+    MessageReader reader(st.in);
     for (;;) {
-        Incoming incoming = read_message(st.in);
+        if (!reader.more_waiting()) handlers::publish_owed(st);
+        Incoming incoming = reader.next();
         if (incoming.read == Read::end) return ExitStatus::refused;
         if (incoming.read == Read::bad_header) {
             std::fprintf(st.err, msg::lost_stream, incoming.fault.c_str());

@@ -11,6 +11,23 @@ namespace {
 constexpr std::string_view token_types[] = {"keyword", "number", "string", "comment", "variable"};
 constexpr std::string_view token_modifiers[] = {"declaration"};
 
+constexpr std::string_view action_kind = "refactor.rewrite";
+
+// What resolving an action takes, as from_protocol::action_change reads it.
+void action_data(JsonWriter& w, std::string_view uri, std::uint64_t text,
+                 const analysis::ActionChange& change) {
+    w.key("data").object();
+    if (change.kind == analysis::ActionChange::Kind::renumber) {
+        const analysis::RenumberOptions& o = change.options;
+        w.key("renumber").object().key("from").number(o.from).key("start").number(o.start);
+        w.key("step").number(o.step).key("to").number(o.to).end_object();
+    } else {
+        w.key("expand").object().key("first").number(change.first);
+        w.key("last").number(change.last).end_object();
+    }
+    w.key("text").number(text).key("uri").string(uri).end_object();
+}
+
 // A token's type in the legend, and its modifiers.
 std::pair<int, int> type_of(analysis::TokenKind kind) {
     switch (kind) {
@@ -153,21 +170,31 @@ void hover(JsonWriter& w, const std::optional<std::string>& text) {
 }
 
 void code_actions(JsonWriter& w, const DocumentColumns& columns, std::string_view uri,
-                  const std::vector<analysis::CodeAction>& actions, bool show_disabled) {
+                  std::uint64_t text, const std::vector<ListedAction>& actions) {
     w.array();
-    for (const analysis::CodeAction& a : actions) {
-        bool disabled = !a.disabled_reason.empty();
-        if (disabled && !show_disabled) continue;
+    for (const ListedAction& listed : actions) {
+        const analysis::CodeAction& a = *listed.action;
         w.object();
-        if (disabled) {
+        if (!a.disabled_reason.empty()) {
             w.key("disabled").object().key("reason").string(a.disabled_reason).end_object();
-        } else {
+        } else if (listed.edits) {
             w.key("edit");
-            workspace_edit(w, columns, uri, a.edits);
+            workspace_edit(w, columns, uri, *listed.edits);
+        } else {
+            action_data(w, uri, text, a.change);
         }
-        w.key("kind").string("refactor.rewrite").key("title").string(a.title).end_object();
+        w.key("kind").string(action_kind).key("title").string(a.title).end_object();
     }
     w.end_array();
+}
+
+void resolved_action(JsonWriter& w, const DocumentColumns& columns, std::string_view uri,
+                     std::string_view title, std::optional<std::string_view> kind,
+                     const std::vector<analysis::TextEdit>& edits) {
+    w.object().key("edit");
+    workspace_edit(w, columns, uri, edits);
+    if (kind) w.key("kind").string(*kind);
+    w.key("title").string(title).end_object();
 }
 
 void completions(JsonWriter& w, const std::vector<analysis::Completion>& completions) {
@@ -193,7 +220,7 @@ void document_symbols(JsonWriter& w, const DocumentColumns& columns,
 
 void initialize_result(JsonWriter& w, Encoding encoding) {
     w.object().key("capabilities").object();
-    w.key("codeActionProvider").boolean(true);
+    w.key("codeActionProvider").object().key("resolveProvider").boolean(true).end_object();
     w.key("completionProvider").object().key("triggerCharacters").array().string(" ");
     w.end_array().end_object();
     w.key("definitionProvider").boolean(true);

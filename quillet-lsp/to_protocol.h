@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,9 +39,19 @@ void semantic_tokens(JsonWriter& w, const DocumentColumns& columns, std::size_t 
                      std::size_t last);
 
 void hover(JsonWriter& w, const std::optional<std::string>& text);
-/// The actions; one that cannot be done only for an editor that shows such.
+/// An action as it is listed: with its edits, or without them and with the
+/// `data` that resolving it takes (the document and its text, and what the
+/// action changes), or, when it cannot be done, with the reason.
+struct ListedAction {
+    const analysis::CodeAction* action;
+    std::optional<std::vector<analysis::TextEdit>> edits;
+};
 void code_actions(JsonWriter& w, const DocumentColumns& columns, std::string_view uri,
-                  const std::vector<analysis::CodeAction>& actions, bool show_disabled);
+                  std::uint64_t text, const std::vector<ListedAction>& actions);
+/// An action resolved: as the editor listed it, with its edits.
+void resolved_action(JsonWriter& w, const DocumentColumns& columns, std::string_view uri,
+                     std::string_view title, std::optional<std::string_view> kind,
+                     const std::vector<analysis::TextEdit>& edits);
 void completions(JsonWriter& w, const std::vector<analysis::Completion>& completions);
 void document_symbols(JsonWriter& w, const DocumentColumns& columns,
                       const std::vector<analysis::Symbol>& symbols);

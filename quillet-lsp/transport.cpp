@@ -4,8 +4,11 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
+
+#include "platform/arriving_input.h"
 
 namespace quillet::lsp {
 
@@ -14,20 +17,6 @@ namespace {
 // The body is read in blocks of this many bytes, each only once the one
 // before it has arrived.
 constexpr std::size_t body_block_bytes = std::size_t{64} << 10;
-
-// A header line without its CR LF; false at the end of the stream.
-bool read_header_line(std::FILE* in, std::string& line, bool* started) {
-    line.clear();
-    for (int c; (c = std::fgetc(in)) != EOF;) {
-        *started = true;
-        if (c == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            return true;
-        }
-        line += static_cast<char>(c);
-    }
-    return false;
-}
 
 // Whether the header line is the field `name` (given in lower case): the
 // whole name, in any case, and then its colon.
@@ -58,16 +47,6 @@ Length length_of(std::string_view value, std::size_t* length) {
     return Length::number;
 }
 
-// Appends the body block by block, each as it arrives; false when the
-// stream ends first.
-bool read_body(std::FILE* in, std::size_t length, MessageBody& body) {
-    while (body.text().size() < length) {
-        std::size_t wanted = std::min(body_block_bytes, length - body.text().size());
-        if (body.read_more(in, wanted, length) < wanted) return false;
-    }
-    return true;
-}
-
 Incoming bad(std::string fault) {
     return {Read::bad_header, {}, std::move(fault)};
 }
@@ -90,7 +69,7 @@ MessageBody::~MessageBody() {
     std::free(data_);
 }
 
-std::size_t MessageBody::read_more(std::FILE* in, std::size_t count, std::size_t length) {
+char* MessageBody::room_for(std::size_t count, std::size_t length) {
     if (room_ - size_ < count) {
         std::size_t room = std::min(length, std::max(size_ + count, 2 * room_));
         void* grown = std::realloc(data_, room);
@@ -98,19 +77,64 @@ std::size_t MessageBody::read_more(std::FILE* in, std::size_t count, std::size_t
         data_ = static_cast<char*>(grown);
         room_ = room;
     }
-    std::size_t got = std::fread(data_ + size_, 1, count, in);
-    size_ += got;
-    return got;
+    return data_ + size_;
 }
 
-Incoming read_message(std::FILE* in) {
+int MessageReader::get() {
+    if (begin_ == end_) {
+        begin_ = 0;
+        end_ = platform::read_arrived(in_, buffer_.get(), buffer_bytes);
+        if (end_ == 0) return -1;
+    }
+    return static_cast<unsigned char>(buffer_[begin_++]);
+}
+
+std::size_t MessageReader::read(char* into, std::size_t count) {
+    if (begin_ == end_) return platform::read_arrived(in_, into, count);
+    std::size_t taken = std::min(count, end_ - begin_);
+    std::memcpy(into, buffer_.get() + begin_, taken);
+    begin_ += taken;
+    return taken;
+}
+
+bool MessageReader::more_waiting() const {
+    return begin_ < end_ || platform::input_waiting(in_);
+}
+
+// A header line without its CR LF; false at the end of the stream.
+bool MessageReader::read_header_line(std::string& line, bool* started) {
+    line.clear();
+    for (int c; (c = get()) != -1;) {
+        *started = true;
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return true;
+        }
+        line += static_cast<char>(c);
+    }
+    return false;
+}
+
+// Appends the body block by block, each as it arrives; false when the
+// stream ends first.
+bool MessageReader::read_body(std::size_t length, MessageBody& body) {
+    while (body.text().size() < length) {
+        std::size_t wanted = std::min(body_block_bytes, length - body.text().size());
+        std::size_t got = read(body.room_for(wanted, length), wanted);
+        if (got == 0) return false;
+        body.grown(got);
+    }
+    return true;
+}
+
+Incoming MessageReader::next() {
     constexpr std::string_view content_length = "content-length";
     std::string line;
     bool started = false;
     bool have_length = false;
     std::size_t length = 0;
     for (;;) {
-        if (!read_header_line(in, line, &started)) {
+        if (!read_header_line(line, &started)) {
             if (!started) return {};
             return bad("the input ended inside a message's header");
         }
@@ -129,7 +153,7 @@ Incoming read_message(std::FILE* in) {
     }
     if (!have_length) return bad("a message without a Content-Length header");
     Incoming message{Read::message, {}, {}};
-    if (!read_body(in, length, message.body)) return bad("the input ended inside a message's body");
+    if (!read_body(length, message.body)) return bad("the input ended inside a message's body");
     return message;
 }
 

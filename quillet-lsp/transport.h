@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,9 +37,10 @@ class MessageBody {
     ~MessageBody();
 
     std::string_view text() const { return {data_, size_}; }
-    /// Reads at most `count` bytes more from `in`, room for them made within
-    /// `length`; how many came.
-    std::size_t read_more(std::FILE* in, std::size_t count, std::size_t length);
+    /// Room for `count` bytes more, made within `length`; grown() says how
+    /// many of them came.
+    char* room_for(std::size_t count, std::size_t length);
+    void grown(std::size_t count) { size_ += count; }
 
   private:
     char* data_ = nullptr;
@@ -52,9 +54,36 @@ struct Incoming {
     std::string fault;  // bad_header: what is wrong, for standard error
 };
 
-/// Reads the next message from `in`. Its body is taken as it arrives: a
-/// length the stream does not hold takes no memory ahead of its bytes.
-Incoming read_message(std::FILE* in);
+/// The messages of a stream, one after another. The stream is read as its
+/// bytes arrive, through a buffer of the reader's own, so that it can tell
+/// whether more has come without waiting for it.
+class MessageReader {
+  public:
+    explicit MessageReader(std::FILE* in) : in_(in) {}
+    MessageReader(const MessageReader&) = delete;
+    MessageReader& operator=(const MessageReader&) = delete;
+
+    /// The next message. Its body is taken as it arrives: a length the
+    /// stream does not hold takes no memory ahead of its bytes.
+    Incoming next();
+    /// True when bytes of a further message (or the end of the stream) have
+    /// arrived, so that next() would not wait for the editor.
+    bool more_waiting() const;
+
+  private:
+    // The next byte, or -1 at the end of the stream.
+    int get();
+    // Up to `count` bytes into `into`: from the buffer, or as they arrive.
+    std::size_t read(char* into, std::size_t count);
+    bool read_header_line(std::string& line, bool* started);
+    bool read_body(std::size_t length, MessageBody& body);
+
+    std::FILE* in_;
+    std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(buffer_bytes);
+    std::size_t begin_ = 0;  // the first byte in buffer_ not taken yet
+    std::size_t end_ = 0;    // just past the last byte in buffer_
+    static constexpr std::size_t buffer_bytes = std::size_t{64} << 10;
+};
 
 /// Writes one message whose body is `parts` one after another, and hands it
 /// on at once; false when the write failed, out.error() saying why.

@@ -109,7 +109,8 @@ std::string expanded(const std::string& line) {
     Document doc(line);
     for (const CodeAction& action : doc.actions({})) {
         if (action.title == "Expand the machine's abbreviations")
-            return test::apply(line, action.edits);
+            return test::apply(line,
+                               std::get<std::vector<TextEdit>>(doc.action_edits(action.change)));
     }
     return line;
 }

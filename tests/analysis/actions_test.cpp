@@ -19,18 +19,26 @@ namespace {
 
 using quillet::test::printable;
 
-// Each action as its title and the text it makes, or why it is refused.
-std::vector<std::string> actions_of(const std::string& text, Span span) {
+// Each action as its title and the text its edits make, or why it is
+// refused: its edits, asked for, are refused for that same reason.
+std::vector<std::string> actions_of(const Document& doc, Span span) {
     std::vector<std::string> out;
-    for (const CodeAction& a : Document(text).actions(span)) {
+    for (const CodeAction& a : doc.actions(span)) {
+        auto edits = doc.action_edits(a.change);
         if (!a.disabled_reason.empty()) {
-            EXPECT_TRUE(a.edits.empty()) << a.title;
+            const Refusal* refused = std::get_if<Refusal>(&edits);
+            EXPECT_TRUE(refused != nullptr && refused->message == a.disabled_reason) << a.title;
             out.push_back(a.title + ": refused: " + a.disabled_reason);
         } else {
-            out.push_back(a.title + ": " + test::apply(text, a.edits));
+            out.push_back(a.title + ": " +
+                          test::apply(doc.text(), std::get<std::vector<TextEdit>>(edits)));
         }
     }
     return out;
+}
+
+std::vector<std::string> actions_of(const std::string& text, Span span) {
+    return actions_of(Document(text), span);
 }
 
 TEST(Actions, RenumberAndExpandInTheLineAndEverywhere) {
@@ -78,6 +86,33 @@ TEST(Actions, ARenumberingQuilletRenumRefusesIsOfferedDisabled) {
               (std::vector<std::string>{
                   "Renumber the program: refused: line 10 is not above line 20 before it",
                   "Renumber from this line: refused: line 10 is not above line 20 before it"}));
+}
+
+// What the actions are and what they make follows each edit of the text:
+// nothing of an earlier text is kept for them. Asked again, they are the
+// same.
+TEST(Actions, AfterAnEditThoseOfTheNewText) {
+    Document doc("10 GOTO 20\n20 P.\n");
+    const Span at_line_20 = {{1, 0}, {1, 0}};
+    const std::vector<std::string> unchanged = {
+        "Expand the machine's abbreviations: 10 GOTO 20\n20 PRINT\n"};
+    EXPECT_EQ(actions_of(doc, at_line_20), unchanged)
+        << "the numbers are as renumbering gives them";
+    EXPECT_EQ(actions_of(doc, at_line_20), unchanged);
+    doc.edit({{1, 0}, {1, 2}}, "25");
+    EXPECT_EQ(actions_of(doc, at_line_20),
+              (std::vector<std::string>{
+                  "Renumber the program: 10 GOTO 20\n20 P.\n",
+                  "Expand the machine's abbreviations: 10 GOTO 20\n25 PRINT\n",
+              }));
+    // 255 characters as line 1, 256 as line 10.
+    doc.edit({{0, 0}, {0, 10}}, "1 A$=\"" + std::string(240, 'x') + "\":GOTO 25");
+    EXPECT_EQ(actions_of(doc, at_line_20),
+              (std::vector<std::string>{
+                  "Renumber the program: refused: line 1 would be 256 characters long as line "
+                  "10, more than 255",
+                  "Expand the machine's abbreviations: " + doc.text().substr(0, 256) + "25 PRINT\n",
+              }));
 }
 
 std::string formatted(const std::string& text) {

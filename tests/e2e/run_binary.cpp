@@ -22,28 +22,33 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace quillet::e2e {
 
 namespace {
 
+// Appends what each of the two polled output descriptors that is ready
+// holds to its text; one at its end is closed, and its fd set to -1.
+void take_output(pollfd polls[2], std::string* texts[2]) {
+    char chunk[4096];
+    for (int k = 0; k < 2; ++k) {
+        if (polls[k].fd < 0 || polls[k].revents == 0) continue;
+        ssize_t n = ::read(polls[k].fd, chunk, sizeof chunk);
+        if (n > 0) {
+            texts[k]->append(chunk, static_cast<std::size_t>(n));
+        } else {
+            ::close(polls[k].fd);
+            polls[k].fd = -1;
+        }
+    }
+}
+
 void drain(int fds[2], std::string* texts[2]) {
     pollfd polls[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
-    int open_count = 2;
-    char chunk[4096];
-    while (open_count > 0) {
+    while (polls[0].fd >= 0 || polls[1].fd >= 0) {
         if (::poll(polls, 2, -1) < 0) break;
-        for (int k = 0; k < 2; ++k) {
-            if (polls[k].fd < 0 || polls[k].revents == 0) continue;
-            ssize_t n = ::read(polls[k].fd, chunk, sizeof chunk);
-            if (n > 0) {
-                texts[k]->append(chunk, static_cast<std::size_t>(n));
-            } else {
-                ::close(polls[k].fd);
-                polls[k].fd = -1;
-                --open_count;
-            }
-        }
+        take_output(polls, texts);
     }
 }
 
@@ -126,17 +131,22 @@ void note_restart(const std::string& program) {
     std::ofstream(log, std::ios::app) << program << "\n";
 }
 
-// A run that never started is started again, twice at the most.
-Outcome run_started(const std::vector<std::string>& argv, const std::string& dir,
-                    const ChildSetup& setup = {}) {
-    Outcome run = run_program(argv, dir, setup);
+// A run of `argv` by `once` that never started is started again, twice at
+// the most.
+Outcome started_again(const std::vector<std::string>& argv, const std::function<Outcome()>& once) {
+    Outcome run = once();
     for (int again = 0; again < 2 && never_started(run); ++again) {
         std::fprintf(stderr, "%s never started under %s; starting it again\n", argv[0].c_str(),
                      runner().c_str());
         note_restart(argv[0]);
-        run = run_program(argv, dir, setup);
+        run = once();
     }
     return run;
+}
+
+Outcome run_started(const std::vector<std::string>& argv, const std::string& dir,
+                    const ChildSetup& setup = {}) {
+    return started_again(argv, [&] { return run_program(argv, dir, setup); });
 }
 
 }  // namespace
@@ -157,6 +167,109 @@ Outcome Program::run_script(const std::string& script, const std::string& dir,
     std::vector<std::string> argv = {"/bin/sh", "-c", script, "sh"};
     for (const std::string& word : command({})) argv.push_back(word);
     return run_started(argv, dir, setup);
+}
+
+namespace {
+
+// What converse writes to the started process's standard input, part by
+// part, as the answers allow it.
+class Parts {
+  public:
+    Parts(const std::vector<std::string>& parts,
+          const std::function<bool(const std::string&, std::size_t)>& answered)
+        : parts_(parts), answered_(answered) {}
+
+    bool done() const { return part_ == parts_.size(); }
+    // The bytes that may be written now, none while the answer is awaited.
+    std::string_view ready(const std::string& out) const {
+        if (done() || (part_ > 0 && at_ == 0 && !answered_(out, part_))) return {};
+        return std::string_view(parts_[part_]).substr(at_);
+    }
+    void wrote(std::size_t count) {
+        at_ += count;
+        if (at_ < parts_[part_].size()) return;
+        ++part_;
+        at_ = 0;
+    }
+
+  private:
+    const std::vector<std::string>& parts_;
+    const std::function<bool(const std::string&, std::size_t)>& answered_;
+    std::size_t part_ = 0;  // the part being written
+    std::size_t at_ = 0;    // how much of it is written
+};
+
+Outcome converse_once(const std::vector<std::string>& argv, const std::string& dir,
+                      const std::vector<std::string>& list,
+                      const std::function<bool(const std::string&, std::size_t)>& answered) {
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0)
+        throw std::runtime_error("pipe");
+    // A write to a process that has ended must fail here, not end the tests.
+    void (*pipe_signal)(int) = ::signal(SIGPIPE, SIG_IGN);
+    pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        ::signal(SIGPIPE, pipe_signal);
+        ::dup2(in_pipe[0], 0);
+        ::dup2(out_pipe[1], 1);
+        ::dup2(err_pipe[1], 2);
+        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+            ::close(fd);
+        exec_in(dir, argv);
+    }
+    ::close(in_pipe[0]);
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    ::fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
+    Outcome outcome;
+    Parts parts(list, answered);
+    pollfd polls[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {in_pipe[1], 0, 0}};
+    std::string* texts[2] = {&outcome.out, &outcome.err};
+    while (polls[0].fd >= 0 || polls[1].fd >= 0) {
+        std::string_view ready = parts.ready(outcome.out);
+        if (polls[2].fd >= 0 && parts.done()) {
+            ::close(polls[2].fd);
+            polls[2].fd = -1;
+        }
+        polls[2].events = ready.empty() ? 0 : POLLOUT;
+        int woken = ::poll(polls, 3, 60'000);
+        if (woken == 0) {
+            ADD_FAILURE() << argv[0] << " gave no answer for a minute";
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        if (woken < 0) continue;
+        take_output(polls, texts);
+        if (polls[2].fd >= 0 && polls[2].revents != 0) {
+            ssize_t n = ::write(polls[2].fd, ready.data(), ready.size());
+            if (n > 0) {
+                parts.wrote(static_cast<std::size_t>(n));
+            } else if (n < 0 && errno != EAGAIN) {
+                ::close(polls[2].fd);  // the process reads no more
+                polls[2].fd = -1;
+            }
+        }
+    }
+    for (const pollfd& p : polls) {
+        if (p.fd >= 0) ::close(p.fd);
+    }
+    ::signal(SIGPIPE, pipe_signal);
+    int wait_status = 0;
+    ::waitpid(pid, &wait_status, 0);
+    outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    outcome.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
+    return outcome;
+}
+
+}  // namespace
+
+Outcome Program::converse(
+    const std::vector<std::string>& args, const std::string& dir,
+    const std::vector<std::string>& parts,
+    const std::function<bool(const std::string& out, std::size_t written)>& answered) const {
+    std::vector<std::string> argv = command(args);
+    return started_again(argv, [&] { return converse_once(argv, dir, parts, answered); });
 }
 
 Outcome Program::run_as_ordinary_user(const std::vector<std::string>& args, const std::string& dir,

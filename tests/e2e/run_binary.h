@@ -43,6 +43,16 @@ class Program {
     /// after `setup` in the shell's process: run_script("yes | \"$@\" -", dir).
     Outcome run_script(const std::string& script, const std::string& dir,
                        const std::function<void()>& setup = {}) const;
+    /// Runs it with `args` in `dir`, its standard input a pipe that `parts`
+    /// are written to one after another, as a user or an editor would type
+    /// them: each part after the first only once `answered(out, written)`
+    /// holds for its standard output so far, `written` parts written, and
+    /// the pipe closed after the last. A run that waits a minute for the
+    /// answer is killed, and reported.
+    Outcome converse(
+        const std::vector<std::string>& args, const std::string& dir,
+        const std::vector<std::string>& parts,
+        const std::function<bool(const std::string& out, std::size_t written)>& answered) const;
     /// Runs it with `args` in `dir` as ordinary_user, for whom file modes
     /// count, through setpriv, after `setup` in the started process: a copy
     /// of it (CopyForOrdinaryUser), and `dir` made the user's. Only root can;

@@ -1,23 +1,22 @@
 ;;; eglot_session.el --- quillet-lsp in Emacs through eglot, in batch mode  -*- lexical-binding: t -*-
-;; Run by CTest: emacs --batch -Q -l eglot_session.el, with QUILLET_LSP naming
-;; the server and QUILLET_PROGRAM a program to open. It checks what the
-;; editor shows: the diagnostics, formatting and a rename. It ends Emacs
-;; with status 0 when all hold, 1 otherwise.
+;; An Emacs session as a user who followed README.md meets it, run by CTest
+;; through run_editor.sh: the README's setup is the init file, loaded
+;; before this, and this opens a copy of program.bas (QUILLET_PROGRAM) and
+;; checks what the editor shows through the user's own commands: the
+;; diagnostics, going to a definition, a rename and formatting. It ends
+;; Emacs with status 0 when all hold, 1 otherwise.
 
-;; Debian keeps the packages of its elpa-* .debs here; -Q leaves them out.
-(let ((package-directory-list '("/usr/share/emacs/site-lisp/elpa")))
-  (package-initialize))
-(require 'eglot)
 (require 'flymake)
-
-(define-derived-mode pc1500-basic-mode prog-mode "PC-1500 BASIC")
-(add-to-list 'eglot-server-programs `(pc1500-basic-mode . (,(getenv "QUILLET_LSP"))))
+(require 'xref)
 
 (defvar session-failures nil)
 (defun session-check (what ok &optional detail)
-  (unless ok (push (format "%s: %S" what detail) session-failures)))
+  (unless ok (push (format "%s: %S" what detail) session-failures))
+  ok)
 
 (defun session-finish ()
+  (when (and (fboundp 'eglot-current-server) (eglot-current-server))
+    (eglot-shutdown (eglot-current-server)))
   (if session-failures
       (progn (dolist (f (reverse session-failures)) (message "eglot session: %s" f))
              (kill-emacs 1))
@@ -32,14 +31,24 @@
       (setq tries (1+ tries)))
     (funcall done)))
 
-(let ((dir (file-name-directory (getenv "QUILLET_PROGRAM"))))
-  (setq project-find-functions (list (lambda (_) (cons 'transient dir)))))
+(defun session-end-command ()
+  "What Emacs does once a command ends, which batch mode never does: eglot
+connects from there (eglot-ensure), and sends the buffer's changes."
+  (run-hooks 'post-command-hook)
+  (when (fboundp 'eglot--signal-textDocument/didChange)
+    (eglot--signal-textDocument/didChange)))
 
+(defun session-line ()
+  (buffer-substring-no-properties (line-beginning-position) (line-end-position)))
+
+;; Opening the program: the README's mode, and eglot started by its hook.
 (find-file (getenv "QUILLET_PROGRAM"))
-(pc1500-basic-mode)
-(apply #'eglot (eglot--guess-contact))
-(session-check "the server is connected" (session-wait #'eglot-current-server))
-(unless (eglot-current-server) (session-finish))
+(session-check "the README's mode is the buffer's" (eq major-mode 'pc1500-basic-mode) major-mode)
+(session-end-command)
+(unless (session-check "the server is connected"
+                       (session-wait (lambda () (and (fboundp 'eglot-current-server)
+                                                     (eglot-current-server)))))
+  (session-finish))
 
 (session-check "diagnostics arrive"
                (session-wait (lambda () (flymake-start) (flymake-diagnostics))))
@@ -51,10 +60,13 @@
                       (string-match-p "missing-line" (car texts)))
                  texts))
 
-(defun session-end-command ()
-  "What Emacs does once the user pauses, which batch mode never does: eglot
-sends the buffer's changes to the server from an idle timer."
-  (eglot--signal-textDocument/didChange))
+;; M-. on the target of GOSUB 10 goes to line 10.
+(goto-char (point-min))
+(search-forward "GOSUB 1")
+(call-interactively #'xref-find-definitions)
+(session-check "xref-find-definitions goes from GOSUB 10 to line 10"
+               (and (= (line-number-at-pos) 1) (equal (session-line) "10 PRINT \"HI\""))
+               (list (line-number-at-pos) (session-line)))
 
 (eglot-format-buffer)
 (session-end-command)
@@ -71,5 +83,4 @@ sends the buffer's changes to the server from an idle timer."
                (equal (buffer-string) "   12 PRINT \"HI\"\n   20 GOTO 99\n   30 GOSUB 12\n")
                (buffer-string))
 
-(eglot-shutdown (eglot-current-server))
 (session-finish)

@@ -1,8 +1,11 @@
 // quillet-lsp driven as an editor drives it: messages in its Content-Length
 // framing on standard input, every message it writes read back from
 // standard output, and its exit status. The messages of one session are
-// written before it starts: the server takes them in order, and none of them
-// depends on an answer.
+// written before it starts, into a file the server reads, so that all of
+// them are waiting for it at once: the server takes them in order, and none
+// of them depends on an answer. A session that settles between its messages
+// is written to a pipe instead, a part at a time, each only once the server
+// has published the diagnostics the part before it owes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,10 +64,36 @@ class Session {
             {{"textDocument", {{"uri", uri}, {"version", version}}}, {"contentChanges", changes}});
     }
     Session& stop() { return request(99, "shutdown").notify("exit"); }
+    // What follows is sent only once the server has published `documents`
+    // documents' diagnostics more, as an editor sends what the user types
+    // after a pause.
+    Session& settle(std::size_t documents = 1) {
+        parts_.push_back(std::move(input_));
+        input_.clear();
+        publishes_.push_back(publishes_.empty() ? documents : publishes_.back() + documents);
+        return *this;
+    }
+    // The whole session is written to a pipe, as one part.
+    Session& piped() {
+        piped_ = true;
+        return *this;
+    }
+    bool converses() const { return piped_ || !parts_.empty(); }
+    // The parts, the last of them the messages after the last settle().
+    std::vector<std::string> parts() const {
+        std::vector<std::string> list = parts_;
+        list.push_back(input_);
+        return list;
+    }
+    // How many publishes the server has made once `written` parts are written.
+    std::size_t publishes_after(std::size_t written) const { return publishes_[written - 1]; }
     const std::string& input() const { return input_; }
 
   private:
     std::string input_;
+    std::vector<std::string> parts_;
+    std::vector<std::size_t> publishes_;
+    bool piped_ = false;
 };
 
 struct Served {
@@ -119,10 +148,31 @@ std::vector<json> messages_of(const std::string& out) {
     return list;
 }
 
+// How many diagnostics the whole messages of the output so far publish.
+std::size_t publishes_in(const std::string& out) {
+    std::size_t count = 0, at = 0;
+    for (std::size_t blank; (blank = out.find("\r\n\r\n", at)) != std::string::npos;) {
+        std::size_t length = std::stoul(out.substr(at + 16, blank - at - 16));
+        if (blank + 4 + length > out.size()) break;
+        json message = json::parse(out.substr(blank + 4, length));
+        if (message.value("method", "") == "textDocument/publishDiagnostics") ++count;
+        at = blank + 4 + length;
+    }
+    return count;
+}
+
 Served serve(const Session& session) {
     TempDir dir;
-    dir.write("in", session.input());
-    Outcome run = server.run_in_shell("< in", dir.path());
+    Outcome run;
+    if (session.converses()) {
+        run = server.converse({}, dir.path(), session.parts(),
+                              [&](const std::string& out, std::size_t written) {
+                                  return publishes_in(out) >= session.publishes_after(written);
+                              });
+    } else {
+        dir.write("in", session.input());
+        run = server.run_in_shell("< in", dir.path());
+    }
     return {run.status, messages_of(run.out), run.err};
 }
 
@@ -299,9 +349,12 @@ TEST(Protocol, DiagnosticsOfEachVersion) {
     Session session;
     session.start()
         .open("10 GOTO 20\n")
+        .settle()
         .change(5, {{{"range", range(0, 8, 0, 10)}, {"text", "10"}}})
+        .settle()
         .change(6, {{{"range", range(0, 8, 0, 10)}, {"text", "3"}},
                     {{"range", range(0, 9, 0, 9)}, {"text", "0"}}})
+        .settle()
         .notify("textDocument/didClose", {{"textDocument", {{"uri", uri}}}})
         .stop();
     Served s = serve(session);
@@ -314,6 +367,39 @@ TEST(Protocol, DiagnosticsOfEachVersion) {
     EXPECT_EQ(described(published[2]),
               std::vector<std::string>{"missing-line 2 0:8-0:10 there is no line 30"});
     EXPECT_EQ(published[3], json::array()) << "didClose clears them";
+}
+
+// Changes that wait for the server together are each taken, and the
+// diagnostics published once, of the last text: whether they wait in a file
+// or in a pipe. Sent one at a time, each waiting for the one before to be
+// published, each is published.
+TEST(Protocol, ChangesWaitingTogetherArePublishedOnce) {
+    auto typed = [](Session& session, bool settled) {
+        session.start().open("10 GOTO 20\n");
+        if (settled) session.settle();
+        for (int version = 2; version <= 9; ++version) {
+            session.change(version,
+                           {{{"range", range(0, 9, 0, 10)}, {"text", std::to_string(version)}}});
+            if (settled) session.settle();
+        }
+        session.request(1, "textDocument/hover", at(0, 4)).stop();
+    };
+    for (bool piped : {false, true}) {
+        Session session;
+        if (piped) session.piped();
+        typed(session, false);
+        Served s = serve(session);
+        EXPECT_EQ(s.status, 0) << s.err;
+        EXPECT_EQ(s.versions(), std::vector<json>{9}) << "piped: " << piped;
+        ASSERT_EQ(s.published().size(), 1u);
+        EXPECT_EQ(described(s.published()[0]),
+                  std::vector<std::string>{"missing-line 2 0:8-0:10 there is no line 29"});
+        EXPECT_EQ(s.answer(1)["result"]["contents"]["value"], "GOTO \xE2\x80\x94 F1 92");
+    }
+    Session session;
+    typed(session, true);
+    Served s = serve(session);
+    EXPECT_EQ(s.versions(), (std::vector<json>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 // A position past the last line is the end of the text, whether or not the
@@ -330,7 +416,7 @@ TEST(Protocol, AnInsertPastTheLastLine) {
                              .change(2, {{{"range", range(past, 0, past, 0)}, {"text", added}}})
                              .open(text + added, other)
                              .stop());
-        ASSERT_EQ(s.published().size(), 2u) << text;
+        ASSERT_EQ(s.published().size(), 1u) << text;
         ASSERT_EQ(s.published(other).size(), 1u) << text;
         EXPECT_EQ(described(s.published().back()), described(s.published(other)[0])) << text;
         EXPECT_FALSE(s.published().back().empty()) << text;
@@ -362,8 +448,11 @@ TEST(Protocol, IncrementalEditsGiveWhatAFreshTextGives) {
     Session session;
     session.start()
         .open("10 GOTO 30\n20 END\n")
+        .settle()
         .change(2, {{{"range", range(1, 6, 1, 6)}, {"text", "\n30 GOTO 10"}}})
+        .settle()
         .change(3, {{{"range", range(0, 10, 1, 0)}, {"text", ":"}}})
+        .settle()
         .change(4, {{{"range", range(0, 3, 0, 3)}, {"text", "PRINT\r\n25 "}}})
         .open("10 PRINT\r\n25 GOTO 30:20 END\n30 GOTO 10\n", other)
         .stop();
@@ -469,6 +558,71 @@ TEST(Protocol, ADisabledActionOnlyWhereTheEditorCanShowIt) {
     EXPECT_EQ(titles(plain.answer(1)["result"], true), std::vector<std::string>{});
     EXPECT_EQ(titles(able.answer(1)["result"], false), shown);
     EXPECT_FALSE(titles(able.answer(1)["result"], true).empty());
+}
+
+// An editor that asks for an action's edits once it is chosen gets the
+// actions without them, and resolving each gives the edits an editor that
+// cannot ask gets at once. Resolved once the text has changed, or the
+// document is closed, an action is refused as ContentModified.
+TEST(Protocol, ActionsResolvedForTheTextTheyWereOfferedOn) {
+    const std::string text = "5 P.A:GOTO 17\n17 N.I\n21 A=1:GOSUB 5\n";
+    const json ask = {{"textDocument", {{"uri", uri}}},
+                      {"range", range(0, 2, 0, 2)},
+                      {"context", {{"diagnostics", json::array()}}}};
+    auto resolving = [](json properties) {
+        return json{
+            {"textDocument", {{"codeAction", {{"resolveSupport", {{"properties", properties}}}}}}}};
+    };
+    Served at_once = serve(Session()
+                               .start(resolving({"command"}))
+                               .open(text)
+                               .request(1, "textDocument/codeAction", ask)
+                               .stop());
+    Served listing = serve(Session()
+                               .start(resolving({"edit"}))
+                               .open(text)
+                               .request(1, "textDocument/codeAction", ask)
+                               .stop());
+    EXPECT_EQ(listing.answer(0)["result"]["capabilities"]["codeActionProvider"]["resolveProvider"],
+              true);
+    json listed = listing.answer(1)["result"];
+    json with_edits = at_once.answer(1)["result"];
+    ASSERT_EQ(listed.size(), 4u) << listed.dump();
+    ASSERT_EQ(with_edits.size(), 4u) << with_edits.dump();
+
+    Session session;
+    session.start(resolving({"edit"})).open(text);
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        EXPECT_FALSE(listed[k].contains("edit")) << listed[k].dump();
+        EXPECT_TRUE(listed[k].contains("data")) << listed[k].dump();
+        EXPECT_EQ(listed[k]["title"], with_edits[k]["title"]);
+        session.request(static_cast<int>(10 + k), "codeAction/resolve", listed[k]);
+    }
+    json out_of_range = listed[1];
+    out_of_range["data"]["renumber"]["step"] = 0;
+    session.request(20, "codeAction/resolve", out_of_range)
+        .change(2, {{{"range", range(1, 0, 1, 2)}, {"text", "18"}}})
+        .request(21, "codeAction/resolve", listed[0])
+        .notify("textDocument/didClose", {{"textDocument", {{"uri", uri}}}})
+        .request(22, "codeAction/resolve", listed[2])
+        .stop();
+    Served s = serve(session);
+    EXPECT_EQ(s.status, 0) << s.err;
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        json resolved = s.answer(static_cast<int>(10 + k))["result"];
+        EXPECT_EQ(resolved["title"], listed[k]["title"]);
+        EXPECT_EQ(resolved["kind"], "refactor.rewrite");
+        EXPECT_EQ(resolved["edit"], with_edits[k]["edit"]) << k;
+        EXPECT_FALSE(resolved["edit"]["changes"][uri].empty()) << k;
+    }
+    EXPECT_EQ(s.answer(20)["error"]["code"], -32602);
+    EXPECT_EQ(s.answer(20)["error"]["message"],
+              "params.data.renumber.step is not a number from 1 to 65279");
+    for (int id : {21, 22}) {
+        EXPECT_EQ(s.answer(id)["error"]["code"], -32801) << id;
+        EXPECT_EQ(s.answer(id)["error"]["message"],
+                  "the text has changed since the action was offered");
+    }
 }
 
 // Each token as the editor decodes the five numbers: the line relative to

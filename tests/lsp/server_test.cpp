@@ -44,7 +44,8 @@ Served serve(const std::vector<json>& bodies) {
     }
     st->out.flush();
     std::rewind(out);
-    for (Incoming m; (m = read_message(out)).read == Read::message;)
+    MessageReader reader(out);
+    for (Incoming m; (m = reader.next()).read == Read::message;)
         served.messages.push_back(json::parse(m.body.text()));
     std::fclose(out);
     return served;
@@ -74,12 +75,13 @@ json at(int line, int character) {
     return {{"textDocument", document()}, {"position", position(line, character)}};
 }
 
-const json initialize =
-    request(1, "initialize",
-            {{"processId", nullptr},
-             {"capabilities",
-              {{"general", {{"positionEncodings", {"utf-8", "utf-16"}}}},
-               {"textDocument", {{"codeAction", {{"disabledSupport", true}}}}}}}});
+const json code_action_capabilities = {{"disabledSupport", true},
+                                       {"resolveSupport", {{"properties", {"edit"}}}}};
+const json initialize = request(1, "initialize",
+                                {{"processId", nullptr},
+                                 {"capabilities",
+                                  {{"general", {{"positionEncodings", {"utf-8", "utf-16"}}}},
+                                   {"textDocument", {{"codeAction", code_action_capabilities}}}}}});
 const json initialized = notification("initialized", json::object());
 const json did_open = notification(
     "textDocument/didOpen",
@@ -126,6 +128,14 @@ const Row rows[] = {
              {{"textDocument", document()},
               {"range", range(0, 0, 1, 3)},
               {"context", {{"diagnostics", json::array()}}}})},
+    {"codeAction/resolve", Stage::opened,
+     request(1, "codeAction/resolve",
+             {{"title", "Renumber from this line"},
+              {"kind", "refactor.rewrite"},
+              {"data",
+               {{"renumber", {{"from", 20}, {"start", 20}, {"step", 10}, {"to", 0}}},
+                {"text", 1},
+                {"uri", uri}}}})},
     {"formatting", Stage::opened,
      request(
          1, "textDocument/formatting",
@@ -202,11 +212,19 @@ bool same_kind(const json& a, const json& b) {
     return a.type() == b.type() || (a.is_number() && b.is_number());
 }
 
+// Where the answer to the message is, the first message from `at` on that
+// is no notification: diagnostics owed may come before it.
+std::size_t answer_from(const std::vector<json>& messages, std::size_t at) {
+    while (at < messages.size() && messages[at].contains("method")) ++at;
+    return at;
+}
+
 // The session as the message unchanged gives it; a request's answer carries
 // the id the request has.
 testing::AssertionResult as_unchanged(const Served& mutated, const Served& unchanged,
                                       std::size_t answer_at, const json& message) {
     std::vector<json> got = mutated.messages, expected = unchanged.messages;
+    answer_at = answer_from(got, answer_at);
     if (message.contains("id") && answer_at < got.size() && answer_at < expected.size()) {
         if (got[answer_at].value("id", json()) != message["id"])
             return testing::AssertionFailure() << "the answer has another id";
@@ -224,6 +242,7 @@ testing::AssertionResult as_refused(const Served& mutated, const Served& without
                                     std::size_t answer_at, const json& message,
                                     const std::string& field, bool is_request) {
     std::vector<json> got = mutated.messages;
+    answer_at = answer_from(got, answer_at);
     if (answer_at >= got.size() || !got[answer_at].contains("error"))
         return testing::AssertionFailure() << "no error answered";
     json error = got[answer_at];

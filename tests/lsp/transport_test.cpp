@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scratch_stream.h"
+#include "test_pipe.h"
 
 namespace quillet::lsp {
 namespace {
@@ -78,8 +79,9 @@ TEST(Messages, AreReadByTheirLength) {
     for (const Case& c : cases) {
         std::FILE* in = stream_of(c.bytes);
         std::vector<std::string> bodies;
+        MessageReader reader(in);
         Incoming incoming;
-        while ((incoming = read_message(in)).read == Read::message)
+        while ((incoming = reader.next()).read == Read::message)
             bodies.emplace_back(incoming.body.text());
         EXPECT_EQ(bodies, c.bodies) << c.name;
         EXPECT_EQ(incoming.read, c.last) << c.name;
@@ -88,6 +90,28 @@ TEST(Messages, AreReadByTheirLength) {
             << c.name << ": " << incoming.fault;
         std::fclose(in);
     }
+}
+
+// Whether more waits counts the bytes the reader holds already, which the
+// system no longer has: a message read from the same block as the one
+// before it waits though the pipe is empty.
+TEST(Messages, WaitingAreThoseThatHaveArrived) {
+    test::TestPipe pipe;
+    MessageReader reader(pipe.reader());
+    EXPECT_FALSE(reader.more_waiting());
+    pipe.write("Content-Length: 2\r\n\r\n{}Content-Length: 3\r\n\r\n[1]Content-Le");
+    EXPECT_TRUE(reader.more_waiting());
+    EXPECT_EQ(reader.next().body.text(), "{}");
+    EXPECT_TRUE(reader.more_waiting()) << "the second message is held";
+    EXPECT_EQ(reader.next().body.text(), "[1]");
+    EXPECT_TRUE(reader.more_waiting()) << "a part of the third is held";
+    pipe.write("ngth: 4\r\n\r\nnu");
+    pipe.write("ll");
+    EXPECT_EQ(reader.next().body.text(), "null");
+    EXPECT_FALSE(reader.more_waiting()) << "all of it taken";
+    pipe.close_writer();
+    EXPECT_TRUE(reader.more_waiting());
+    EXPECT_EQ(reader.next().read, Read::end);
 }
 
 TEST(Messages, AreWrittenWithTheirLength) {
