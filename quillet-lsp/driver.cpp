@@ -44,6 +44,8 @@ ExitStatus read_arguments(LspState& st) {
             return ExitStatus::done;
         } else if (is_option && arg == "--check") {
             st.mode = Mode::check;
+        } else if (is_option && arg == "--stdio") {
+            // Clients name the transport; standard input and output is the only one.
         } else if (is_option) {
             return refuse(st, format_message(msg::unknown_option, st.argv[k]));
         } else if (st.mode != Mode::check) {
