@@ -14,10 +14,6 @@ const options = [
 ] as const;
 
 export async function renumber(document: vscode.TextDocument, programs: Programs, server: Server): Promise<void> {
-    if (!server.offersRenumbering()) {
-        void vscode.window.showErrorMessage('This quillet-lsp offers no renumbering with options.');
-        return;
-    }
     const chosen: RenumberOptions = {};
     for (const option of options) {
         const value = await vscode.window.showInputBox({
@@ -27,6 +23,10 @@ export async function renumber(document: vscode.TextDocument, programs: Programs
         });
         if (value === undefined) return;
         if (value !== '') chosen[option.key] = Number(value);
+    }
+    if (!server.offersRenumbering()) {
+        void vscode.window.showErrorMessage('This quillet-lsp offers no renumbering with options.');
+        return;
     }
     try {
         await server.renumber(document, chosen);
