@@ -557,7 +557,7 @@ describe('quillet in VS Code', () => {
         if (reason) return t.skip(reason);
         const file = path.join(workspace, 'RENUM.BAS');
         const before = fs.readFileSync(file);
-        const options = {start: '500', step: '5', from: '20', to: '40'};
+        const options = {start: '21', step: '2', from: '20', to: '40'};
         const wanted = spawnSync(program('quillet-renum'),
                                  ['--start', options.start, '--step', options.step, '--from', options.from, '--to', options.to, 'RENUM.BAS'],
                                  {cwd: workspace});
@@ -574,7 +574,11 @@ describe('quillet in VS Code', () => {
             await page.keyboard.press('s');
             await page.keyboard.up('Control');
         };
-        await until('the renumbering', async () => (await shownLines())[1] !== before.toString().split('\n')[0]);
+        const lines = before.toString('latin1').split('\n');
+        await until('the renumbering', async () => {
+            const shown = await shownLines();
+            return Object.entries(shown).some(([n, text]) => text !== (lines[n - 1] ?? ''));
+        });
         await save();
         await until('the renumbered file', () => fs.readFileSync(file).equals(wanted.stdout));
         await page.keyboard.down('Control');
