@@ -391,9 +391,10 @@ async function problemRows() {
             }
             const icon = row.querySelector('.marker-icon');
             const severity = ['error', 'warning', 'info'].find((s) => icon.classList.contains(s)) ?? 'other';
-            const message = row.querySelector('.marker-message-details .marker-message, .marker-message')?.textContent ?? '';
+            const message = row.querySelector('.marker-message')?.textContent ?? '';
+            const source = row.querySelector('.marker-source')?.textContent ?? '';
             const where = /\[Ln (\d+), Col (\d+)\]/.exec(row.textContent);
-            found.push({file: resource?.textContent ?? file, line: Number(where?.[1]), column: Number(where?.[2]), severity, message});
+            found.push({file: resource?.textContent ?? file, line: Number(where?.[1]), column: Number(where?.[2]), severity, message, source});
         }
         return found;
     });
@@ -442,10 +443,15 @@ const copy = (name) => {
 before(async () => {
     for (const folder of [...Object.values(folders), workspace]) fs.mkdirSync(folder, {recursive: true});
     for (const name of fs.readdirSync(testData)) copy(name);
-    // The images to open: one from quillet, one cut short inside a record.
+    // The images to open: one from quillet, one cut short inside its last record.
     const game = convertedByQuillet(path.join(testData, 'GAME.BAS'));
     fs.writeFileSync(path.join(workspace, 'LISTED.IMG'), game.bytes);
-    fs.writeFileSync(path.join(workspace, 'CUT.IMG'), game.bytes.subarray(0, 30));
+    fs.writeFileSync(path.join(workspace, 'CUT.IMG'), game.bytes.subarray(0, game.bytes.length - 4));
+    // And one whose line 20 holds a lower-case letter outside a string, which
+    // no source line gives.
+    const lower = Buffer.from(game.bytes);
+    lower[lower.indexOf('I=1')] = 'i'.charCodeAt(0);
+    fs.writeFileSync(path.join(workspace, 'LOWER.IMG'), lower);
     installExtension();
     writeSettings();
     const port = await freePort();
@@ -539,6 +545,40 @@ describe('quillet in VS Code', () => {
         }
     });
 
+    test('Ctrl+Shift+B checks with quillet-lsp --check, then converts; an error stops it', async () => {
+        const build = async () => {
+            await page.keyboard.down('Control');
+            await page.keyboard.down('Shift');
+            await page.keyboard.press('KeyB');
+            await page.keyboard.up('Shift');
+            await page.keyboard.up('Control');
+        };
+        // WARNED.BAS has warnings and notes only: it is converted.
+        const expected = convertedByQuillet(path.join(testData, 'WARNED.BAS'));
+        assert.ok(checked(path.join(testData, 'WARNED.BAS')).some((f) => f.severity === 'warning'));
+        const image = path.join(workspace, expected.name);
+        await openFile('WARNED.BAS');
+        await build();
+        await until(`${expected.name} written`, () => fs.existsSync(image) && fs.statSync(image).size === expected.bytes.length);
+        assert.deepEqual(fs.readFileSync(image), expected.bytes);
+
+        const stopped = path.join(workspace, 'ERRORS.IMG');
+        await openFile('ERRORS.BAS');
+        await build();
+        const findings = checked(path.join(workspace, 'ERRORS.BAS'));
+        // The task's terminal may come to the front as it ends: the panel is
+        // asked for again each time.
+        const matched = await until('the task\'s problems', async () => {
+            await showProblems();
+            const rows = (await problemRows()).filter((r) => r.source === 'quillet-lsp --check');
+            return rows.length >= findings.length ? rows : null;
+        }, 20000, problemRows);
+        assert.deepEqual(matched.map((r) => `${r.line}:${r.column} ${r.message}`).sort(),
+                         findings.map((f) => `${f.line}:${f.column} ${f.message}`).sort());
+        await sleep(1500);
+        assert.ok(!fs.existsSync(stopped), 'a program with an error is not converted');
+    });
+
     test('Renumber... shows quillet-renum\'s refusal beside the box', async () => {
         await openFile('RENUM.BAS');
         await runCommand('Quillet: Renumber...');
@@ -621,8 +661,23 @@ describe('quillet in VS Code', () => {
             return found.length > 0 ? found : null;
         });
         const listedLines = cut.out.split('\n').filter((l) => l !== '').length;
-        assert.equal(rows[0].line, Math.max(listedLines, 1), 'the fault stands on the last line listed');
+        assert.ok(listedLines > 1, 'CUT.IMG lists more than one line before its fault');
+        assert.equal(rows[0].line, listedLines, 'the fault stands on the last line listed');
         assert.equal(rows[0].severity, 'error');
+
+        // A warning that names a program line stands on that line of the listing.
+        await openFile('LOWER.IMG');
+        const lower = listed(path.join(workspace, 'LOWER.IMG'));
+        assert.equal(lower.status, 0);
+        const warning = lower.err.trim().split(': ').slice(2).join(': ');
+        assert.match(warning, /^line 20 /);
+        const warned = await until('the warning in Problems', async () => {
+            await showProblems();
+            return (await problemRows()).find((r) => r.message === warning);
+        });
+        const at = lower.out.split('\n').findIndex((l) => /^\s*20 /.test(l)) + 1;
+        assert.ok(at > 1);
+        assert.deepEqual([warned.line, warned.severity], [at, 'warning']);
     });
 
     test('the status bar shows the server\'s sentence of the image', async (t) => {
