@@ -55,6 +55,13 @@ function checked(file) {
         });
 }
 
+// quillet-lsp --check's findings for `text` saved as `name`.
+function checkedText(name, text) {
+    const dir = fs.mkdtempSync(path.join(scratch, 'check-'));
+    fs.writeFileSync(path.join(dir, name), text, 'latin1');
+    return checked(path.join(dir, name));
+}
+
 // What `quillet NAME /Q` writes for a copy of the file in a folder of its own.
 function convertedByQuillet(file) {
     const dir = fs.mkdtempSync(path.join(scratch, 'quillet-'));
@@ -443,6 +450,12 @@ const copy = (name) => {
 before(async () => {
     for (const folder of [...Object.values(folders), workspace]) fs.mkdirSync(folder, {recursive: true});
     for (const name of fs.readdirSync(testData)) copy(name);
+    fs.copyFileSync(path.join(testData, 'GAME.BAS'), path.join(workspace, 'AGAIN.BAS'));
+    // OFFER.BAS opens as plain text, as if another extension claimed it.
+    fs.mkdirSync(path.join(workspace, '.vscode'));
+    for (const name of ['OFFER.BAS', 'OFFER2.BAS']) fs.copyFileSync(path.join(testData, 'GAME.BAS'), path.join(workspace, name));
+    fs.writeFileSync(path.join(workspace, '.vscode', 'settings.json'),
+                     JSON.stringify({'files.associations': {'OFFER.BAS': 'plaintext', 'OFFER2.BAS': 'plaintext'}}));
     // The images to open: one from quillet, one cut short inside its last record.
     const game = convertedByQuillet(path.join(testData, 'GAME.BAS'));
     fs.writeFileSync(path.join(workspace, 'LISTED.IMG'), game.bytes);
@@ -678,6 +691,55 @@ describe('quillet in VS Code', () => {
         const at = lower.out.split('\n').findIndex((l) => /^\s*20 /.test(l)) + 1;
         assert.ok(at > 1);
         assert.deepEqual([warned.line, warned.severity], [at, 'warning']);
+    });
+
+    test('a .bas file opened in another language gets the offer of files.associations, once', async () => {
+        await openFile('OFFER.BAS');
+        const offer = await toast(/opened as plaintext/);
+        assert.match(offer, /Open \.bas files as PC-1500 BASIC/);
+        const button = await page.waitForSelector('.notifications-toasts .monaco-button[title*="Use PC-1500 BASIC"], .notifications-toasts a.monaco-button', visible);
+        assert.match(await button.evaluate((b) => b.textContent), /Use PC-1500 BASIC for \.bas/);
+        await button.click();
+        await until('the language of the open file', () =>
+            page.$eval('#status\\.editor\\.mode', (e) => e.textContent.includes('PC-1500 BASIC')));
+        const settings = path.join(folders.userData, 'User', 'settings.json');
+        await until('the setting', () => JSON.parse(fs.readFileSync(settings, 'utf8'))['files.associations']?.['*.bas'] === 'pc1500-basic');
+        assert.equal(JSON.parse(fs.readFileSync(settings, 'utf8'))['files.associations']['*.BAS'], 'pc1500-basic');
+        await clearToasts();
+        // The workspace's own setting still wins for OFFER2.BAS; the offer is not made again.
+        await openFile('OFFER2.BAS');
+        await until('OFFER2.BAS as plain text', () =>
+            page.$eval('#status\\.editor\\.mode', (e) => e.textContent.includes('Plain Text')));
+        await sleep(1500);
+        const shown = await page.$$eval('.notifications-toasts .notification-list-item-message', (m) => m.map((e) => e.textContent));
+        assert.deepEqual(shown.filter((t) => t.includes('opened as')), []);
+    });
+
+    test('the server is started again when it ends', async () => {
+        const servers = () => descendants(codeServer.pid).filter((pid) => {
+            try {
+                return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0].endsWith('quillet-lsp');
+            } catch {
+                return false;
+            }
+        });
+        const [first] = await until('the server', () => servers().length === 1 && servers());
+        process.kill(first, 'SIGKILL');
+        await until('a new server', () => servers().some((pid) => pid !== first));
+        // It judges a change made after it started.
+        await openFile('AGAIN.BAS');
+        await page.click('.editor-group-container.active .monaco-editor .view-lines');
+        await page.keyboard.down('Control');
+        await page.keyboard.press('End');
+        await page.keyboard.up('Control');
+        await page.keyboard.type('40 GOTO 999\n');
+        const expected = checkedText('AGAIN.BAS', fs.readFileSync(path.join(workspace, 'AGAIN.BAS'), 'latin1') + '40 GOTO 999\n');
+        assert.ok(expected.some((f) => f.message.includes('999')));
+        await until('the new line judged', async () => {
+            await showProblems();
+            const rows = (await problemRows()).map((r) => r.message);
+            return expected.every((f) => rows.includes(f.message));
+        });
     });
 
     test('the status bar shows the server\'s sentence of the image', async (t) => {
