@@ -26,7 +26,8 @@ async function offer(document: vscode.TextDocument): Promise<void> {
     );
     if (picked !== use) return;
     const files = vscode.workspace.getConfiguration('files');
-    const associations = {...files.get<Record<string, string>>('associations', {})};
+    // The user's own, without what this workspace adds.
+    const associations = {...files.inspect<Record<string, string>>('associations')?.globalValue};
     for (const pattern of patterns) associations[pattern] = language;
     await files.update('associations', associations, vscode.ConfigurationTarget.Global);
     for (const open of vscode.workspace.textDocuments) {
