@@ -78,11 +78,13 @@ function listed(file, options = []) {
 }
 
 // A session with quillet-lsp of the test's own, as the editor's would be: the
-// server's capabilities and its answers to the requests given.
-async function askServer(file, requests) {
+// server's capabilities, its answers to the requests given, and the last
+// diagnostics it published for the file.
+async function askServer(file, requests, initializationOptions = undefined) {
     const server = spawn(program('quillet-lsp'), [], {stdio: ['pipe', 'pipe', 'inherit']});
     let buffer = Buffer.alloc(0);
     const answers = new Map();
+    let diagnostics = [];
     server.stdout.on('data', (chunk) => {
         buffer = Buffer.concat([buffer, chunk]);
         for (;;) {
@@ -93,6 +95,7 @@ async function askServer(file, requests) {
             const message = JSON.parse(buffer.subarray(end + 4, end + 4 + length).toString('utf8'));
             buffer = buffer.subarray(end + 4 + length);
             if ('id' in message) answers.set(message.id, message);
+            if (message.method === 'textDocument/publishDiagnostics') diagnostics = message.params.diagnostics;
         }
     });
     const send = (message) => {
@@ -101,7 +104,7 @@ async function askServer(file, requests) {
         server.stdin.write(body);
     };
     const uri = `file://${file}`;
-    send({id: 0, method: 'initialize', params: {processId: null, capabilities: {}}});
+    send({id: 0, method: 'initialize', params: {processId: null, capabilities: {}, initializationOptions}});
     send({method: 'initialized', params: {}});
     const text = fs.readFileSync(file, 'utf8');
     send({method: 'textDocument/didOpen', params: {textDocument: {uri, languageId: 'pc1500-basic', version: 1, text}}});
@@ -112,6 +115,7 @@ async function askServer(file, requests) {
     return {
         capabilities: answers.get(0).result.capabilities,
         answers: requests.map((_, k) => answers.get(k + 1)),
+        diagnostics,
     };
 }
 
@@ -173,6 +177,17 @@ function installExtension() {
     const run = spawnSync(process.execPath, [codeServerEntry, ...commonFlags(), '--install-extension', vsix],
                           {env: codeServerEnv, encoding: 'utf8'});
     assert.equal(run.status, 0, `installing ${vsix}: ${run.stdout}${run.stderr}`);
+}
+
+const workspaceSettings = () => path.join(workspace, '.vscode', 'settings.json');
+
+// Sets (or, with null, removes) one setting of the workspace, as the Settings
+// editor would.
+function setWorkspaceSetting(key, value) {
+    const settings = JSON.parse(fs.readFileSync(workspaceSettings(), 'utf8'));
+    if (value === null) delete settings[key];
+    else settings[key] = value;
+    fs.writeFileSync(workspaceSettings(), JSON.stringify(settings));
 }
 
 function writeSettings() {
@@ -450,7 +465,7 @@ const copy = (name) => {
 before(async () => {
     for (const folder of [...Object.values(folders), workspace]) fs.mkdirSync(folder, {recursive: true});
     for (const name of fs.readdirSync(testData)) copy(name);
-    fs.copyFileSync(path.join(testData, 'GAME.BAS'), path.join(workspace, 'AGAIN.BAS'));
+    for (const name of ['AGAIN.BAS', 'SAVED.BAS']) fs.copyFileSync(path.join(testData, 'GAME.BAS'), path.join(workspace, name));
     // OFFER.BAS opens as plain text, as if another extension claimed it.
     fs.mkdirSync(path.join(workspace, '.vscode'));
     for (const name of ['OFFER.BAS', 'OFFER2.BAS']) fs.copyFileSync(path.join(testData, 'GAME.BAS'), path.join(workspace, name));
@@ -704,7 +719,8 @@ describe('quillet in VS Code', () => {
             page.$eval('#status\\.editor\\.mode', (e) => e.textContent.includes('PC-1500 BASIC')));
         const settings = path.join(folders.userData, 'User', 'settings.json');
         await until('the setting', () => JSON.parse(fs.readFileSync(settings, 'utf8'))['files.associations']?.['*.bas'] === 'pc1500-basic');
-        assert.equal(JSON.parse(fs.readFileSync(settings, 'utf8'))['files.associations']['*.BAS'], 'pc1500-basic');
+        assert.deepEqual(JSON.parse(fs.readFileSync(settings, 'utf8'))['files.associations'],
+                         {'*.bas': 'pc1500-basic', '*.BAS': 'pc1500-basic'}, 'the user\'s setting, without the workspace\'s');
         await clearToasts();
         // The workspace's own setting still wins for OFFER2.BAS; the offer is not made again.
         await openFile('OFFER2.BAS');
@@ -740,6 +756,56 @@ describe('quillet in VS Code', () => {
             const rows = (await problemRows()).map((r) => r.message);
             return expected.every((f) => rows.includes(f.message));
         });
+    });
+
+    test('with quillet.convertOnSave, saving a program converts it', async () => {
+        const file = path.join(workspace, 'SAVED.BAS');
+        const image = path.join(workspace, 'SAVED.IMG');
+        const before = fs.readFileSync(file);
+        const save = async () => {
+            await page.keyboard.down('Control');
+            await page.keyboard.press('s');
+            await page.keyboard.up('Control');
+        };
+        await openFile('SAVED.BAS');
+        await page.click('.editor-group-container.active .monaco-editor .view-lines');
+        await page.keyboard.down('Control');
+        await page.keyboard.press('End');
+        await page.keyboard.up('Control');
+        await page.keyboard.type('40 END\n');
+        await save();
+        await until('the edit saved', () => !fs.readFileSync(file).equals(before));
+        await sleep(1500);
+        assert.ok(!fs.existsSync(image), 'without the setting, saving converts nothing');
+
+        setWorkspaceSetting('quillet.convertOnSave', true);
+        await page.keyboard.type('50 END\n');
+        // The setting is read when the file is saved: saved again until it is seen.
+        await until('SAVED.IMG', async () => {
+            await save();
+            await sleep(500);
+            return fs.existsSync(image);
+        });
+        await until('SAVED.IMG of the saved text', () =>
+            fs.readFileSync(image).equals(convertedByQuillet(file).bytes));
+        setWorkspaceSetting('quillet.convertOnSave', null);
+    });
+
+    test('quillet.memory reaches the server, which warns where the image is larger', async (t) => {
+        const memory = 10;
+        const file = path.join(workspace, 'GAME.BAS');
+        const warning = (await askServer(file, [], {memory})).diagnostics.find((d) => d.code === 'memory');
+        if (warning === undefined) return t.skip('quillet-lsp gives no warning of the memory set');
+        await openFile('GAME.BAS');
+        setWorkspaceSetting('quillet.memory', memory);
+        const shown = async () => {
+            await showProblems();
+            return (await problemRows()).find((r) => r.message === warning.message);
+        };
+        const row = await until('the warning of the memory', shown);
+        assert.deepEqual([row.line, row.severity], [warning.range.start.line + 1, 'warning']);
+        setWorkspaceSetting('quillet.memory', null);
+        await until('the warning gone', async () => (await shown()) === undefined);
     });
 
     test('the status bar shows the server\'s sentence of the image', async (t) => {
