@@ -38,7 +38,13 @@ export class ImageViews implements vscode.CustomReadonlyEditorProvider {
             if (this.active === view) this.active = undefined;
         });
         const file = document.uri.fsPath;
-        const run = await this.programs.run('quillet-list', [file], path.dirname(file));
+        let run: Run;
+        try {
+            run = await this.programs.run('quillet-list', [file], path.dirname(file));
+        } catch (error) {
+            panel.webview.html = page(path.basename(file), '', [`quillet-list could not be run: ${(error as Error).message}`]);
+            return;
+        }
         view.listing = run.stdout.toString('latin1');
         const faults = faultsOf(run, file, view.listing);
         this.problems.set(document.uri, faults);
@@ -50,7 +56,11 @@ export class ImageViews implements vscode.CustomReadonlyEditorProvider {
         if (view === undefined) return;
         if (view.dump === undefined) {
             const file = view.uri.fsPath;
-            const run = await this.programs.run('quillet-list', ['--dump', file], path.dirname(file));
+            const run = await this.programs.run('quillet-list', ['--dump', file], path.dirname(file)).catch((error: Error) => error);
+            if (run instanceof Error) {
+                void vscode.window.showErrorMessage(`quillet-list could not be run: ${run.message}`);
+                return;
+            }
             view.dump = run.stdout.toString('latin1');
         }
         view.panel.webview.html = page(path.basename(view.uri.fsPath), view.dump, []);

@@ -38,7 +38,8 @@ export async function renumber(document: vscode.TextDocument, programs: Programs
 // quillet-renum reads the option on an empty program: its refusal, or nothing.
 async function judged(programs: Programs, key: string, text: string): Promise<string | undefined> {
     if (text === '') return undefined;
-    const run = await programs.run('quillet-renum', [`--${key}`, text, '-'], os.tmpdir());
+    const run = await programs.run('quillet-renum', [`--${key}`, text, '-'], os.tmpdir()).catch((error: Error) => error);
+    if (run instanceof Error) return `quillet-renum could not be run: ${run.message}`;
     if (run.status === 0) return undefined;
     return run.stderr.split('\n')[0].replace(/^quillet-renum: /, '');
 }
