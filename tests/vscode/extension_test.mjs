@@ -321,14 +321,29 @@ async function until(what, check, timeout = 20000, shown = async () => undefined
     throw new Error(`timed out waiting for ${what}; shown: ${JSON.stringify(await shown())}`);
 }
 
+// Presses `key` with the modifiers held: chord('Control', 'Shift', 'KeyB').
+async function chord(...keys) {
+    const key = keys.pop();
+    for (const modifier of keys) await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    for (const modifier of keys.reverse()) await page.keyboard.up(modifier);
+}
+
+const save = () => chord('Control', 's');
+
+// Types `text` at the end of the active editor's program.
+async function typeAtEnd(text) {
+    await page.click('.editor-group-container.active .monaco-editor .view-lines');
+    await chord('Control', 'End');
+    await page.keyboard.type(text);
+}
+
 async function quickPick(prefix, text) {
     await page.keyboard.press('Escape');
     if (prefix === '>') {
         await page.keyboard.press('F1');
     } else {
-        await page.keyboard.down('Control');
-        await page.keyboard.press('p');
-        await page.keyboard.up('Control');
+        await chord('Control', 'p');
     }
     const input = await page.waitForSelector('.quick-input-widget .quick-input-box input', visible);
     await input.type(text, {delay: 5});
@@ -574,13 +589,7 @@ describe('quillet in VS Code', () => {
     });
 
     test('Ctrl+Shift+B checks with quillet-lsp --check, then converts; an error stops it', async () => {
-        const build = async () => {
-            await page.keyboard.down('Control');
-            await page.keyboard.down('Shift');
-            await page.keyboard.press('KeyB');
-            await page.keyboard.up('Shift');
-            await page.keyboard.up('Control');
-        };
+        const build = () => chord('Control', 'Shift', 'KeyB');
         // WARNED.BAS has warnings and notes only: it is converted.
         const expected = convertedByQuillet(path.join(testData, 'WARNED.BAS'));
         assert.ok(checked(path.join(testData, 'WARNED.BAS')).some((f) => f.severity === 'warning'));
@@ -637,11 +646,6 @@ describe('quillet in VS Code', () => {
             await input.type(value);
             await page.keyboard.press('Enter');
         }
-        const save = async () => {
-            await page.keyboard.down('Control');
-            await page.keyboard.press('s');
-            await page.keyboard.up('Control');
-        };
         const lines = before.toString('latin1').split('\n');
         await until('the renumbering', async () => {
             const shown = await shownLines();
@@ -649,9 +653,7 @@ describe('quillet in VS Code', () => {
         });
         await save();
         await until('the renumbered file', () => fs.readFileSync(file).equals(wanted.stdout));
-        await page.keyboard.down('Control');
-        await page.keyboard.press('z');
-        await page.keyboard.up('Control');
+        await chord('Control', 'z');
         await save();
         await until('the file as it was', () => fs.readFileSync(file).equals(before));
     });
@@ -744,11 +746,7 @@ describe('quillet in VS Code', () => {
         await until('a new server', () => servers().some((pid) => pid !== first));
         // It judges a change made after it started.
         await openFile('AGAIN.BAS');
-        await page.click('.editor-group-container.active .monaco-editor .view-lines');
-        await page.keyboard.down('Control');
-        await page.keyboard.press('End');
-        await page.keyboard.up('Control');
-        await page.keyboard.type('40 GOTO 999\n');
+        await typeAtEnd('40 GOTO 999\n');
         const expected = checkedText('AGAIN.BAS', fs.readFileSync(path.join(workspace, 'AGAIN.BAS'), 'latin1') + '40 GOTO 999\n');
         assert.ok(expected.some((f) => f.message.includes('999')));
         await until('the new line judged', async () => {
@@ -762,17 +760,8 @@ describe('quillet in VS Code', () => {
         const file = path.join(workspace, 'SAVED.BAS');
         const image = path.join(workspace, 'SAVED.IMG');
         const before = fs.readFileSync(file);
-        const save = async () => {
-            await page.keyboard.down('Control');
-            await page.keyboard.press('s');
-            await page.keyboard.up('Control');
-        };
         await openFile('SAVED.BAS');
-        await page.click('.editor-group-container.active .monaco-editor .view-lines');
-        await page.keyboard.down('Control');
-        await page.keyboard.press('End');
-        await page.keyboard.up('Control');
-        await page.keyboard.type('40 END\n');
+        await typeAtEnd('40 END\n');
         await save();
         await until('the edit saved', () => !fs.readFileSync(file).equals(before));
         await sleep(1500);
