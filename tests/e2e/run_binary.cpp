@@ -219,7 +219,7 @@ ChildSetup size_limit(unsigned long bytes, const std::string& output) {
 
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,
                       const ChildSetup& setup) {
-    return run_program(converter().command(args), dir, setup);
+    return run_started(converter().command(args), dir, setup);
 }
 
 Outcome run_program(const std::vector<std::string>& argv, const std::string& dir,

@@ -88,7 +88,8 @@ ChildSetup closed_stream(int stream);
 /// made empty, when that is not "".
 ChildSetup size_limit(unsigned long bytes, const std::string& output = "");
 
-/// Runs the converter with `args` in `dir`.
+/// Runs the converter with `args` in `dir`, as Program::run does: a run that
+/// Wine failed to start is started again.
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,
                       const ChildSetup& setup = {});
 
