@@ -21,8 +21,9 @@ std::size_t find_byte(std::string_view text, char byte, std::size_t from, std::s
 
 constexpr std::size_t to_the_end = std::string_view::npos;
 // The bytes at the start of a file that say how it is read: a UTF-8
-// byte-order mark, and the two that tell UTF-16 text (starts_as_utf16).
-constexpr std::size_t file_start_bytes = std::max<std::size_t>(utf8_byte_order_mark.size(), 2);
+// byte-order mark, and those that tell UTF-16 text (starts_as_utf16).
+constexpr std::size_t file_start_bytes =
+    std::max<std::size_t>(utf8_byte_order_mark.size(), utf16_sample_bytes);
 
 // Appends the lines that begin from `from` on, which is where a line
 // begins, up to `to`, where one begins too, or to_the_end of the text. The
@@ -83,7 +84,7 @@ void DocumentState::build() {
 void DocumentState::judge(std::size_t line) {
     if (!is_read(line)) {
         lines[line].judged = {};
-        lines[line].judged.outcome = Outcome::unread;
+        lines[line].judged.outcome = LeftOut::unread;
         return;
     }
     judge_line(read_text(line), scan, abbreviations, lines[line].judged);
@@ -260,7 +261,7 @@ Span DocumentState::line_span(std::size_t line) const {
 
 // The renumbering is quillet-renum's own, run on the text as it reads a
 // file; its new numbers come back as edits of the text.
-const Renumbering& DocumentState::renumber(const RenumberOptions& options) {
+const Renumbering& DocumentState::renumber(const RenumberOptions& options) const {
     auto [at, added] = renumberings.try_emplace(options);
     if (!added) return at->second;
     auto st = std::make_unique<renum::RenumState>(0, nullptr);

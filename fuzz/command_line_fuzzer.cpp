@@ -3,7 +3,10 @@
 // derivation leaves a dot in the last part of both names, so the extension
 // rules always hold.
 // A name may hold blanks, but never the end of an argument, and never
-// whitespace at either end.
+// whitespace at either end. The text and the names as typed are those of
+// ein_puffer in their own case: the switches edit both alike. What is left
+// holds no "/Q" that ends a word before more text, which would have been the
+// quiet switch.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +23,21 @@ namespace {
 std::FILE* message_sink() {
     static std::FILE* sink = std::fopen("/dev/null", "w");
     return sink;
+}
+
+bool upper_case_of(const std::string& typed, const std::string& name) {
+    std::string upper = typed;
+    quillet::upper_case(upper);
+    return upper == name;
+}
+
+// The text is cut where the switch was, so that it may end in another "/Q"
+// that was part of a name (A/Q/Q becomes A/Q); none may end a word inside it.
+bool holds_quiet_switch(const std::string& text) {
+    for (std::size_t at = text.find("/Q"); at != std::string::npos; at = text.find("/Q", at + 1)) {
+        if (at + 2 < text.size() && quillet::is_whitespace(text[at + 2])) return true;
+    }
+    return false;
 }
 
 bool trimmed_and_whole(const std::string& name) {
@@ -50,7 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quillet::RunState st(static_cast<int>(args.size()), argv.data());
     st.dest = (data[0] & 1) != 0 ? message_sink() : nullptr;
     quillet::read_command_line(st);
+    FUZZ_CHECK(upper_case_of(st.ein_puffer_typed, st.ein_puffer), "typed copy out of step");
+    FUZZ_CHECK(!holds_quiet_switch(st.ein_puffer), "a quiet switch left in the text");
     quillet::derive_file_names(st);
+    FUZZ_CHECK(upper_case_of(st.wasein_typed, st.wasein), st.wasein_typed);
+    FUZZ_CHECK(upper_case_of(st.wasaus_typed, st.wasaus), st.wasaus_typed);
     for (const std::string* name : {&st.wasein, &st.wasaus})
         FUZZ_CHECK(quillet::last_path_part(*name).find('.') != std::string_view::npos, *name);
     FUZZ_CHECK(trimmed_and_whole(st.wasein) && trimmed_and_whole(st.wasaus), "name not trimmed");

@@ -45,21 +45,19 @@ std::string as_text(std::string_view bytes) {
 }
 
 // Every line the converter must turn into a record or refuse, in order, up to
-// and including the first one it must refuse.
+// and including the first one it must refuse. A line without a number is
+// skipped, also one longer than 255 characters when it holds a zero byte
+// (zero padding); any other such line is refused.
 std::vector<Expected> expectations(std::string_view text) {
     std::vector<Expected> lines;
     unsigned long highest = 0;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         std::size_t length = (end == std::string_view::npos ? text.size() : end) - start;
-        if (length > 255) {
-            lines.push_back({Expected::too_long});
-            return lines;
-        }
         std::string_view line = text.substr(start, length);
         start += length + 1;
         std::size_t k = line.find_first_not_of(" \t");
-        if (k == std::string_view::npos) continue;
+        if (k == std::string_view::npos) k = line.size();
         k = line.find_first_not_of('0', k);
         std::size_t digits = k == std::string_view::npos ? line.size() : k;
         std::size_t after = line.find_first_not_of("0123456789", digits);
@@ -67,6 +65,10 @@ std::vector<Expected> expectations(std::string_view text) {
         unsigned long value = 0;
         for (std::size_t d = digits; d < after; ++d)
             value = after - digits > 5 ? 100000 : value * 10 + static_cast<unsigned>(line[d] - '0');
+        if (length > 255 && (value != 0 || line.find('\0') == std::string_view::npos)) {
+            lines.push_back({Expected::too_long});
+            return lines;
+        }
         if (value == 0) continue;
         std::size_t statement = line.size() - after;
         Expected::Kind kind = value <= highest                      ? Expected::not_rising

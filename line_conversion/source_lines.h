@@ -61,39 +61,63 @@ struct LoopResult {
 /// string and remark of the line stands is written there too.
 LineResult convert_read(LineState& line, const SourceLine& read, StatementItems* items);
 
+/// What a line longer than one read came to: skipped, refused, or a read
+/// error on the way.
+enum class LongLineEnd { skipped, numbered_zero, refused, read_error };
+
+/// Reads on through a line whose first read, `read`, is all of it that
+/// fitted, as far as tells what comes of it (LongLine), and to its end when
+/// it is skipped; `read` then takes in all of the line's bytes, its text
+/// still the first read, and `text_line` counts the line feed it ends in.
+/// The rest goes into a buffer of its own, so that the first read stays
+/// where it is. Such lines are rare: they are read on through the
+/// LineSource, outside the loop that reads every line, and cost that loop
+/// nothing.
+LongLineEnd read_long_line(LineSource& source, SourceLine& read, std::uint64_t& text_line);
+
 /// The line loop: reads the source line by line into line.line_buffer2,
 /// converts each line and hands each one that converted (a record, or a
 /// line skipped) to `sink(const SourceLine&, const LineResult&)`, until the
-/// input is over, a read or a line fails, or the sink returns false. The
-/// source is a LineSource; a template, so that the reading of each line
-/// is compiled into the loop that takes it.
+/// input is over, a read or a line fails, or the sink returns false. A line
+/// skipped at a length of more than one read comes as its first read, which
+/// goes on, with `bytes` all of the line's. The source is a LineSource; a
+/// template, so that the reading of each line is compiled into the loop
+/// that takes it.
 template <typename Source, typename Sink>
 LoopResult convert_lines(Source& source, LineState& line, Sink&& sink,
                          StatementItems* items = nullptr) {
     LoopResult loop;
+    auto ended = [&loop](LoopEnd end, const SourceLine& at) {
+        loop.end = end;
+        loop.at = at;
+        return loop;
+    };
     std::uint64_t text_line = 1;
     for (;;) {
         SourceLine read;
         SourceRead status = source.next_line(line.line_buffer2.data(), max_line_chars, read);
-        if (status == SourceRead::error) {
-            loop.end = LoopEnd::read_error;
-            return loop;
-        }
+        if (status == SourceRead::error) return ended(LoopEnd::read_error, {});
         if (status == SourceRead::end) return loop;
         read.text_line = text_line;
         if (read.text.back() == '\n') ++text_line;
         LineResult result = convert_read(line, read, items);
+        // A line refused for going on past one read may be one to skip at
+        // any length.
         if (result.is_error()) {
-            loop.end = LoopEnd::line_error;
-            loop.failed = result;
-            loop.at = read;
-            return loop;
+            LongLineEnd long_end = LongLineEnd::refused;
+            if (result.outcome == LineOutcome::line_too_long && read.goes_on)
+                long_end = read_long_line(source, read, text_line);
+            if (long_end == LongLineEnd::read_error) return ended(LoopEnd::read_error, {});
+            if (long_end == LongLineEnd::refused) {
+                loop.failed = result;
+                return ended(LoopEnd::line_error, read);
+            }
+            result.outcome = LineOutcome::skipped;
+            if (!sink(read, result)) return ended(LoopEnd::stopped, read);
+            if (long_end == LongLineEnd::skipped) ++loop.unnumbered;
+            continue;
         }
-        if (!sink(read, result)) {
-            loop.end = LoopEnd::stopped;
-            loop.at = read;
-            return loop;
-        }
+        if (!sink(read, result)) return ended(LoopEnd::stopped, read);
         if (result.outcome == LineOutcome::record) ++loop.records;
         if (skipped_unnumbered(line, result)) ++loop.unnumbered;
     }

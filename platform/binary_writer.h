@@ -1,5 +1,5 @@
 // Writing the image: bytes reach the file unchanged, every failure is
-// reported, including one that only shows when the buffer is flushed, and
+// reported, including one that only shows when the output is handed on, and
 // the image appears whole or not at all, through a replacing file.
 #pragma once
 
@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/buffered_output.h"
 #include "platform/replacing_file.h"
 
 namespace quillet::platform {
@@ -25,11 +24,13 @@ class BinaryWriter {
     /// but for a device or a FIFO, which is written directly. False when the
     /// image cannot be made.
     bool create(const std::string& path, ReplaceRules rules = {});
-    /// Writes one block; false once any write has failed.
+    /// Writes one block; false once any write has failed. Records are small:
+    /// the replacing file's output gathers them and hands them on a block at
+    /// a time, one call, and one system call, for many.
     bool write(const std::uint8_t* bytes, std::size_t count);
-    /// Flushes and closes the image, and puts it in place; false when anything
-    /// written was not stored or the image could not be put in place, and then
-    /// the file there is as it was before.
+    /// Hands on and closes the image, and puts it in place; false when
+    /// anything written was not stored or the image could not be put in
+    /// place, and then the file there is as it was before.
     bool commit();
     /// Closes the image without putting it in place: the file there stays as
     /// it was. A device or a FIFO keeps what was written to it.
@@ -38,10 +39,6 @@ class BinaryWriter {
 
   private:
     ReplacingFile file_;
-    // Records are small, so they are gathered and reach the stream a block at
-    // a time: one call, and one system call, for many. The stream itself
-    // keeps no buffer.
-    BufferedOutput out_;
     bool failed_ = false;  // committing failed
 };
 

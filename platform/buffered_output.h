@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 namespace quillet::platform {
 
@@ -22,6 +23,9 @@ class BufferedOutput {
     /// Writes to `stream` from now on, all failures forgotten; nothing
     /// gathered for the stream before is handed on.
     void attach(std::FILE* stream);
+    /// Hands everything on to the end of `memory` from now on, as attach
+    /// does with a stream: for a file that is written only once it is whole.
+    void hold_in(std::vector<std::uint8_t>& memory);
     std::FILE* stream() const { return stream_; }
 
     /// Gathers `count` bytes, handing on a full block; false once any write
@@ -41,6 +45,7 @@ class BufferedOutput {
     bool hand_on(const void* bytes, std::size_t count);
 
     std::FILE* stream_ = nullptr;
+    std::vector<std::uint8_t>* memory_ = nullptr;  // where to hand on instead of a stream
     int error_ = 0;
     // Cleared when the output is made, so the memory a run takes is the same
     // whatever it writes.

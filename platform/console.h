@@ -28,7 +28,9 @@ void use_binary_standard_input();
 /// Makes the streams safe to use before anything else happens: each of
 /// standard input, output and error that the caller left closed gets the null
 /// device, or the first file the run opens would take its place and messages
-/// meant for standard error would end up inside a file. A write that would
+/// meant for standard error would end up inside a file. A standard input left
+/// closed stays unusable, so that reading it fails as on a closed stream
+/// instead of giving an empty input. A write that would
 /// make a file larger than the user's size limit fails like any failed write,
 /// instead of ending the process on the spot. For a program whose
 /// output is `unused`, a write to a pipe that nobody reads any more fails

@@ -1,13 +1,15 @@
 // What each system does for a replacing file (replacing_file.h): what a
 // name leads to, whether the user may write it, the new file beside it and
-// the rename that puts that file in its place. A new file beside another is
-// removed again when the run is ended by a signal that can be caught (on
-// Windows: Ctrl-C, Ctrl-Break, a closed console), so that only a kill leaves
-// one behind. Scratch files are made the same way, so that nobody can name
-// one first.
+// the rename that puts that file in its place, or writing a file over where
+// no new file can be made. A new file beside another is removed again when
+// the run is ended by a signal that can be caught (on Windows: Ctrl-C,
+// Ctrl-Break, a closed console), so that only a kill leaves one behind.
+// Scratch files are made the same way, so that nobody can name one first.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
 namespace quillet::platform {
@@ -51,5 +53,13 @@ bool put_in_place(const std::string& from, const std::string& to);
 
 /// Removes the closed new file `path`; errno stays as it was.
 void remove_new_file(const std::string& path);
+
+/// Writes `bytes` over the existing file `path` from its start and cuts it
+/// to their length. The room they need past the file's end is reserved
+/// first, and when it cannot be, the file stays as it was. The signals that
+/// end a run are held back until the writing is over, so that the file holds
+/// the old contents or the new ones, and only a kill can leave it between
+/// the two. False when it cannot be done, errno saying why.
+bool write_over(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace quillet::platform

@@ -1,6 +1,7 @@
 #include "platform/replacing_file.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/file_replace.h"
 
@@ -12,37 +13,75 @@ ReplacingFile::~ReplacingFile() {
 
 bool ReplacingFile::open(const std::string& path, ReplaceRules rules) {
     discard();
+    directory_refused_ = false;
     FileBehind behind = look_up_file(path);
     if (behind.kind == PathKind::other) return open_directly(path);
-    if (behind.kind == PathKind::ordinary_file && !rules.replace_read_only &&
-        !may_write(behind.path))
-        return false;
+    bool file_there = behind.kind == PathKind::ordinary_file;
+    if (file_there && !rules.replace_read_only && !may_write(behind.path)) return false;
     NewFile made = create_file_beside(behind.path);
-    if (made.refused && rules.write_directly_when_refused) return open_directly(path);
+    if (made.refused) return hold_for_writing_over(behind.path, file_there);
     if (made.file == nullptr) return false;
-    file_ = made.file;
     new_path_ = made.path;
     target_ = behind.path;
+    attach(made.file);
     return true;
 }
 
 bool ReplacingFile::open_directly(const std::string& path) {
-    file_ = std::fopen(path.c_str(), "wb");
-    return file_ != nullptr;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    attach(file);
+    return true;
+}
+
+// No new file beside it: the file there is written over, when the user may
+// write it. errno still says why the new file was refused when there is none.
+bool ReplacingFile::hold_for_writing_over(const std::string& path, bool file_there) {
+    if (!file_there) {
+        directory_refused_ = true;
+        return false;
+    }
+    if (!may_write(path)) return false;
+    target_ = path;
+    writes_over_ = true;
+    out_.hold_in(held_);
+    return true;
+}
+
+// The output gathers blocks, so the stream itself keeps no buffer.
+void ReplacingFile::attach(std::FILE* file) {
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    file_ = file;
+    out_.attach(file);
+}
+
+bool ReplacingFile::write_held_over(bool gathered) {
+    int error = out_.error();
+    std::vector<std::uint8_t> held = std::move(held_);
+    held_ = {};
+    writes_over_ = false;
+    out_.attach(nullptr);
+    if (!gathered) {
+        errno = error != 0 ? error : EIO;
+        return false;
+    }
+    return write_over(target_, held);
 }
 
 bool ReplacingFile::commit() {
-    if (file_ == nullptr) {
+    if (!is_open()) {
         errno = EBADF;
         return false;
     }
+    bool gathered = out_.flush();
+    if (writes_over_) return write_held_over(gathered);
+    int error = out_.error();  // why handing on failed, when it did
     errno = 0;
-    bool stored = std::fflush(file_) == 0 && std::ferror(file_) == 0;
-    int error = errno;  // why the flush failed, when it did
     bool closed = std::fclose(file_) == 0;
-    if (stored && !closed) error = errno;
+    if (gathered && !closed) error = errno;
     file_ = nullptr;
-    bool written = stored && closed;
+    out_.attach(nullptr);
+    bool written = gathered && closed;
     // A write that failed before, and was reported then, leaves no errno.
     if (!written) errno = error != 0 ? error : EIO;
     std::string new_path = std::move(new_path_);
@@ -54,6 +93,11 @@ bool ReplacingFile::commit() {
 }
 
 void ReplacingFile::discard() {
+    // What was written to a device reaches it, the gathered blocks too.
+    if (writes_directly()) out_.flush();
+    out_.attach(nullptr);
+    held_ = {};
+    writes_over_ = false;
     if (file_ == nullptr) return;
     std::fclose(file_);
     file_ = nullptr;

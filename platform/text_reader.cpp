@@ -73,8 +73,10 @@ bool TextReader::refill() {
 
 // The first filling: a UTF-8 byte-order mark is passed over, UTF-16 noted.
 // fread comes back short only at the end of the input or on an error, so the
-// first filling holds the first three bytes whenever the input has them.
+// first filling holds as many of the first bytes as starts_as_utf16 looks at
+// whenever the input has them.
 void TextReader::look_at_start() {
+    static_assert(sizeof buffer_ >= utf16_sample_bytes, "one filling holds what tells UTF-16");
     at_start_ = false;
     std::string_view first(reinterpret_cast<const char*>(data_), filled_);
     utf16_ = quillet::starts_as_utf16(first);

@@ -6,6 +6,7 @@
 
 #include "line_conversion/line_messages.h"
 #include "platform/console.h"
+#include "platform/image_window.h"
 #include "quillet-list/arguments.h"
 #include "quillet-list/dump.h"
 #include "quillet-list/image_check.h"
@@ -17,6 +18,7 @@ namespace quillet::list {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
+using platform::ImageWindow;
 
 // Nobody reads the output any more: the run ends without another word, as
 // SIGPIPE ends it where the system has one.
@@ -56,7 +58,12 @@ bool read_failed(const ListState& st, Bytes ahead) {
 }
 
 ExitStatus cannot_read(ListState& st) {
-    std::fprintf(st.err, msg::cannot_read, st.image_name.c_str(), st.image.error_text().c_str());
+    if (st.image.reads_standard_input()) {
+        std::fprintf(st.err, msg::cannot_read_standard_input, st.image.error_text().c_str());
+    } else {
+        std::fprintf(st.err, msg::cannot_read, st.image_name.c_str(),
+                     st.image.error_text().c_str());
+    }
     return ExitStatus::trouble;
 }
 
@@ -85,19 +92,16 @@ ExitStatus report_fault(ListState& st, ImageWindow& window, const Step& step) {
 }
 
 ExitStatus open_image(ListState& st) {
-    if (st.image_name == "-") {
-        st.image.open_standard_input();
-        return ExitStatus::sound;
-    }
-    if (st.image.open(st.image_name)) return ExitStatus::sound;
-    std::fprintf(st.err, msg::cannot_read, st.image_name.c_str(), st.image.error_text().c_str());
-    return ExitStatus::trouble;
+    return st.image.open_named(st.image_name) ? ExitStatus::sound : cannot_read(st);
 }
 
 }  // namespace
 
 ExitStatus list_image(ListState& st) {
     ImageWindow window(st.image);
+    // An image that cannot be read at all (a directory on standard input,
+    // say) gives no table, not even its heading.
+    if (read_failed(st, window.ahead())) return cannot_read(st);
     if (st.mode == Mode::dump) st.out.put(dump_heading());
     for (;;) {
         Bytes ahead = window.ahead();

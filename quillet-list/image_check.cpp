@@ -1,7 +1,5 @@
 #include "quillet-list/image_check.h"
 
-#include <cstring>
-
 #include "line_conversion/line_messages.h"
 #include "quillet-list/list_messages.h"
 
@@ -17,23 +15,34 @@ Step fault(std::string text) {
     return step;
 }
 
-// The framing of the record at the front of `ahead`: header, length byte and
-// terminator. An empty text when they are sound.
-std::string framing_fault(std::span<const std::uint8_t> ahead, std::uint64_t offset) {
-    if (ahead.size() < record_header_bytes)
-        return format_message(msg::header_cut_short, ull{offset},
-                              static_cast<unsigned>(ahead.size()));
-    unsigned length = ahead[2];
-    if (length == 0) return format_message(msg::length_zero, ull{offset});
-    if (length > max_length_byte)
-        return format_message(msg::length_too_large, ull{offset}, length,
-                              unsigned{max_length_byte});
+// The words for what is wrong with the record at `offset`.
+std::string record_fault_text(const RecordCheck& check, std::span<const std::uint8_t> ahead,
+                              std::uint64_t offset, unsigned previous_line) {
+    unsigned length = ahead.size() > 2 ? ahead[2] : 0;
     std::size_t terminator = record_header_bytes - 1 + length;
-    if (terminator >= ahead.size())
-        return format_message(msg::body_cut_short, ull{offset}, length, ull{offset + ahead.size()});
-    if (ahead[terminator] != record_terminator)
-        return format_message(msg::no_terminator, ull{offset}, ull{offset + terminator}, length,
-                              unsigned{ahead[terminator]});
+    switch (check.fault) {
+        case RecordFault::header_cut_short:
+            return format_message(msg::header_cut_short, ull{offset},
+                                  static_cast<unsigned>(ahead.size()));
+        case RecordFault::length_zero:
+            return format_message(msg::length_zero, ull{offset});
+        case RecordFault::length_too_large:
+            return format_message(msg::length_too_large, ull{offset}, length,
+                                  unsigned{max_length_byte});
+        case RecordFault::body_cut_short:
+            return format_message(msg::body_cut_short, ull{offset}, length,
+                                  ull{offset + ahead.size()});
+        case RecordFault::no_terminator:
+            return format_message(msg::no_terminator, ull{offset}, ull{offset + terminator}, length,
+                                  unsigned{ahead[terminator]});
+        case RecordFault::line_zero:
+            return format_message(msg::line_zero, ull{offset});
+        case RecordFault::not_rising:
+            return format_message(msg::not_rising, ull{offset}, ahead[0] * 256u + ahead[1],
+                                  previous_line);
+        case RecordFault::none:
+            break;
+    }
     return {};
 }
 
@@ -51,31 +60,14 @@ Step check_next(std::span<const std::uint8_t> ahead, std::uint64_t offset, unsig
         }
         return step;
     }
-    if (std::string text = framing_fault(ahead, offset); !text.empty()) return fault(text);
-    unsigned line = ahead[0] * 256u + ahead[1];
-    if (line == 0) return fault(format_message(msg::line_zero, ull{offset}));
-    if (line <= previous_line)
-        return fault(format_message(msg::not_rising, ull{offset}, line, previous_line));
+    RecordCheck check = check_record(ahead, previous_line);
+    if (check.fault != RecordFault::none)
+        return fault(record_fault_text(check, ahead, offset, previous_line));
     Step step;
     step.kind = StepKind::record;
-    step.size = record_header_bytes + ahead[2];
-    step.line = line;
+    step.size = check.size;
+    step.line = check.line;
     return step;
-}
-
-std::span<const std::uint8_t> ImageWindow::ahead() {
-    if (end_ - begin_ < check_lookahead && !reader_.ended()) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-        end_ -= begin_;
-        begin_ = 0;
-        end_ += reader_.read(buffer_.data() + end_, buffer_.size() - end_);
-    }
-    return {buffer_.data() + begin_, end_ - begin_};
-}
-
-void ImageWindow::take(std::size_t count) {
-    begin_ += count;
-    offset_ += count;
 }
 
 }  // namespace quillet::list

@@ -33,6 +33,8 @@ inline constexpr char version[] = "quillet-list %s\n";
 inline constexpr char no_image[] = "quillet-list: no image given\n";
 inline constexpr char second_image[] = "quillet-list: one image at a time, not also %s\n";
 inline constexpr char cannot_read[] = "quillet-list: %s: cannot read: %s\n";
+inline constexpr char cannot_read_standard_input[] =
+    "quillet-list: cannot read standard input: %s\n";
 inline constexpr char cannot_write[] = "quillet-list: cannot write the output: %s\n";
 inline constexpr char fault[] = "quillet-list: %s: %s\n";
 inline constexpr char not_back[] = "quillet-list: %s: line %u does not convert back: %s\n";

@@ -16,8 +16,8 @@ inline constexpr char help[] =
     "to a missing line, where keywords run together, and edits that renumber,\n"
     "rename a line or lay the program out in the machine's own way.\n"
     "\n"
-    "  --check FILE...  judge the files and print each finding as\n"
-    "                   FILE:LINE:COLUMN: error|warning|note: MESSAGE\n"
+    "  --check FILE...  judge the files (- is standard input) and print each\n"
+    "                   finding as FILE:LINE:COLUMN: error|warning|note: MESSAGE\n"
     "  --stdio          speak on standard input and output, as without it\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
@@ -30,6 +30,11 @@ inline constexpr char version[] = "quillet-lsp %s\n";
 inline constexpr char no_files[] = "quillet-lsp: --check needs a file\n";
 inline constexpr char unexpected_argument[] = "quillet-lsp: %s: only --check takes files\n";
 inline constexpr char cannot_read[] = "quillet-lsp: %s: cannot read: %s\n";
+inline constexpr char cannot_read_standard_input[] =
+    "quillet-lsp: cannot read standard input: %s\n";
+inline constexpr char too_large[] = "quillet-lsp: %s: larger than %zu MiB, more than any program\n";
+// What --check calls standard input, given as "-".
+inline constexpr char standard_input_name[] = "(standard input)";
 inline constexpr char lost_stream[] = "quillet-lsp: %s; the messages cannot be followed\n";
 inline constexpr char cannot_write[] = "quillet-lsp: cannot write the output: %s\n";
 

@@ -5,10 +5,12 @@
 #include <memory>
 
 #include "line_conversion/line_messages.h"
+#include "line_conversion/source_text.h"
 #include "platform/binary_reader.h"
 #include "platform/buffered_output.h"
 #include "platform/console.h"
 #include "platform/file_replace.h"
+#include "platform/file_search.h"
 #include "platform/replacing_file.h"
 #include "quillet-renum/arguments.h"
 #include "quillet-renum/numbering.h"
@@ -20,22 +22,26 @@ namespace quillet::renum {
 
 namespace {
 
-ExitStatus cannot_read(const RenumState& st, const std::string& reason) {
-    std::fprintf(st.err, msg::cannot_read, st.source_name.c_str(), reason.c_str());
+ExitStatus cannot_read(const RenumState& st, const platform::BinaryReader& source) {
+    if (source.too_large()) {
+        std::fprintf(st.err, msg::too_large, st.source_name.c_str(), max_held_source_mib);
+    } else if (source.reads_standard_input()) {
+        std::fprintf(st.err, msg::cannot_read_standard_input, source.error_text().c_str());
+    } else {
+        std::fprintf(st.err, msg::cannot_read, st.source_name.c_str(), source.error_text().c_str());
+    }
     return ExitStatus::trouble;
 }
 
 // The source is read once, whole, through one open: a file, standard
-// input, a pipe or a FIFO alike. A source that can be opened but not read,
-// a directory say, is told apart here, with the system's words for it.
+// input, a pipe or a FIFO alike, up to a size no program reaches, so that
+// an endless input ends the run before it takes all memory. A source that
+// cannot be read, a directory say, is told apart here, with the system's
+// words for it.
 ExitStatus read_source(RenumState& st) {
     platform::BinaryReader source;
-    if (st.source_name == "-") {
-        source.open_standard_input();
-    } else if (!source.open(st.source_name)) {
-        return cannot_read(st, source.error_text());
-    }
-    if (!source.read_to_end(st.source)) return cannot_read(st, source.error_text());
+    if (!source.open_named(st.source_name) || !source.read_to_end(st.source, max_held_source_bytes))
+        return cannot_read(st, source);
     return ExitStatus::done;
 }
 
@@ -65,6 +71,14 @@ ExitStatus cannot_write(const RenumState& st, const std::string& name, int error
     return ExitStatus::trouble;
 }
 
+// A file that no directory of the name would take: the directory named as
+// the user wrote it.
+ExitStatus cannot_make_file(const RenumState& st, const std::string& name, int error) {
+    std::fprintf(st.err, msg::cannot_make_file, platform::directory_as_written(name).c_str(),
+                 std::strerror(error != 0 ? error : EACCES));
+    return ExitStatus::trouble;
+}
+
 ExitStatus write_to_standard_output(RenumState& st) {
     platform::BufferedOutput out(st.out);
     if (!write_program(st, out) || !out.flush()) return cannot_write(st, "", out.error());
@@ -72,14 +86,17 @@ ExitStatus write_to_standard_output(RenumState& st) {
 }
 
 // A file is written new beside the one it replaces and takes its place only
-// when it is complete, so that a failure leaves the old one as it was; a
+// when it is complete, so that a failure leaves the old one as it was; in a
+// directory that takes no new file it is written over once it is whole; a
 // device or a FIFO is written to as it is.
 ExitStatus write_to_file(RenumState& st, const std::string& name, platform::ReplaceRules rules) {
     platform::ReplacingFile file;
     errno = 0;
-    if (!file.open(name, rules)) return cannot_write(st, name, errno);
-    platform::BufferedOutput out(file.stream());
-    if (!write_program(st, out) || !out.flush()) return cannot_write(st, name, out.error());
+    if (!file.open(name, rules)) {
+        if (file.directory_refused()) return cannot_make_file(st, name, errno);
+        return cannot_write(st, name, errno);
+    }
+    if (!write_program(st, file.output())) return cannot_write(st, name, file.output().error());
     errno = 0;
     if (!file.commit()) return cannot_write(st, name, errno);
     return ExitStatus::done;
@@ -135,6 +152,8 @@ ExitStatus renumber(RenumState& st) {
     number_lines(st);
     if (st.mode != Mode::check) {
         if (ExitStatus s = check_new_numbers(st); s != ExitStatus::done) return s;
+        if (starts_as_utf16(renumbered_start(st, utf16_sample_bytes)))
+            return refuse(st, 0, "%s", msg::becomes_utf16);
     }
     st.marks.rewind();
     return ExitStatus::done;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 
+#include "line_conversion/line_messages.h"
 #include "quillet-renum/numbering.h"
 #include "quillet-renum/renum_messages.h"
 #include "quillet-renum/survey.h"
@@ -75,7 +76,8 @@ void report(RenumState& st, const ReadMark& read, bool left) {
         for (char c : digits) {
             if (c >= '0' && c <= '9') number += c;
         }
-        std::fprintf(st.err, msg::line_missing, static_cast<int>(number.size()), number.data());
+        std::fprintf(st.err, quillet::msg::missing_line, static_cast<int>(number.size()),
+                     number.data());
     }
     std::fprintf(st.err, "%s\n", left ? msg::left_as_written : "");
     ++st.findings;
@@ -123,6 +125,28 @@ bool NewNumbers::next(NewNumber& number) {
         }
     }
     return false;
+}
+
+std::string renumbered_start(RenumState& st, std::size_t count) {
+    std::string start;
+    // The source's bytes from `from` up to `to`, as far as `count` reaches.
+    auto copy = [&](std::uint64_t from, std::uint64_t to) {
+        std::uint64_t room = count - std::min<std::uint64_t>(count, start.size());
+        start.append(reinterpret_cast<const char*>(st.source.data()) + from,
+                     static_cast<std::size_t>(std::min(to, from + room) - from));
+    };
+    st.marks.rewind();
+    std::uint64_t done = 0;
+    NewNumbers numbers(st, false);
+    for (NewNumber n; start.size() < count && numbers.next(n);) {
+        copy(done, n.offset);
+        start += Decimal(n.number);
+        done = n.offset + n.length;
+    }
+    copy(done, st.source.size());
+    st.marks.rewind();
+    start.resize(std::min(start.size(), count));
+    return start;
 }
 
 bool write_program(RenumState& st, platform::BufferedOutput& out) {

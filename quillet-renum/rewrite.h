@@ -37,6 +37,10 @@ class NewNumbers {
     ReadMark read_;
 };
 
+/// The first `count` bytes of the renumbered program, or all of it when it
+/// is shorter; st.marks are read from their start and left there again.
+std::string renumbered_start(RenumState& st, std::size_t count);
+
 /// Writes the renumbered program to `out`, reporting every reference to a
 /// missing line and every computed target; false when a write failed, and
 /// out.error() says why.

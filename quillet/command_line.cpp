@@ -1,18 +1,35 @@
 #include "quillet/command_line.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "line_conversion/source_text.h"
+#include "platform/console.h"
 #include "quillet/messages.h"
 
 namespace quillet {
 
 namespace {
 
-void erase_leading_whitespace(std::string& text, std::size_t at) {
+// Every edit of ein_puffer is made to its typed copy too.
+void erase_both(RunState& st, std::size_t at, std::size_t count) {
+    st.ein_puffer.erase(at, count);
+    st.ein_puffer_typed.erase(at, count);
+}
+
+void erase_leading_whitespace(RunState& st, std::size_t at) {
     std::size_t end = at;
-    while (end < text.size() && is_whitespace(text[end])) ++end;
-    text.erase(at, end - at);
+    while (end < st.ein_puffer.size() && is_whitespace(st.ein_puffer[end])) ++end;
+    erase_both(st, at, end - at);
+}
+
+// "/Q" followed by more of a word is part of a name, as in BACKUP/Q1.IMG or
+// SUB/QUIZ: the switch is a word of its own, or ends one (PROG/Q).
+std::size_t find_quiet_switch(const std::string& text) {
+    std::size_t at = text.find("/Q");
+    while (at != std::string::npos && at + 2 < text.size() && !is_whitespace(text[at + 2]))
+        at = text.find("/Q", at + 1);
+    return at;
 }
 
 }  // namespace
@@ -26,6 +43,7 @@ void join_arguments(RunState& st) {
         st.ein_puffer += st.argv[st.i];
         st.ein_puffer += argument_end;
     }
+    st.ein_puffer_typed = st.ein_puffer;
 }
 
 void upper_case(std::string& text) {
@@ -43,8 +61,8 @@ void take_help_switch(RunState& st) {
     }
     if (!found) return;
     st.i_help = 1;
-    st.ein_puffer.erase(0, st.p_begin + 2);
-    erase_leading_whitespace(st.ein_puffer, 0);
+    erase_both(st, 0, st.p_begin + 2);
+    erase_leading_whitespace(st, 0);
 }
 
 long long parse_model_number(std::string_view text) {
@@ -71,15 +89,16 @@ void take_model_switch(RunState& st) {
         st.pc_type = parse_model_number(std::string_view(st.ein_puffer).substr(number));
     std::size_t word_end = st.p_begin;
     while (word_end < st.ein_puffer.size() && !is_whitespace(st.ein_puffer[word_end])) ++word_end;
-    st.ein_puffer.erase(st.p_begin, word_end - st.p_begin);
-    erase_leading_whitespace(st.ein_puffer, st.p_begin);
+    erase_both(st, st.p_begin, word_end - st.p_begin);
+    erase_leading_whitespace(st, st.p_begin);
 }
 
 void take_quiet_switch(RunState& st) {
-    std::size_t at = st.ein_puffer.find("/Q");
+    std::size_t at = find_quiet_switch(st.ein_puffer);
     if (at == std::string::npos) return;
     st.dest = nullptr;
     st.ein_puffer.resize(at);
+    st.ein_puffer_typed.resize(at);
 }
 
 std::string_view last_path_part(std::string_view path) {
@@ -93,14 +112,40 @@ std::string shown_as_typed(std::string_view text) {
     return shown;
 }
 
+namespace {
+
+const char* program_path(const RunState& st) {
+    return st.argc > 0 && st.argv[0] != nullptr ? st.argv[0] : "";
+}
+
+// Each line by a call of its own.
+void write_usage(std::FILE* to, const RunState& st) {
+    std::string name(last_path_part(program_path(st)));
+    say(to, msg::usage_head, name.c_str());
+    for (std::size_t k = 1; k < std::size(msg::usage); ++k) say(to, "%s", msg::usage[k]);
+}
+
+}  // namespace
+
 void write_usage_and_echo(const RunState& st) {
-    const char* argv0 = st.argc > 0 && st.argv[0] != nullptr ? st.argv[0] : "";
-    if (st.argc < 2 || st.argc > 6 || st.i_help == 1) {
-        std::string name(last_path_part(argv0));
-        say(st.dest, msg::usage_head, name.c_str());
-        for (std::size_t k = 1; k < std::size(msg::usage); ++k) say(st.dest, "%s", msg::usage[k]);
-    }
-    say(st.dest, msg::echo, argv0, shown_as_typed(st.ein_puffer).c_str());
+    if (st.argc < 2 || st.argc > 6 || st.i_help == 1) write_usage(st.dest, st);
+    say(st.dest, msg::echo, program_path(st), shown_as_typed(st.ein_puffer).c_str());
+}
+
+Asked asked_for(const RunState& st) {
+    if (st.argc != 2 || st.argv[1] == nullptr) return Asked::conversion;
+    if (std::strcmp(st.argv[1], "--help") == 0) return Asked::help;
+    if (std::strcmp(st.argv[1], "--version") == 0) return Asked::version;
+    return Asked::conversion;
+}
+
+// A reader of standard output that has gone away needs no word of it.
+ExitStatus answer(const RunState& st, Asked asked) {
+    if (asked == Asked::help) write_usage(stdout, st);
+    if (asked == Asked::version) say(stdout, msg::version, QUILLET_VERSION);
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return ExitStatus::done;
+    if (!platform::reader_gone(stdout)) say(st.dest, msg::cannot_write, msg::standard_output);
+    return ExitStatus::file_error;
 }
 
 void read_command_line(RunState& st) {

@@ -1,8 +1,9 @@
 // The command line: the arguments joined into one upper-case text, the
 // switches found in it by plain substring search anywhere (also inside a
-// file name) and taken out, then the usage text or the echo line. Each
-// argument ends in argument_end, so that the names are later split only
-// where an argument ended.
+// file name, but for the quiet switch, which ends a word) and taken out, then
+// the usage text or the echo line. Each argument ends in argument_end, so that
+// the names are later split only where an argument ended. A copy of the text
+// as typed goes through the same edits, for the search of the files.
 #pragma once
 
 #include <string>
@@ -17,6 +18,15 @@ namespace quillet {
 /// switches look for whitespace, and the echo line shows it as a blank.
 inline constexpr char argument_end = '\0';
 
+/// What the command line asks for: "--help" or "--version" as its one
+/// argument, spelled exactly so; anything else is a conversion.
+enum class Asked { conversion, help, version };
+Asked asked_for(const RunState& st);
+
+/// The usage text alone, or the version, on standard output: done, or
+/// file_error when standard output does not take it.
+ExitStatus answer(const RunState& st, Asked asked);
+
 /// All steps below, in order.
 void read_command_line(RunState& st);
 
@@ -26,7 +36,8 @@ void upper_case(std::string& text);
 void take_help_switch(RunState& st);
 /// "/PC:" or "-PC:": sets pc_type and deletes the switch word.
 void take_model_switch(RunState& st);
-/// "/Q": silences every message and cuts the text at the switch.
+/// "/Q" where a word ends after it: silences every message and cuts the
+/// text at the switch.
 void take_quiet_switch(RunState& st);
 void write_usage_and_echo(const RunState& st);
 

@@ -65,8 +65,14 @@ ExitStatus convert_named_files(RunState& st) {
     return convert_source(st);
 }
 
+// The help and the version go to standard output as a filter's output does,
+// with no clear screen and no echo line before them.
 ExitStatus run(RunState& st) {
     platform::use_binary_standard_streams();
+    if (Asked asked = asked_for(st); asked != Asked::conversion) {
+        platform::prepare_standard_streams(platform::StandardOutput::carries);
+        return answer(st, asked);
+    }
     platform::prepare_standard_streams(platform::StandardOutput::unused);
     platform::clear_console();
     read_command_line(st);

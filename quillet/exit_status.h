@@ -9,7 +9,8 @@ enum class ExitStatus : int {
     other_model = 3,   // /PC: asked for another model than the PC-1500; no file opened
     not_found = 4,     // no source of that name; nothing written
     file_error = 5,    // a file cannot be opened, read or written, the image
-                       // would overwrite the source, or the source is UTF-16 text
+                       // would overwrite the source, or the source is an image
+                       // or UTF-16 text
     line_error = 255,  // a line was refused; the image holds the lines before it
 };
 

@@ -11,7 +11,11 @@ namespace quillet {
 /// part holds no dot), the second wasaus (".IMG" added likewise); without a
 /// second name wasaus is wasein with its extension replaced by ".IMG". A name
 /// is what an argument held, without whitespace at either end; its last part
-/// is what follows its last slash or backslash.
+/// is what follows its last slash or backslash. A destination that ends in a
+/// slash or a backslash names a folder, which takes the image named after
+/// the source: OUT/ becomes OUT/PROG.IMG. wasein_typed and wasaus_typed are
+/// the same names from ein_puffer_typed, each extension added to them in
+/// lower case when the letters of the name's last part are all lower case.
 void derive_file_names(RunState& st);
 
 /// other_model after its message when the target model is not a PC-1500.
@@ -20,6 +24,9 @@ ExitStatus check_target_model(RunState& st);
 /// Finds and opens the source, then creates the image: not_found when there
 /// is no source, file_error when a file cannot be opened, or after its
 /// message when the image would be the source or the source is UTF-16 text.
+/// The files are found by their names as typed. A destination that names an
+/// existing folder (".", "SUB.D") is put in that folder as derive_file_names
+/// puts one that ends in a separator: wasaus SUB.D becomes SUB.D/PROG.IMG.
 ExitStatus open_files(RunState& st);
 
 }  // namespace quillet

@@ -25,9 +25,14 @@ struct RunState {
     std::FILE* dest = stderr;  // where messages go; null in quiet mode
 
     std::string
-        ein_puffer;      // the joined, upper-cased command line; argument_end after each argument
-    std::string wasein;  // source name, as derived
-    std::string wasaus;  // destination name, as derived
+        ein_puffer;  // the joined, upper-cased command line; argument_end after each argument
+    // The same as typed, for the search only: every edit of ein_puffer is
+    // made to it too, so that position k of one is position k of the other.
+    std::string ein_puffer_typed;
+    std::string wasein;        // source name, as derived
+    std::string wasaus;        // destination name, as derived
+    std::string wasein_typed;  // the source name as typed, for the search only
+    std::string wasaus_typed;  // the destination name as typed, for the search only
 
     unsigned i = 0;                           // index over the arguments
     int i_help = 0;                           // a help switch was given
@@ -40,6 +45,7 @@ struct RunState {
 
     LineState line;
     LoopResult loop;            // how the line loop ended, and the lines it counted
+    bool image_source = false;  // the source was refused as a program image
     bool utf16_source = false;  // the source was refused as UTF-16 text
     ExitStatus ret = ExitStatus::done;
 };

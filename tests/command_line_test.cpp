@@ -29,6 +29,7 @@ class CommandLine {
         read_command_line(*state_);
         return *state_;
     }
+    const RunState& state() const { return *state_; }
 
     std::string messages() {
         std::fflush(capture_);
@@ -146,8 +147,75 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase("quiet_inside_argument", {"prog /q"}, "PROG ", 1500, false, true, "PROG.BAS",
                    "PROG.IMG"),
         SwitchCase("help_inside_argument_keeps_the_rest_whole", {"my-house prog", "out"},
-                   "OUSE PROG|OUT|", 1500, true, false, "OUSE PROG.BAS", "OUT.IMG")),
+                   "OUSE PROG|OUT|", 1500, true, false, "OUSE PROG.BAS", "OUT.IMG"),
+        // "/Q" is the quiet switch only where a word ends after it.
+        SwitchCase("quiet_inside_a_path_is_a_name", {"new", "backup/q1.img"}, "NEW|BACKUP/Q1.IMG|",
+                   1500, false, false, "NEW.BAS", "BACKUP/Q1.IMG"),
+        SwitchCase("quiet_at_the_front_of_a_name_is_a_name", {"prog", "sub/quiz"}, "PROG|SUB/QUIZ|",
+                   1500, false, false, "PROG.BAS", "SUB/QUIZ.IMG"),
+        SwitchCase("quiet_doubled_is_a_name", {"/qq"}, "/QQ|", 1500, false, false, "/QQ.BAS",
+                   "/QQ.IMG"),
+        SwitchCase("quiet_after_a_name_that_holds_one", {"new", "backup/q1.img", "/q"},
+                   "NEW|BACKUP/Q1.IMG|", 1500, false, true, "NEW.BAS", "BACKUP/Q1.IMG"),
+        SwitchCase("quiet_ending_an_argument", {"prog/q"}, "PROG", 1500, false, true, "PROG.BAS",
+                   "PROG.IMG"),
+        SwitchCase("quiet_before_a_tab", {"prog /q\tmore"}, "PROG ", 1500, false, true, "PROG.BAS",
+                   "PROG.IMG"),
+        SwitchCase("quiet_drops_what_follows_as_it_did", {"prog", "out", "/q", "c", "d", "e"},
+                   "PROG|OUT|", 1500, false, true, "PROG.BAS", "OUT.IMG")),
     [](const testing::TestParamInfo<SwitchCase>& p) { return std::string(p.param.name); });
+
+// The text as typed goes through every edit of the switches, so that the
+// names taken from it are the names taken from ein_puffer in their own case.
+TEST(CommandLine, TypedCopyFollowsEveryEdit) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* left;  // ein_puffer_typed afterwards, '|' for the end of an argument
+        const char* source;
+        const char* destination;
+    } cases[] = {
+        {{"Prog", "Out"}, "Prog|Out|", "Prog.BAS", "Out.IMG"},
+        {{"my-house", "out"}, "ouse|out|", "ouse.bas", "out.img"},
+        {{"a/?b", "c-hD", "e"}, "D|e|", "D.BAS", "e.img"},
+        {{"Prog", "/pc:1500", "out"}, "Prog|out|", "Prog.BAS", "out.img"},
+        {{"prog/pc:1500", "Out"}, "progOut|", "progOut.BAS", "progOut.IMG"},
+        {{"/q", "/?", "prog"}, "prog|", "prog.bas", "prog.img"},
+        {{"Backup/q1.img", "new/q"}, "Backup/q1.img|new", "Backup/q1.img", "new.img"},
+        {{"prog", "out", "/Q"}, "prog|out|", "prog.bas", "out.img"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        CommandLine line(c.args);
+        RunState& st = line.run();
+        EXPECT_EQ(st.ein_puffer_typed, test::argument_ends(c.left));
+        derive_file_names(st);
+        EXPECT_EQ(st.wasein_typed, c.source);
+        EXPECT_EQ(st.wasaus_typed, c.destination);
+    }
+}
+
+// Only "--help" or "--version" as the one argument, spelled exactly so; any
+// other "-H" is the help switch.
+TEST(CommandLine, HelpAndVersionAskedForAlone) {
+    struct Case {
+        std::vector<std::string> args;
+        Asked asked;
+    } cases[] = {
+        {{"--help"}, Asked::help},
+        {{"--version"}, Asked::version},
+        {{"--HELP"}, Asked::conversion},
+        {{"--Version"}, Asked::conversion},
+        {{"--help", "prog"}, Asked::conversion},
+        {{"prog", "--version"}, Asked::conversion},
+        {{"--help "}, Asked::conversion},
+        {{"-h"}, Asked::conversion},
+        {{}, Asked::conversion},
+    };
+    for (const Case& c : cases) {
+        CommandLine line(c.args);
+        EXPECT_EQ(asked_for(line.state()), c.asked) << (c.args.empty() ? "" : c.args[0]);
+    }
+}
 
 TEST(CommandLine, LongLinesAreKeptWhole) {
     std::string name(300, 'A');

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,11 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -37,9 +40,10 @@ void write_file(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-bool put(const ReplacingFile& file, const std::string& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) == bytes.size() &&
-           std::fflush(file.stream()) == 0;
+// The bytes handed on at once, as far as the file lets them go before the
+// commit.
+bool put(ReplacingFile& file, const std::string& bytes) {
+    return file.output().put(bytes) && file.output().flush();
 }
 
 // Until the commit the old file, or none, is what is there, whatever has
@@ -125,7 +129,7 @@ TEST(ReplacingFile, DeviceWrittenDirectly) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     ReplacingFile full;
     ASSERT_TRUE(full.open("/dev/full"));
-    std::fputs("record", full.stream());
+    full.output().put("record");
     errno = 0;
     EXPECT_FALSE(full.commit());
     EXPECT_EQ(errno, ENOSPC);
@@ -170,58 +174,204 @@ class AsOrdinaryUser {
 };
 
 // Who may replace what: a file the user may not write only with
-// replace_read_only, whose mode it then keeps; a directory that takes no new
-// file only with write_directly_when_refused, and only the file there the
-// user may write.
+// replace_read_only, whose mode it then keeps; in a directory that takes no
+// new file, the file there that the user may write is written over at the
+// commit, and a file the user may not write, or none, is refused.
 TEST(ReplacingFile, RulesSayWhoMayReplaceWhat) {
     struct Case {
         const char* name;
         mode_t directory;
-        mode_t file;
+        mode_t file;  // 0: there is none
         ReplaceRules rules;
         bool opened;
-        bool directly;
+        bool over;               // written over at the commit
+        bool directory_refused;  // refused for want of a new file
     } cases[] = {
-        {"read-only file refused", 0755, 0444, {}, false, false},
-        {"read-only file replaced", 0755, 0444, {.replace_read_only = true}, true, false},
-        {"directory refusing a new file", 0555, 0644, {.replace_read_only = true}, false, false},
-        {"directory refusing, file written directly",
+        {"read-only file refused", 0755, 0444, {}, false, false, false},
+        {"read-only file replaced", 0755, 0444, {.replace_read_only = true}, true, false, false},
+        {"directory refusing, file written over", 0555, 0666, {}, true, true, false},
+        {"directory refusing, file written over, read-only files replaced",
          0555,
          0666,
-         {.write_directly_when_refused = true},
+         {.replace_read_only = true},
          true,
-         true},
-        {"directory refusing, read-only file refused",
+         true,
+         false},
+        {"directory refusing, read-only file refused", 0555, 0444, {}, false, false, false},
+        {"directory refusing, read-only file refused even where read-only files are replaced",
          0555,
          0444,
-         {.write_directly_when_refused = true},
+         {.replace_read_only = true},
+         false,
          false,
          false},
+        {"directory refusing, no file there", 0555, 0, {}, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FreshDirectory dir;
-        write_file(dir / "OUT", "old bytes");
-        ASSERT_EQ(::chmod((dir / "OUT").c_str(), c.file), 0);
+        if (c.file != 0) {
+            write_file(dir / "OUT", "old bytes");
+            ASSERT_EQ(::chmod((dir / "OUT").c_str(), c.file), 0);
+        }
         {
             AsOrdinaryUser user(dir);
             ASSERT_EQ(::chmod(dir.path().c_str(), c.directory), 0);
             ReplacingFile file;
             errno = 0;
             ASSERT_EQ(file.open((dir / "OUT").string(), c.rules), c.opened);
+            EXPECT_EQ(file.writes_over(), c.over);
+            EXPECT_EQ(file.directory_refused(), c.directory_refused);
             if (c.opened) {
-                EXPECT_EQ(file.writes_directly(), c.directly);
                 ASSERT_TRUE(put(file, "new"));
+                EXPECT_EQ(contents(dir / "OUT"), "old bytes") << "before the commit";
                 EXPECT_TRUE(file.commit());
             } else {
                 EXPECT_EQ(errno, EACCES);
             }
             ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
         }
+        if (c.file == 0) {
+            EXPECT_EQ(dir.names(), std::vector<std::string>{});
+            continue;
+        }
         EXPECT_EQ(contents(dir / "OUT"), c.opened ? "new" : "old bytes");
         EXPECT_EQ(mode_of(dir / "OUT"), c.file);
         EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT"});
     }
+}
+
+ino_t inode_of(const fs::path& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Written over, the file stays the same file: it holds the new bytes alone,
+// cut to their length whether they are more or fewer than the old ones, or
+// after a discard the old ones still.
+TEST(ReplacingFile, WrittenOverWholeOrNotAtAll) {
+    const std::string old_bytes(70000, 'O');
+    for (std::size_t size : {0u, 3u, 69999u, 70000u, 70001u, 300000u}) {
+        for (bool committed : {true, false}) {
+            SCOPED_TRACE(std::to_string(size) +
+                         (committed ? " bytes, committed" : " bytes, discarded"));
+            FreshDirectory dir;
+            write_file(dir / "OUT", old_bytes);
+            ASSERT_EQ(::chmod((dir / "OUT").c_str(), 0666), 0);
+            ino_t before = inode_of(dir / "OUT");
+            std::string bytes(size, 'N');
+            for (std::size_t k = 0; k < size; ++k) bytes[k] = static_cast<char>('a' + k % 26);
+            {
+                AsOrdinaryUser user(dir);
+                ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+                ReplacingFile file;
+                ASSERT_TRUE(file.open((dir / "OUT").string()));
+                ASSERT_TRUE(file.writes_over());
+                ASSERT_TRUE(put(file, bytes));
+                EXPECT_TRUE(contents(dir / "OUT") == old_bytes) << "before the commit";
+                if (committed) {
+                    EXPECT_TRUE(file.commit());
+                } else {
+                    file.discard();
+                }
+                EXPECT_FALSE(file.is_open());
+                ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+            }
+            EXPECT_TRUE(contents(dir / "OUT") == (committed ? bytes : old_bytes));
+            EXPECT_EQ(inode_of(dir / "OUT"), before);
+            EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT"});
+        }
+    }
+}
+
+// `work` in a process of its own, its result the exit status.
+int in_a_process(const std::function<int()>& work) {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(work());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// In the process that runs it, no file may grow beyond `bytes`, and a write
+// past that fails (EFBIG) instead of ending the process.
+void limit_file_size(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// A write that fails, in the new file beside the old one or, where the
+// directory takes no new file, for want of room to write the old one over:
+// the commit fails with the reason, the old file is as it was, and no new
+// file is left beside it.
+TEST(ReplacingFile, CommitAfterAFailedWriteKeepsTheOldFile) {
+    for (bool over : {false, true}) {
+        SCOPED_TRACE(over ? "written over" : "a new file beside it");
+        FreshDirectory dir;
+        write_file(dir / "OUT", "old bytes");
+        ASSERT_EQ(::chmod((dir / "OUT").c_str(), 0666), 0);
+        if (over && ::geteuid() == 0) {
+            ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+        }
+        if (over) {
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+        }
+        int result = in_a_process([&] {
+            if (over && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                return 10;
+            limit_file_size(1000);
+            ReplacingFile file;
+            if (!file.open((dir / "OUT").string()) || file.writes_over() != over) return 11;
+            file.output().put(std::string(100000, 'N'));
+            errno = 0;
+            if (file.commit()) return 12;
+            return errno == EFBIG ? 0 : 13;
+        });
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(contents(dir / "OUT"), "old bytes");
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT"});
+    }
+}
+
+// The current directory for as long as it lives.
+class InDirectory {
+  public:
+    explicit InDirectory(const fs::path& dir) : before_(fs::current_path()) {
+        fs::current_path(dir);
+    }
+    ~InDirectory() { fs::current_path(before_); }
+    InDirectory(const InDirectory&) = delete;
+    InDirectory& operator=(const InDirectory&) = delete;
+
+  private:
+    fs::path before_;
+};
+
+// A link whose target is written relative to the link's own directory,
+// named from another directory: the target is found from the link, stays as
+// it was until the commit, and is then replaced whole; nothing appears where
+// the target's words would lead from the current directory.
+TEST(ReplacingFile, RelativeLinkFromAnotherDirectory) {
+    FreshDirectory dir;
+    fs::create_directories(dir / "sub");
+    write_file(dir / "sub/T", "old bytes");
+    fs::create_symlink("T", dir / "sub/LINK");
+    InDirectory here(dir.path());
+    ReplacingFile file;
+    ASSERT_TRUE(file.open("sub/LINK"));
+    ASSERT_TRUE(put(file, std::string(100000, 'N')));
+    EXPECT_EQ(contents(dir / "sub/T"), "old bytes") << "before the commit";
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(contents(dir / "sub/T"), std::string(100000, 'N'));
+    EXPECT_EQ(fs::read_symlink(dir / "sub/LINK"), "T");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"sub"});
+    std::vector<std::string> in_sub;
+    for (const auto& entry : fs::directory_iterator(dir / "sub"))
+        in_sub.push_back(entry.path().filename().string());
+    std::sort(in_sub.begin(), in_sub.end());
+    EXPECT_EQ(in_sub, (std::vector<std::string>{"LINK", "T"}));
 }
 
 // In a process of its own: the new file written, then `signal` raised. How

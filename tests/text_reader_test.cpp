@@ -246,8 +246,17 @@ TEST(TextReader, AtLineEndLooksAheadWithoutTaking) {
     std::fclose(f);
 }
 
-// Only the first two bytes tell, and asking takes nothing: the text is read
-// afterwards as if nobody had asked.
+// `size` letters, with a zero byte at every `step`th offset from `first` on.
+std::string letters_with_zeros(std::size_t size, std::size_t first, std::size_t step) {
+    std::string text(size, 'A');
+    for (std::size_t k = first; k < size; k += step) text[k] = '\0';
+    return text;
+}
+
+// The first two bytes tell, or else the zero bytes among the first 64 (all
+// of a shorter text of four bytes at least): a quarter of them or more, and
+// all at even offsets or all at odd ones. Asking takes nothing: the text is
+// read afterwards as if nobody had asked.
 TEST(TextReader, StartsAsUtf16) {
     struct Case {
         std::string bytes;
@@ -275,6 +284,20 @@ TEST(TextReader, StartsAsUtf16) {
         {"\x80\0"s, false},
         {"\0\x7F"s, false},
         {"10\0"s, false},
+        // UTF-16 without a mark whose first character is not ASCII (U+30A2).
+        {"\xA2\x30\n\0"s + "1\0"s + "0\0"s + " \0"s + "A\0"s + "\n\0"s, true},
+        {"\x30\xA2\0\n"s + "\0"s + "1\0"s + "0\0"s + " \0"s + "A\0"s + "\n"s, true},
+        {"\xA2\x30\x31\0"s, true},                      // four bytes, one zero: a quarter
+        {"\xA2\x30\x31"s, false},                       // three bytes are too few to tell
+        {"\xA2\x30\x31\0\x30\0AB"s, true},              // two zeros of eight, both at odd offsets
+        {"\xA2\x30\x31\0\x30\x31"s + "AB"s, false},     // one zero of eight
+        {"\xA2\0\x30\0\x31\0\x32\0\0\x33"s, false},     // zeros at both kinds of offset
+        {"10 A\n"s + std::string(200, '\0'), false},    // zero padding
+        {"10 A\0B\n20 C\n"s, false},                    // a zero byte in a line
+        {letters_with_zeros(64, 2, 4), true},           // 16 zeros of 64, at even offsets
+        {letters_with_zeros(64, 6, 4), false},          // 15 of them
+        {letters_with_zeros(64, 2, 4) + "A\0"s, true},  // a zero past the first 64 counts not
+        {letters_with_zeros(64, 6, 4) + std::string(64, '\0'), false},
     };
     for (const Case& c : cases) {
         std::FILE* f = std::tmpfile();

@@ -5,6 +5,7 @@
 #include "platform/file_replace.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -42,6 +43,17 @@ void remove_new_file(const std::string& path) {
     int error = errno;
     std::remove(path.c_str());
     errno = error;
+}
+
+// Nothing can end a run half-way here, and the memory a file takes is there
+// or is not: no room to reserve.
+bool write_over(const std::string& path, std::span<const std::uint8_t> bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "r+b");
+    if (file == nullptr) return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+                   std::fflush(file) == 0 &&
+                   ::ftruncate(::fileno(file), static_cast<off_t>(bytes.size())) == 0;
+    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace quillet::platform

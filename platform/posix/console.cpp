@@ -29,11 +29,12 @@ void prepare_standard_streams(StandardOutput output) {
     std::signal(SIGXFSZ, SIG_IGN);
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        // A closed standard output that carries the output gets the null
-        // device for reading only: every write to it fails (EBADF) as on the
-        // closed stream, and no file can take its place.
-        bool read_only =
-            fd == STDIN_FILENO || (fd == STDOUT_FILENO && output == StandardOutput::carries);
+        // A closed standard input gets the null device for writing only,
+        // and a closed standard output that carries the output gets it for
+        // reading only: every read or write fails (EBADF) as on the closed
+        // stream, so that nothing is taken for an empty input or a written
+        // output, and no file can take its place.
+        bool read_only = fd == STDOUT_FILENO && output == StandardOutput::carries;
         // The lowest free descriptor is the closed one.
         if (::open("/dev/null", read_only ? O_RDONLY : O_WRONLY) != fd) return;
     }

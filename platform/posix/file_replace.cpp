@@ -1,7 +1,9 @@
 #include "platform/file_replace.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,6 +204,50 @@ int create_pending(const std::string& directory, std::string* name) {
     return fd;
 }
 
+// A limit on the size of the user's files (ulimit -f) limits the room as
+// well: a write past it would fail half-way.
+bool within_size_limit(std::size_t size) {
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    if (size <= limit.rlim_cur) return true;
+    errno = EFBIG;
+    return false;
+}
+
+// Every one of `bytes` at `offset` of the file open as `fd`.
+bool write_at(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
+    while (!bytes.empty()) {
+        ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+        offset += n;
+    }
+    return true;
+}
+
+// The room for `bytes` in the file open as `fd`, `old_size` long, with what
+// it holds unchanged: reserved past its end where the file system can do
+// that; else the file grows by those of the bytes that go past its end, and
+// when they do not fit it is cut back to its old length.
+bool reserve_room(int fd, off_t old_size, std::span<const std::uint8_t> bytes) {
+    if (!within_size_limit(bytes.size())) return false;
+    off_t size = static_cast<off_t>(bytes.size());
+    if (size <= old_size) return true;
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, old_size, size - old_size) == 0) return true;
+    if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
+#endif
+    if (write_at(fd, bytes.subspan(static_cast<std::size_t>(old_size)), old_size)) return true;
+    int error = errno;
+    [[maybe_unused]] int cut = ::ftruncate(fd, old_size);
+    errno = error;
+    return false;
+}
+
 }  // namespace
 
 FileBehind look_up_file(const std::string& path) {
@@ -265,6 +311,19 @@ void remove_new_file(const std::string& path) {
     ::unlink(path.c_str());
     forget_pending(path);
     errno = error;
+}
+
+bool write_over(const std::string& path, std::span<const std::uint8_t> bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    EndingSignalsHeld held;
+    struct stat info;
+    bool written = ::fstat(fd, &info) == 0 && reserve_room(fd, info.st_size, bytes) &&
+                   write_at(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    int error = errno;
+    bool closed = ::close(fd) == 0;
+    if (!written) errno = error;
+    return written && closed;
 }
 
 }  // namespace quillet::platform

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "line_conversion/source_text.h"
+
 namespace quillet::platform {
 
 namespace {
@@ -16,10 +18,6 @@ enum class Want { directory, file, anything };
 
 bool is_separator(char c) {
     return c == '/' || c == '\\';
-}
-
-char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
@@ -49,11 +47,21 @@ std::string join(const std::string& dir, std::string_view part) {
     return path;
 }
 
-// The entry of `dir` that `part` names: its exact spelling when that exists,
-// otherwise the first, in byte order, of those that differ from it in case only.
+std::string with_case(std::string_view part, char (*change)(char)) {
+    std::string changed(part);
+    for (char& c : changed) c = change(c);
+    return changed;
+}
+
+// The entry of `dir` that `part` names: its spelling as given when that
+// exists, else the part in upper case, else in lower case, otherwise the
+// first, in byte order, of those that differ from it in case only.
 std::optional<std::string> match_entry(const std::string& dir, std::string_view part, Want want) {
-    std::string exact = join(dir, part);
-    if (has_kind(exact, want)) return exact;
+    for (const std::string& spelling :
+         {std::string(part), with_case(part, ascii_upper), with_case(part, ascii_lower)}) {
+        std::string path = join(dir, spelling);
+        if (has_kind(path, want)) return path;
+    }
     DIR* stream = ::opendir(dir.empty() ? "." : dir.c_str());
     if (stream == nullptr) return std::nullopt;
     std::vector<std::string> candidates;
@@ -120,14 +128,33 @@ std::optional<FoundFile> find_source(std::string_view name) {
     return FoundFile{*path, static_cast<std::uint64_t>(info.st_size)};
 }
 
-std::optional<std::string> place_destination(std::string_view name) {
+std::optional<std::string> place_destination(std::string_view name, std::string_view new_name) {
     SplitPath split = split_path(name);
     std::optional<std::string> dir = resolve_directories(split);
     if (!dir) return std::nullopt;
     if (split.last.empty() || split.last == "." || split.last == "..")
         return join(*dir, split.last);
     std::optional<std::string> existing = match_entry(*dir, split.last, Want::anything);
-    return existing ? *existing : join(*dir, split.last);
+    return existing ? *existing : join(*dir, split_path(new_name).last);
+}
+
+// The entry the name leads to is the one the image would be written to;
+// only when that is a directory does the name name a folder.
+bool is_folder(std::string_view name) {
+    SplitPath split = split_path(name);
+    std::optional<std::string> dir = resolve_directories(split);
+    if (!dir) return false;
+    if (split.last.empty() || split.last == "." || split.last == "..")
+        return has_kind(join(*dir, split.last), Want::directory);
+    std::optional<std::string> existing = match_entry(*dir, split.last, Want::anything);
+    return existing && has_kind(*existing, Want::directory);
+}
+
+std::string directory_as_written(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    std::size_t end = path.find_last_not_of('/', slash);
+    return end == std::string::npos ? "/" : path.substr(0, end + 1);
 }
 
 bool is_same_file(const std::string& a, const std::string& b) {

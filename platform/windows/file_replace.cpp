@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -160,6 +161,44 @@ std::FILE* open_stream(HANDLE file, const std::string& name) {
     return nullptr;
 }
 
+// Every one of `bytes` at `offset` of `file`; false with the system's error.
+bool write_at(HANDLE file, std::span<const std::uint8_t> bytes, std::uint64_t offset) {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!::SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) return false;
+    while (!bytes.empty()) {
+        constexpr std::size_t most_at_once = 1 << 30;
+        DWORD chunk = static_cast<DWORD>(std::min(bytes.size(), most_at_once));
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr)) return false;
+        if (written == 0) {
+            ::SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
+        bytes = bytes.subspan(written);
+    }
+    return true;
+}
+
+bool cut_at(HANDLE file, std::uint64_t size) {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(size);
+    return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+}
+
+// The room for `bytes` in `file`, `old_size` long, with what it holds
+// unchanged. The system has no way to reserve room that every file system
+// takes, so the file grows by those of the bytes that go past its end, and
+// when they do not fit it is cut back to its old length.
+bool reserve_room(HANDLE file, std::uint64_t old_size, std::span<const std::uint8_t> bytes) {
+    if (bytes.size() <= old_size) return true;
+    if (write_at(file, bytes.subspan(static_cast<std::size_t>(old_size)), old_size)) return true;
+    DWORD error = ::GetLastError();
+    cut_at(file, old_size);
+    ::SetLastError(error);
+    return false;
+}
+
 }  // namespace
 
 FileBehind look_up_file(const std::string& path) {
@@ -238,6 +277,28 @@ void remove_new_file(const std::string& path) {
     ::DeleteFileA(path.c_str());
     forget_pending(path);
     errno = error;
+}
+
+// The console's handler takes the lock of the table of new files before it
+// lets the run end, so that Ctrl-C, Ctrl-Break or a closed console end it
+// only once the writing is over.
+bool write_over(const std::string& path, std::span<const std::uint8_t> bytes) {
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = errno_of(::GetLastError());
+        return false;
+    }
+    ::AcquireSRWLockExclusive(&pending_lock);
+    LARGE_INTEGER old_size;
+    bool written = ::GetFileSizeEx(file, &old_size) &&
+                   reserve_room(file, static_cast<std::uint64_t>(old_size.QuadPart), bytes) &&
+                   write_at(file, bytes, 0) && cut_at(file, bytes.size());
+    DWORD error = ::GetLastError();
+    bool closed = ::CloseHandle(file);
+    ::ReleaseSRWLockExclusive(&pending_lock);
+    if (!written) errno = errno_of(error);
+    return written && closed;
 }
 
 }  // namespace quillet::platform

@@ -65,15 +65,15 @@ std::optional<FoundFile> find_source(std::string_view name) {
 
 // The system finds a file under any spelling of its name, but a file renamed
 // into the place of another takes the spelling of the rename: the existing
-// entry's own spelling keeps its name as it was. A new file gets the name as
-// given, in a directory that must exist.
-std::optional<std::string> place_destination(std::string_view name) {
-    std::string path(name);
+// entry's own spelling keeps its name as it was. A new file gets the name
+// new_name gives it, in a directory that must exist.
+std::optional<std::string> place_destination(std::string_view name, std::string_view new_name) {
+    std::string path(new_name);
     if (has_wildcard(name)) return path;
     std::size_t last_part = path.find_last_of("\\/:");
     std::string directory = path.substr(0, last_part == std::string::npos ? 0 : last_part + 1);
     WIN32_FIND_DATAA entry;
-    HANDLE search = ::FindFirstFileA(path.c_str(), &entry);
+    HANDLE search = ::FindFirstFileA(std::string(name).c_str(), &entry);
     if (search != INVALID_HANDLE_VALUE) {
         ::FindClose(search);
         return directory + entry.cFileName;
@@ -83,6 +83,23 @@ std::optional<std::string> place_destination(std::string_view name) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         return std::nullopt;
     return path;
+}
+
+bool is_folder(std::string_view name) {
+    DWORD attributes = ::GetFileAttributesA(std::string(name).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// "C:NEW.BAS" is in the current directory of drive C:, "C:\NEW.BAS" in its
+// root.
+std::string directory_as_written(const std::string& path) {
+    std::size_t end = path.find_last_of("\\/:");
+    if (end == std::string::npos) return ".";
+    if (path[end] == ':') return path.substr(0, end + 1);
+    std::size_t last = path.find_last_not_of("\\/", end);
+    if (last == std::string::npos) return path.substr(0, 1);
+    if (path[last] == ':') return path.substr(0, last + 2);
+    return path.substr(0, last + 1);
 }
 
 // Two names lead to the same file when the volume's serial number and the

@@ -47,6 +47,23 @@ TEST(Diagnostics, EachCodeWithItsRangeAndMessage) {
          "10 " + std::string(297, 'A'),
          {"0:255-300 error line-too-long the line is 300 characters long; quillet reads 255"}},
         {"a line of 255 characters", "10 " + std::string(252, 'A'), {}},
+        // A line with a zero byte and no line number before the first one
+        // is left out at any length, as zero padding is.
+        {"zero padding longer than quillet reads",
+         "10 A\n" + std::string(300, '\0'),
+         {"1:0-300 warning not-converted no line number: quillet leaves this line out"}},
+        {"a zero byte after 300 letters",
+         std::string(300, 'A') + '\0',
+         {"0:0-301 warning not-converted no line number: quillet leaves this line out"}},
+        {"zero padding after the number 0",
+         "0" + std::string(300, '\0'),
+         {"0:0-301 warning not-converted line number 0: quillet leaves this line out"}},
+        {"zero padding after a line number is too long",
+         "20" + std::string(300, '\0'),
+         {"0:255-302 error line-too-long the line is 302 characters long; quillet reads 255"}},
+        {"a number past the first 255 characters, before the zeros",
+         std::string(260, ' ') + "20" + std::string(300, '\0'),
+         {"0:255-562 error line-too-long the line is 562 characters long; quillet reads 255"}},
         {"a string that fills the record, and its closing quote does not fit",
          "1 \"" + std::string(251, 'A'),
          {"0:2-254 error record-too-long line 1 is more than 252 bytes tokenized",
@@ -234,6 +251,21 @@ TEST(Diagnostics, AFileOfUtf16TextGivesOneErrorAlone) {
                     "1\0"
                     "\t",
                     4),
+        // Without a mark, the first character not ASCII (U+30A2): told by
+        // the zero bytes of the first 64.
+        std::string("\xA2\x30\n\0"
+                    "1\0"
+                    "0\0"
+                    " \0"
+                    "A\0",
+                    12),
+        std::string("\x30\xA2\0\n"
+                    "\0"
+                    "1\0"
+                    "0\0"
+                    " \0"
+                    "A",
+                    12),
     };
     for (const std::string& text : utf16_texts) {
         Document file(text, true);

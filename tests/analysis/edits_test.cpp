@@ -167,6 +167,64 @@ TEST(Edits, RandomEditsJudgeAsAFreshDocument) {
     EXPECT_GT(changed_order, 100);  // the edits reached the order of the lines
 }
 
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int k = 0; k < times; ++k) text += piece;
+    return text;
+}
+
+// The zero bytes anywhere in a file's first 64 bytes say whether it is
+// UTF-16, and a zero byte far into a line whether a long line is padding:
+// an edit there judges the file as a fresh one.
+TEST(Edits, ZeroBytesThatChangeHowAFileIsRead) {
+    using namespace std::string_literals;
+    struct Edit {
+        const char* what;
+        std::string text;
+        Span span;
+        std::string with;
+        bool utf16;  // after the edit
+    } edits[] = {
+        {"a zero at byte 3 makes UTF-16", "\xA2\x30\x31\x32", {{0, 3}, {0, 4}}, "\0"s, true},
+        {"bytes taken off from byte 20 leave a quarter of zeros",
+         "\xA2\x30" + repeated("A\0"s, 9) + std::string(24, 'A'),
+         {{0, 20}, {0, 44}},
+         "",
+         true},
+        {"zeros at odd offsets up to byte 63 make UTF-16",
+         "\xA2\x30" + std::string(62, 'A'),
+         {{0, 2}, {0, 64}},
+         repeated("A\0"s, 31),
+         true},
+        {"a zero at byte 63 of both kinds of offset takes UTF-16 back",
+         "\xA2\x30" +
+             [] {
+                 std::string s;
+                 for (int k = 0; k < 31; ++k) s += "A\0"s;
+                 return s;
+             }(),
+         {{0, 62}, {0, 63}},
+         "\0"s,
+         false},
+        {"a zero byte far into a long line makes it padding",
+         "10 A\n" + std::string(400, 'X') + "\n20 B\n",
+         {{1, 300}, {1, 301}},
+         "\0"s,
+         false},
+        {"a number before the zeros of a long line refuses it",
+         "10 A\n" + std::string(400, '\0') + "\n20 B\n",
+         {{1, 0}, {1, 0}},
+         "15",
+         false},
+    };
+    for (const Edit& e : edits) {
+        Document doc(e.text, true);
+        doc.edit(e.span, e.with);
+        EXPECT_EQ(doc.is_utf16(), e.utf16) << e.what;
+        expect_as_fresh(doc, e.what, true);
+    }
+}
+
 // A document read as a file, edited at random and often at its first
 // bytes, where a byte-order mark or UTF-16 decides how all of it is read:
 // each edit leaves it as a fresh file of its text would be.

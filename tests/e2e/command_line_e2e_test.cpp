@@ -1,4 +1,5 @@
 // The command line as a user types it: usage text, echo line, switches.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "e2e/run_binary.h"
@@ -104,6 +106,102 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"missing_source", {"nothing"}, 4, false, "NOTHING ", "", ""}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
+// "/Q" is the quiet switch only where a word ends after it; inside a name,
+// as in a folder whose name begins with Q, it is part of the name. Rows
+// whose names end in "as before" hold what does not change.
+TEST(Quiet, SwitchEndsAWord) {
+    struct QuietWordCase {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> folders;           // made before the run
+        std::map<std::string, std::string> before;  // besides PROG.BAS
+        bool quiet;
+        int status;
+        const char* left;
+        const char* image_name;                      // as the run names it
+        std::map<std::string, std::string> written;  // the files the run makes or changes
+    } cases[] = {
+        {"a folder q_ beside an image of its name",
+         {"prog", "backup/q1.img"},
+         {"backup"},
+         {{"backup.img", "old image"}},
+         false,
+         0,
+         "PROG BACKUP/Q1.IMG ",
+         "BACKUP/Q1.IMG",
+         {{"backup/Q1.IMG", hex(program_image)}}},
+        {"a folder q inside a path",
+         {"prog", "sub/q/out"},
+         {"sub", "sub/q"},
+         {},
+         false,
+         0,
+         "PROG SUB/Q/OUT ",
+         "SUB/Q/OUT.IMG",
+         {{"sub/q/OUT.IMG", hex(program_image)}}},
+        {"a name beginning with q",
+         {"prog", "sub/quiz"},
+         {"sub"},
+         {},
+         false,
+         0,
+         "PROG SUB/QUIZ ",
+         "SUB/QUIZ.IMG",
+         {{"sub/QUIZ.IMG", hex(program_image)}}},
+        {"the switch after such a name",
+         {"prog", "backup/q1.img", "/q"},
+         {"backup"},
+         {{"backup.img", "old image"}},
+         true,
+         0,
+         "",
+         "",
+         {{"backup/Q1.IMG", hex(program_image)}}},
+        {"the switch ending an argument, as before",
+         {"prog/q"},
+         {},
+         {},
+         true,
+         0,
+         "",
+         "",
+         {{"PROG.IMG", hex(program_image)}}},
+        {"the switch first, as before", {"/q", "prog"}, {}, {}, true, 4, "", "", {}},
+        {"the switch before more words, as before",
+         {"prog", "out", "/q", "c", "d", "e"},
+         {},
+         {},
+         true,
+         0,
+         "",
+         "",
+         {{"OUT.IMG", hex(program_image)}}},
+    };
+    for (const QuietWordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const std::string& folder : c.folders) std::filesystem::create_directory(dir / folder);
+        std::map<std::string, std::string> after = c.before;
+        after["PROG.BAS"] = program;
+        for (const auto& [name, bytes] : after) dir.write(name, bytes);
+        for (const auto& [name, bytes] : c.written) after[name] = bytes;
+        Outcome run = run_converter(c.args, dir.path());
+        EXPECT_EQ(run.status, c.status);
+        std::string err;
+        if (!c.quiet) {
+            err = echo_line(c.left) + opened_lines(sizeof program - 1) + written_line(c.image_name);
+        }
+        EXPECT_EQ(run.err, err);
+        std::map<std::string, std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+            if (entry.is_directory()) continue;
+            std::string name = entry.path().lexically_relative(dir.path()).generic_string();
+            found[name] = dir.read(name);
+        }
+        EXPECT_EQ(found, after);
+    }
+}
+
 // What a case of the quiet runs needs mounted, which only root can do.
 enum class Scene {
     plain,
@@ -126,24 +224,41 @@ std::optional<Mount> set_scene(Scene scene, const TempDir& dir, const TempDir& e
     return std::nullopt;
 }
 
+// A case of the quiet runs: what is there before, the command line, and
+// what must be there afterwards.
+struct QuietCase {
+    const char* name;
+    bool possible;  // what the case needs is there
+    Scene scene;
+    std::map<std::string, std::string> before;
+    // Symbolic links made before the run, by name, with where each points;
+    // they are to be there afterwards.
+    std::map<std::string, std::string> links;
+    std::vector<std::string> args;
+    int status;
+    std::map<std::string, std::string> after;
+
+    friend void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// The files of the case put in `dir`, whose scene is set, the run, and all
+// the case says checked.
+void expect_quiet_run(const QuietCase& c, const TempDir& dir) {
+    for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
+    for (const auto& [name, target] : c.links)
+        ASSERT_EQ(::symlink(target.c_str(), (dir / name).c_str()), 0) << name;
+    std::map<std::string, std::string> after = c.after;
+    if (c.scene == Scene::full_file_system) after["FILLER"] = fill_up(dir, "FILLER");
+    expect_run(dir, c.args, {c.status, "", after, c.links});
+}
+
 // Every way a run can end, in quiet mode: the status and the files are those
 // of the same run with messages, and nothing reaches any stream.
 TEST(Quiet, EveryEndOfARunWritesNothing) {
     const bool posix = !windows_target();
     const bool no_runner = runner().empty();
     const std::string unreadable = "/proc/sys/vm/drop_caches";  // write-only, for root too
-    struct QuietCase {
-        const char* name;
-        bool possible;  // what the case needs is there
-        Scene scene;
-        std::map<std::string, std::string> before;
-        // Symbolic links made before the run, by name, with where each
-        // points; they are to be there afterwards.
-        std::map<std::string, std::string> links;
-        std::vector<std::string> args;
-        int status;
-        std::map<std::string, std::string> after;
-    } cases[] = {
+    const QuietCase cases[] = {
         {"converted",
          true,
          Scene::plain,
@@ -216,30 +331,6 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
          {"prog", "full", "/q"},
          5,
          {{"PROG.BAS", program}}},
-        {"image cannot be written: no room for it",
-         true,
-         Scene::full_file_system,
-         {{"PROG.BAS", program}, {"OUT.IMG", "old image"}},
-         {},
-         {"prog", "out", "/q"},
-         5,
-         {{"PROG.BAS", program}, {"OUT.IMG", "old image"}}},
-        {"image cannot take the old one's place",
-         true,
-         Scene::image_mount_point,
-         {{"PROG.BAS", program}},
-         {},
-         {"prog", "out", "/q"},
-         5,
-         {{"PROG.BAS", program}, {"OUT.IMG", "old image"}}},
-        {"line error, and the image cannot take the old one's place",
-         true,
-         Scene::image_mount_point,
-         {{"PROG.BAS", "10 A\n5 B\n"}},
-         {},
-         {"prog", "out", "/q"},
-         255,
-         {{"PROG.BAS", "10 A\n5 B\n"}, {"OUT.IMG", "old image"}}},
         {"converted, the switch inside the name's argument",
          true,
          Scene::plain,
@@ -263,19 +354,135 @@ TEST(Quiet, EveryEndOfARunWritesNothing) {
             continue;
         }
         SCOPED_TRACE(c.name);
-        TempDir dir, elsewhere;
-        std::optional<Mount> mount = set_scene(c.scene, dir, elsewhere);
-        if (mount && !mount->mounted()) {
-            std::printf("skipped here: %s (%s)\n", c.name, mount->refusal().c_str());
-            continue;
-        }
-        for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
-        for (const auto& [name, target] : c.links)
-            ASSERT_EQ(::symlink(target.c_str(), (dir / name).c_str()), 0) << name;
-        std::map<std::string, std::string> after = c.after;
-        if (c.scene == Scene::full_file_system) after["FILLER"] = fill_up(dir, "FILLER");
-        expect_run(dir, c.args, {c.status, "", after, c.links});
+        TempDir dir;
+        expect_quiet_run(c, dir);
     }
+}
+
+// The ways that need a file system mounted for the run, which only root can
+// do: each a test of its own, skipped where the mount cannot be made.
+class QuietOnAMount : public testing::TestWithParam<QuietCase> {};
+
+TEST_P(QuietOnAMount, WritesNothing) {
+    const QuietCase& c = GetParam();
+    TempDir dir, elsewhere;
+    std::optional<Mount> mount = set_scene(c.scene, dir, elsewhere);
+    if (!mount->mounted()) GTEST_SKIP() << mount->refusal();
+    expect_quiet_run(c, dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuietOnAMount,
+    testing::Values(QuietCase{"no_room_for_the_image",
+                              true,
+                              Scene::full_file_system,
+                              {{"PROG.BAS", program}, {"OUT.IMG", "old image"}},
+                              {},
+                              {"prog", "out", "/q"},
+                              5,
+                              {{"PROG.BAS", program}, {"OUT.IMG", "old image"}}},
+                    QuietCase{"image_cannot_take_the_old_ones_place",
+                              true,
+                              Scene::image_mount_point,
+                              {{"PROG.BAS", program}},
+                              {},
+                              {"prog", "out", "/q"},
+                              5,
+                              {{"PROG.BAS", program}, {"OUT.IMG", "old image"}}},
+                    QuietCase{"line_error_and_the_image_cannot_take_the_old_ones_place",
+                              true,
+                              Scene::image_mount_point,
+                              {{"PROG.BAS", "10 A\n5 B\n"}},
+                              {},
+                              {"prog", "out", "/q"},
+                              255,
+                              {{"PROG.BAS", "10 A\n5 B\n"}, {"OUT.IMG", "old image"}}}),
+    [](const testing::TestParamInfo<QuietCase>& p) { return std::string(p.param.name); });
+
+// "--help" and "--version" as the one argument, spelled exactly so: the
+// usage text alone, or the version, on standard output, and status 0. Any
+// other spelling is read by the switches' own rule.
+TEST(CommandLine, HelpAndVersionOnStandardOutput) {
+    const bool linux_streams = !windows_target() && runner().empty();
+    const ChildSetup full_output = [] {
+        int full = ::open("/dev/full", O_WRONLY);
+        if (full < 0 || ::dup2(full, 1) != 1) ::_exit(125);
+    };
+    struct AskedCase {
+        const char* name;
+        std::vector<std::string> args;
+        bool possible;
+        ChildSetup setup;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"help", {"--help"}, true, {}, 0, usage_text(), ""},
+        {"version", {"--version"}, true, {}, 0, "quillet " QUILLET_VERSION "\n", ""},
+        {"help into a closed standard output",
+         {"--help"},
+         linux_streams,
+         closed_stream(1),
+         5,
+         "",
+         "ERROR: cannot write standard output\n"},
+        {"version into a full device",
+         {"--version"},
+         linux_streams && std::filesystem::exists("/dev/full"),
+         full_output,
+         5,
+         "",
+         "ERROR: cannot write standard output\n"},
+        {"help in upper case is the switch inside a name, as before",
+         {"--HELP"},
+         true,
+         {},
+         4,
+         "",
+         usage_text() + echo_line("ELP ")},
+        {"help with a name is the switch inside a name, as before",
+         {"--help", "prog"},
+         true,
+         {},
+         4,
+         "",
+         usage_text() + echo_line("ELP PROG ")},
+        {"version with a name is a name, as before",
+         {"prog", "--version"},
+         true,
+         {},
+         4,
+         "",
+         echo_line("PROG --VERSION ")},
+    };
+    for (const AskedCase& c : cases) {
+        if (!c.possible) continue;
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Outcome run = run_converter(c.args, dir.path(), c.setup);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+    }
+}
+
+// On a terminal too the help is the usage text alone: no clear sequence.
+TEST(CommandLine, HelpOnATerminalClearsNothing) {
+    if (windows_target()) GTEST_SKIP() << "a Unix terminal is no Windows console";
+    TempDir dir;
+    Outcome run;
+    try {
+        run = run_converter_on_terminal({"--help"}, dir.path());
+    } catch (const std::runtime_error& e) {
+        GTEST_SKIP() << e.what();
+    }
+    EXPECT_EQ(run.status, 0);
+    // The terminal gives each line feed a carriage return.
+    std::string out = run.out;
+    for (std::size_t at; (at = out.find("\r\n")) != std::string::npos;) out.erase(at, 1);
+    EXPECT_EQ(out, usage_text());
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(Quiet, HelpBeforeItCancelsIt) {
@@ -423,6 +630,37 @@ TEST(CommandLine, NamesWithBlanksAndBytesAbove0x7F) {
         }
         expect_run(dir, c.args, expected);
     }
+}
+
+// The README's first conversion, run as it shows it: from the PATH, in a
+// folder with a game.bas of the size it shows. What the run writes is what
+// the README shows after the command, line for line.
+TEST(Readme, FirstConversionIsWhatAUserSees) {
+    if (windows_target()) GTEST_SKIP() << "a Windows program sees its path otherwise";
+    const std::string readme = read_file(QUILLET_README);
+    const std::string start = "### A first conversion\n\n```sh\n$ quillet game\n";
+    std::size_t at = readme.find(start);
+    ASSERT_NE(at, std::string::npos) << "no first conversion in the README";
+    at += start.size();
+    std::size_t end = readme.find("```\n", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string shown = readme.substr(at, end - at);
+    const std::string size_line = "file size ";
+    std::size_t size_at = shown.find(size_line);
+    ASSERT_NE(size_at, std::string::npos);
+    std::size_t size = std::stoul(shown.substr(size_at + size_line.size()));
+    // One line, then lines without a number, which are passed over, to the size.
+    std::string source = "10 PRINT \"HELLO\"\n";
+    ASSERT_LE(source.size(), size);
+    source.resize(size, '\n');
+    TempDir dir;
+    dir.write("game.bas", source);
+    std::string folder = std::filesystem::path(converter().path()).parent_path().string();
+    Outcome run = run_program(
+        {"/bin/sh", "-c", "PATH=\"$1:$PATH\" exec quillet game", "sh", folder}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, shown);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"GAME.IMG", "game.bas"}));
 }
 
 }  // namespace

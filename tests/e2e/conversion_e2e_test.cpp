@@ -56,6 +56,13 @@ TEST_P(Conversion, GivesTheImageMessagesAndStatus) {
     }
 }
 
+// `count` times the byte `byte` in hex, each with a blank after it.
+std::string hex_run(const char* byte, int count) {
+    std::string run;
+    for (int k = 0; k < count; ++k) run += std::string(byte) + " ";
+    return run;
+}
+
 std::string padded(std::string text, std::size_t length, char fill = ' ') {
     text.resize(length, fill);
     return text;
@@ -118,16 +125,27 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unnumbered_long_line", padded("", 300, 'x') + "\n", "", 255,
              "ERROR: line after Linenumber:, 0 longer than 255 characters\n"},
         Case{"body_of_252_bytes", "1 " + std::string(252, 'X') + "\n",
-             "00 01 FD " +
-                 [] {
-                     std::string s;
-                     for (int k = 0; k < 252; ++k) s += "58 ";
-                     return s;
-                 }() +
-                 "0D FF",
-             0, ok()},
+             "00 01 FD " + hex_run("58", 252) + "0D FF", 0, ok()},
         Case{"body_of_253_bytes", "1 A\n2 " + std::string(253, 'X') + "\n", "00 01 02 41 0D", 255,
-             "ERROR: Linenumber:, 2 too long, MAX 252 bytes tokenized\n"}),
+             "ERROR: Linenumber:, 2 too long, MAX 252 bytes tokenized\n"},
+        // A remark fills the record to its last byte: REM as its code, 250
+        // characters after it, 255 characters in all.
+        Case{"body_of_252_bytes_ending_in_a_remark", "10REM" + std::string(250, 'X') + "\n",
+             "00 0A FD F1 AB " + hex_run("58", 250) + "0D FF", 0, ok()},
+        // Zero bytes after the last line, as transfer programs pad a file:
+        // skipped at any length, and so is a line with no number before its
+        // first zero byte; a line with a number before it is refused.
+        Case{"zero_padding_of_256_bytes", "10 A\n" + std::string(256, '\0'), "00 0A 02 41 0D FF", 0,
+             ok()},
+        Case{"zero_padding_of_300_bytes_then_a_line",
+             "10 A\n" + std::string(300, '\0') + "\n20 B\n", "00 0A 02 41 0D 00 14 02 42 0D FF", 0,
+             ok()},
+        Case{"long_line_with_a_zero_byte_and_no_number",
+             "10 A\n" + std::string(280, 'x') + '\0' + "\r\n20 B\r\n",
+             "00 0A 02 41 0D 00 14 02 42 0D FF", 0, ok()},
+        Case{"zero_padding_on_a_numbered_line", "10 A\n20" + std::string(300, '\0'),
+             "00 0A 02 41 0D", 255,
+             "ERROR: line after Linenumber:, 10 longer than 255 characters\n"}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 TEST(Conversion, KeywordsStringsAndRemarks) {

@@ -109,7 +109,8 @@ TEST(Garbage, RandomBodiesBecomeRecords) {
 }
 
 // Ten megabytes and not one line end: the first read of 255 characters shows
-// that the line goes on, and the run ends at once, without reading the rest.
+// that the line goes on. A line number in front refuses it at once; without
+// one the line is read on for a zero byte, which makes it padding to skip.
 TEST(HugeSource, WithoutALineEnd) {
     constexpr std::size_t ten_mb = 10 * 1024 * 1024;
     struct Case {
@@ -123,7 +124,12 @@ TEST(HugeSource, WithoutALineEnd) {
          "ERROR: line after Linenumber:, 0 longer than 255 characters\n", ""},
         {"digits", std::string(ten_mb, '1'), 255,
          "ERROR: line after Linenumber:, 0 longer than 255 characters\n", ""},
-        {"zero bytes", std::string(ten_mb, '\0'), 255,
+        {"zero bytes", std::string(ten_mb, '\0'), 0, "Datei: PROG.IMG geschrieben \n", "FF"},
+        {"zero bytes after a good line", "10 A\n" + std::string(ten_mb, '\0'), 0,
+         "Datei: PROG.IMG geschrieben \n", "00 0A 02 41 0D FF"},
+        {"letters, then a zero byte", std::string(ten_mb, 'B') + '\0', 0,
+         "Datei: PROG.IMG geschrieben \n", "FF"},
+        {"numbered, then zero bytes", "10" + std::string(ten_mb, '\0'), 255,
          "ERROR: line after Linenumber:, 0 longer than 255 characters\n", ""},
         {"after a good line", "10 A\n" + std::string(ten_mb, 'B'), 255,
          "ERROR: line after Linenumber:, 10 longer than 255 characters\n", "00 0A 02 41 0D"},

@@ -24,6 +24,18 @@ const char program[] = "10 END\n";
 const char program_image[] = "00 0A 03 F1 8E 0D FF";
 constexpr unsigned long long program_size = sizeof program - 1;
 
+// Every file below the directory, by its path from there; directories are
+// not listed.
+std::vector<std::string> files_below(const TempDir& dir) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        if (!entry.is_directory())
+            files.push_back(std::filesystem::relative(entry.path(), dir.path()).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 TEST(Search, LowerCaseFileFromLowerCaseArgument) {
     TempDir dir;
     dir.write("prog.bas", program);
@@ -53,6 +65,126 @@ TEST(Search, ExactSpellingWinsOverOtherCase) {
     Outcome run = run_converter({"PROG"}, dir.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(to_hex(dir.read("PROG.IMG")), "00 0A 02 41 0D FF");
+}
+
+// Of the files whose names differ in case only, the spelling typed wins
+// (for a name without extension, .bas when its letters are all lower case,
+// else .BAS), then the name in upper case, then in lower case, then the
+// first in byte order; an existing image and each folder of a path are found
+// the same way. Every message stays in upper case, and a new image gets its
+// name in upper case. Rows whose names end in "as before"
+// hold what does not change.
+TEST(Search, SpellingTypedWinsThenUpperThenLowerCase) {
+    if (windows_target())
+        GTEST_SKIP() << "Windows names are not case-sensitive: no two files differ in case only";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> sources;  // each holding a program of its own, in this order
+        std::vector<std::string> images;   // old images there
+        const char* converted;             // the source converted
+        const char* image;                 // the image written
+        const char* left;
+        const char* image_name;  // as the run names it
+    } cases[] = {
+        {"typed in lower case",
+         {"game"},
+         {"game.bas", "GAME.BAS"},
+         {},
+         "game.bas",
+         "GAME.IMG",
+         "GAME ",
+         "GAME.IMG"},
+        {"typed with its extension",
+         {"game.bas"},
+         {"game.bas", "GAME.BAS"},
+         {},
+         "game.bas",
+         "GAME.IMG",
+         "GAME.BAS ",
+         "GAME.IMG"},
+        {"typed in upper case, as before",
+         {"GAME"},
+         {"game.bas", "GAME.BAS"},
+         {},
+         "GAME.BAS",
+         "GAME.IMG",
+         "GAME ",
+         "GAME.IMG"},
+        {"typed in mixed case: upper case next, as before",
+         {"Game"},
+         {"game.bas", "GAME.BAS"},
+         {},
+         "GAME.BAS",
+         "GAME.IMG",
+         "GAME ",
+         "GAME.IMG"},
+        {"lower case before byte order",
+         {"GAME"},
+         {"Game.Bas", "game.bas"},
+         {},
+         "game.bas",
+         "GAME.IMG",
+         "GAME ",
+         "GAME.IMG"},
+        {"byte order last, as before",
+         {"game"},
+         {"game.BAS", "Game.bas"},
+         {},
+         "Game.bas",
+         "GAME.IMG",
+         "GAME ",
+         "GAME.IMG"},
+        {"an image typed in lower case",
+         {"prog", "game"},
+         {"prog.bas"},
+         {"GAME.IMG", "game.img"},
+         "prog.bas",
+         "game.img",
+         "PROG GAME ",
+         "GAME.IMG"},
+        {"an image found from the source's name",
+         {"prog"},
+         {"prog.bas"},
+         {"PROG.IMG", "prog.img"},
+         "prog.bas",
+         "prog.img",
+         "PROG ",
+         "PROG.IMG"},
+        {"a folder typed in its own case",
+         {"Sub/prog"},
+         {"SUB/prog.bas", "Sub/prog.bas"},
+         {},
+         "Sub/prog.bas",
+         "Sub/PROG.IMG",
+         "SUB/PROG ",
+         "SUB/PROG.IMG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::map<std::string, std::string> after;
+        for (std::size_t k = 0; k < c.sources.size(); ++k) {
+            std::filesystem::create_directories(
+                std::filesystem::path(dir / c.sources[k]).parent_path());
+            after[c.sources[k]] = "10 PRINT " + std::to_string(k) + "\n";
+        }
+        for (const std::string& image : c.images) after[image] = "old image";
+        for (const auto& [name, bytes] : after) dir.write(name, bytes);
+        const std::string source = after[c.converted];
+        Outcome run = run_converter(c.args, dir.path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err,
+                  echo_line(c.left) + opened_lines(source.size()) + written_line(c.image_name));
+        // 10 PRINT k: line 10, PRINT, the digit, the terminator.
+        after[c.image] = hex("00 0A 04 F0 97") + source[9] + hex("0D FF");
+        std::vector<std::string> files;
+        for (const auto& [name, bytes] : after) {
+            files.push_back(name);
+            EXPECT_EQ(to_hex(dir.read(name)), to_hex(bytes)) << name;
+        }
+        EXPECT_EQ(files_below(dir), files);
+    }
 }
 
 TEST(Search, ExistingImageInOtherCaseIsReplaced) {
@@ -92,18 +224,6 @@ TEST(Search, WildcardsAreOrdinaryCharacters) {
     Outcome run = run_converter({"p*"}, dir.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(dir.exists("P*.IMG"));
-}
-
-// Every file below the directory, by its path from there; directories are
-// not listed.
-std::vector<std::string> files_below(const TempDir& dir) {
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
-        if (!entry.is_directory())
-            files.push_back(std::filesystem::relative(entry.path(), dir.path()).generic_string());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 // ".BAS" and ".IMG" are added when the last part of the name holds no dot;
@@ -149,6 +269,132 @@ TEST(Names, ExtensionsLookAtTheLastPartOnly) {
         std::sort(files.begin(), files.end());
         EXPECT_EQ(files_below(dir), files);
         EXPECT_EQ(to_hex(dir.read(c.image)), program_image);
+    }
+}
+
+// A destination that ends in a separator, or that names an existing folder
+// once its extension is added, takes the image inside that folder, named
+// after the last part of the source; the message names the folder as typed,
+// upper-cased, joined with that name. Rows whose names end in
+// "as before" hold what does not change.
+TEST(Names, DestinationThatNamesAFolder) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* run_in;               // the directory the run starts in, below the test's
+        const char* source;               // its path from the test's directory
+        std::vector<std::string> before;  // besides it: a name ending in "/" is a folder
+        const char* left;
+        int status;
+        std::string after_opening;  // the messages after "open sucsess" and "file size"
+        const char* image;          // where the image lands, from the test's directory, or ""
+    } cases[] = {
+        {"ending in a slash",
+         {"sub/prog", "out/"},
+         "",
+         "sub/prog.bas",
+         {},
+         "SUB/PROG OUT/ ",
+         0,
+         written_line("OUT/PROG.IMG"),
+         "out/PROG.IMG"},
+        {"ending in a backslash",
+         {"prog", "out\\"},
+         "",
+         "prog.bas",
+         {},
+         "PROG OUT\\ ",
+         0,
+         written_line("OUT\\PROG.IMG"),
+         "out/PROG.IMG"},
+        {"the current folder",
+         {"prog", "."},
+         "",
+         "prog.bas",
+         {},
+         "PROG . ",
+         0,
+         written_line("./PROG.IMG"),
+         "PROG.IMG"},
+        {"the folder above",
+         {"../prog", ".."},
+         "sub",
+         "prog.bas",
+         {},
+         "../PROG .. ",
+         0,
+         written_line("../PROG.IMG"),
+         "PROG.IMG"},
+        {"a folder with a dot in its name",
+         {"prog.txt", "sub.d"},
+         "",
+         "prog.txt",
+         {},
+         "PROG.TXT SUB.D ",
+         0,
+         written_line("SUB.D/PROG.IMG"),
+         "sub.d/PROG.IMG"},
+        {"a folder once the extension is added",
+         {"prog", "out"},
+         "",
+         "prog.bas",
+         {"OUT.IMG/"},
+         "PROG OUT ",
+         0,
+         written_line("OUT.IMG/PROG.IMG"),
+         "OUT.IMG/PROG.IMG"},
+        {"an image there in another case",
+         {"prog", "out/"},
+         "",
+         "prog.bas",
+         {"out/prog.img"},
+         "PROG OUT/ ",
+         0,
+         written_line("OUT/PROG.IMG"),
+         "out/prog.img"},
+        {"no such folder, as before",
+         {"prog", "nodir/"},
+         "",
+         "prog.bas",
+         {},
+         "PROG NODIR/ ",
+         5,
+         "",
+         ""},
+        {"the image would be the source",
+         {"prog.img", "."},
+         "",
+         "prog.img",
+         {},
+         "PROG.IMG . ",
+         5,
+         "ERROR: destination ./PROG.IMG is the source file\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const char* sub : {"sub", "sub.d", "out"})
+            std::filesystem::create_directory(dir / sub);
+        dir.write(c.source, program);
+        std::vector<std::string> files{c.source};
+        for (const std::string& name : c.before) {
+            if (name.back() == '/') {
+                std::filesystem::create_directory(dir / name);
+                continue;
+            }
+            dir.write(name, "old image");
+            if (name != c.image) files.push_back(name);
+        }
+        Outcome run = run_converter(c.args, dir / c.run_in);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, echo_line(c.left) + opened_lines(program_size) + c.after_opening);
+        if (*c.image != '\0') {
+            EXPECT_EQ(to_hex(dir.read(c.image)), program_image);
+            files.push_back(c.image);
+        }
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files_below(dir), files);
     }
 }
 
@@ -260,15 +506,6 @@ TEST(Opening, DestinationInMissingDirectoryGivesStatus5) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"PROG.BAS"});
 }
 
-TEST(Opening, DestinationThatIsADirectoryGivesStatus5) {
-    TempDir dir;
-    dir.write("PROG.BAS", program);
-    std::filesystem::create_directory(dir / "OUT.IMG");
-    Outcome run = run_converter({"prog", "out"}, dir.path());
-    EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.err, echo_line("PROG OUT ") + opened_lines(program_size));
-}
-
 TEST(Opening, DestinationThatIsTheSourceIsRefused) {
     struct Case {
         std::vector<std::string> args;
@@ -332,6 +569,17 @@ TEST(Opening, Utf16SourceIsRefused) {
          refused},
         {"big-endian without a mark", big_endian_unmarked, {"prog"}, {}, refused},
         {"a line feed and a zero byte", "\n\0"s, {"prog"}, {}, refused},
+        // Without a mark, its first character not ASCII: told by its zeros.
+        {"little-endian, first character U+30A2",
+         "\xA2\x30\n\0"s + little_endian.substr(2),
+         {"prog"},
+         {{"PROG.IMG", "old image"}},
+         refused},
+        {"big-endian, first character U+30A2",
+         "\x30\xA2\0\n"s + big_endian.substr(2),
+         {"prog"},
+         {},
+         refused},
         {"the image would be the source",
          little_endian,
          {"prog", "prog.bas"},
@@ -350,6 +598,68 @@ TEST(Opening, Utf16SourceIsRefused) {
         std::transform(left.begin(), left.end(), left.begin(),
                        [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
         expected.err = echo_line(left) + opened_lines(c.source.size()) + c.after_opening;
+        expect_run(dir, c.args, expected);
+    }
+}
+
+// An image given to convert is refused once the image to write is known not
+// to be it, and before the UTF-16 test (an image often begins with a zero
+// byte and a line feed): every record sound, and after the last the end
+// marker as the last byte, or nothing. A file that only begins like one is
+// read as text.
+TEST(Opening, ImageSourceIsRefused) {
+    const std::string two_records = "00 0A 06 F0 97 22 41 22 0D 00 14 05 F1 92 31 30 0D";
+    const std::string above_255 = "01 2C 06 F0 97 22 41 22 0D 01 90 06 F1 92 33 30 30 0D";
+    const std::string refused = "ERROR: GAME.IMG is a program image, not BASIC text\n";
+    const std::string converted = written_line("OUT.IMG");
+    struct Case {
+        const char* name;
+        std::string image;  // hex
+        std::vector<std::string> args;
+        std::string after_opening;  // the messages after "open sucsess" and "file size"
+        int status;
+        std::string written;  // hex of OUT.IMG after the run; "old" for the old one kept
+    } cases[] = {
+        {"an image quillet made", two_records + " FF", {"game.img", "out"}, refused, 5, "old"},
+        {"first line above 255", above_255 + " FF", {"game.img", "out"}, refused, 5, "old"},
+        {"broken off: no end marker", two_records, {"game.img", "out"}, refused, 5, "old"},
+        {"one record", "00 0A 01 0D FF", {"game.img", "out"}, refused, 5, "old"},
+        {"the image to write is the source",
+         two_records + " FF",
+         {"game.img", "game.img"},
+         "ERROR: destination GAME.IMG is the source file\n",
+         5,
+         "old"},
+        {"the end marker alone", "FF", {"game.img", "out"}, converted, 0, "FF"},
+        {"bytes after the end marker",
+         above_255 + " FF 58",
+         {"game.img", "out"},
+         converted,
+         0,
+         "FF"},
+        {"the last record cut short",
+         above_255 + " 01 F4 06 F0",
+         {"game.img", "out"},
+         converted,
+         0,
+         "FF"},
+        {"line numbers falling",
+         "01 90 01 0D 01 2C 01 0D FF",
+         {"game.img", "out"},
+         converted,
+         0,
+         "FF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Expected expected{c.status, "", {{"GAME.IMG", hex(c.image)}}};
+        expected.files["OUT.IMG"] = c.written == "old" ? "old image" : hex(c.written);
+        dir.write("GAME.IMG", hex(c.image));
+        dir.write("OUT.IMG", "old image");
+        std::string left =
+            c.args.size() == 2 && c.args[1] == "out" ? "GAME.IMG OUT " : "GAME.IMG GAME.IMG ";
+        expected.err = echo_line(left) + opened_lines(hex(c.image).size()) + c.after_opening;
         expect_run(dir, c.args, expected);
     }
 }

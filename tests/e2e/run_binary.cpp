@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,19 +152,38 @@ Outcome Program::run_in_shell(const std::string& args, const std::string& dir) c
     return run_started(argv, dir);
 }
 
-Outcome Program::run_as_ordinary_user(const std::vector<std::string>& args,
-                                      const std::string& dir) const {
-    TempDir copy;
-    std::string program = copy / std::filesystem::path(path()).filename().string();
-    std::filesystem::copy_file(path(), program);
+Outcome Program::run_script(const std::string& script, const std::string& dir,
+                            const std::function<void()>& setup) const {
+    std::vector<std::string> argv = {"/bin/sh", "-c", script, "sh"};
+    for (const std::string& word : command({})) argv.push_back(word);
+    return run_started(argv, dir, setup);
+}
+
+Outcome Program::run_as_ordinary_user(const std::vector<std::string>& args, const std::string& dir,
+                                      const std::function<void()>& setup) const {
+    CopyForOrdinaryUser copy(*this);
+    give_to_ordinary_user(dir);
+    return run_program(copy.command(args), dir, setup);
+}
+
+CopyForOrdinaryUser::CopyForOrdinaryUser(const Program& program)
+    : path_(folder_ / std::filesystem::path(program.path()).filename().string()) {
+    std::filesystem::copy_file(program.path(), path_);
+    if (::chmod(folder_.path().c_str(), 0755) != 0 || ::chmod(path_.c_str(), 0755) != 0)
+        throw std::runtime_error("cannot let the user start the copy");
+}
+
+std::vector<std::string> CopyForOrdinaryUser::command(const std::vector<std::string>& args) const {
     std::string user = std::to_string(ordinary_user);
-    if (::chmod(copy.path().c_str(), 0755) != 0 || ::chmod(program.c_str(), 0755) != 0 ||
-        ::chown(dir.c_str(), ordinary_user, ordinary_user) != 0)
-        throw std::runtime_error("cannot make the copy the user's");
     std::vector<std::string> argv = {"setpriv", "--reuid=" + user, "--regid=" + user,
-                                     "--clear-groups", program};
+                                     "--clear-groups", path_};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_program(argv, dir);
+    return argv;
+}
+
+void give_to_ordinary_user(const std::string& path) {
+    if (::chown(path.c_str(), ordinary_user, ordinary_user) != 0)
+        throw std::runtime_error("cannot make " + path + " the user's");
 }
 
 const Program& converter() {
@@ -217,9 +237,34 @@ ChildSetup size_limit(unsigned long bytes, const std::string& output) {
     };
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized_build = true;
+#elif defined(__has_feature)
+constexpr bool sanitized_build = __has_feature(address_sanitizer);
+#else
+constexpr bool sanitized_build = false;
+#endif
+
+bool address_space_limited() {
+    return !sanitized_build;
+}
+
+ChildSetup address_space_limit(unsigned long long bytes) {
+    return [bytes] {
+        if (!address_space_limited()) return;
+        struct rlimit limit = {bytes, bytes};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
+    };
+}
+
+// Started again when Wine failed to start it, as every program under test is.
+ChildSetup endless_input_limit(const Program& program) {
+    return program.is_windows() ? ChildSetup{} : address_space_limit(1ULL << 30);
+}
+
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,
                       const ChildSetup& setup) {
-    return run_started(converter().command(args), dir, setup);
+    return converter().run(args, dir, setup);
 }
 
 Outcome run_program(const std::vector<std::string>& argv, const std::string& dir,
@@ -277,6 +322,69 @@ SignalledRun signal_when(int pid, int signal, const std::function<bool()>& ready
     return run;
 }
 
+SignalledRun signal_when_changed(int pid, int signal, const std::string& path,
+                                 const std::string& before) {
+    SignalledRun run;
+    int fd = ::open(path.c_str(), O_RDONLY);
+    char front[16];
+    const std::size_t compared = std::min(sizeof front, before.size());
+    for (;;) {
+        struct stat info;
+        if (::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) != before.size())
+            break;
+        if (::pread(fd, front, compared, 0) == static_cast<ssize_t>(compared) &&
+            std::memcmp(front, before.data(), compared) != 0)
+            break;
+        if (::waitpid(pid, &run.wait_status, WNOHANG) == pid) {
+            run.finished_first = true;
+            break;
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    if (!run.finished_first) {
+        ::kill(pid, signal);
+        ::waitpid(pid, &run.wait_status, 0);
+    }
+    return run;
+}
+
+Interruptions interrupt_runs(const std::function<int()>& start, const std::string& path,
+                             const std::string& old, int moments, int at_change,
+                             const std::function<void()>& after) {
+    Interruptions seen;
+    auto began = std::chrono::steady_clock::now();
+    int pid = start();
+    int whole = 0;
+    ::waitpid(pid, &whole, 0);
+    auto run_time = std::chrono::steady_clock::now() - began;
+    EXPECT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << "the whole run failed";
+    seen.renewed = read_file(path);
+    EXPECT_NE(seen.renewed, old) << "the whole run changed nothing";
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (int k = 0; k < moments + at_change || (seen.ended_with_the_new == 0 && k < moments + 40);
+         ++k) {
+        int signal = signals[k % 3];
+        SCOPED_TRACE(std::string(strsignal(signal)) + ", moment " + std::to_string(k));
+        pid = start();
+        SignalledRun run;
+        if (k < moments) {
+            auto at = std::chrono::steady_clock::now() + run_time * k / (moments - moments / 6);
+            run = signal_when(pid, signal, [&] { return std::chrono::steady_clock::now() >= at; });
+        } else {
+            run = signal_when_changed(pid, signal, path, old);
+        }
+        std::string now = read_file(path);
+        bool is_old = now == old, is_new = now == seen.renewed;
+        EXPECT_TRUE(is_old || is_new) << now.size() << " bytes, neither what was there nor the new";
+        if (run.ended_by(signal) && is_old) ++seen.ended_with_the_old;
+        if (run.ended_by(signal) && is_new) ++seen.ended_with_the_new;
+        after();
+    }
+    EXPECT_GT(seen.ended_with_the_old, 0) << "no signal came before the writing";
+    EXPECT_GT(seen.ended_with_the_new, 0) << "no signal came during the writing";
+    return seen;
+}
+
 Mount::Mount(const std::string& source, const std::string& target, const char* type,
              unsigned long flags, const std::string& options) {
     if (::mount(source.c_str(), target.c_str(), type, flags, options.c_str()) == 0) {
@@ -288,6 +396,10 @@ Mount::Mount(const std::string& source, const std::string& target, const char* t
 
 Mount Mount::tmpfs(const std::string& target, unsigned long bytes) {
     return Mount("tmpfs", target, "tmpfs", 0, "size=" + std::to_string(bytes));
+}
+
+Mount Mount::ramfs(const std::string& target) {
+    return Mount("ramfs", target, "ramfs", 0, "");
 }
 
 Mount Mount::bind(const std::string& source, const std::string& target) {

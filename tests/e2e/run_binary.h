@@ -39,12 +39,16 @@ class Program {
     /// Runs it from a shell in `dir`, its arguments and redirections written
     /// as shell words: run_in_shell("- < PROG.BAS", dir).
     Outcome run_in_shell(const std::string& args, const std::string& dir) const;
+    /// Runs the shell command `script` in `dir`, in which "$@" starts it,
+    /// after `setup` in the shell's process: run_script("yes | \"$@\" -", dir).
+    Outcome run_script(const std::string& script, const std::string& dir,
+                       const std::function<void()>& setup = {}) const;
     /// Runs it with `args` in `dir` as ordinary_user, for whom file modes
-    /// count, through setpriv: a copy of it, in a fresh folder of mode 0755,
-    /// so that the user can reach it wherever the build is, and `dir` made
-    /// the user's. Only root can; a test of another user skips it.
-    Outcome run_as_ordinary_user(const std::vector<std::string>& args,
-                                 const std::string& dir) const;
+    /// count, through setpriv, after `setup` in the started process: a copy
+    /// of it (CopyForOrdinaryUser), and `dir` made the user's. Only root can;
+    /// a test of another user skips it.
+    Outcome run_as_ordinary_user(const std::vector<std::string>& args, const std::string& dir,
+                                 const std::function<void()>& setup = {}) const;
 
   private:
     const char* variable_;  // the environment variable that names another program
@@ -88,8 +92,20 @@ ChildSetup closed_stream(int stream);
 /// made empty, when that is not "".
 ChildSetup size_limit(unsigned long bytes, const std::string& output = "");
 
-/// Runs the converter with `args` in `dir`, as Program::run does: a run that
-/// Wine failed to start is started again.
+/// In the started process at most `bytes` of address space may be taken
+/// (RLIMIT_AS), so that a program that grows without bound fails its run
+/// rather than the machine. A program built with AddressSanitizer maps
+/// terabytes it never touches and cannot start under any such limit: in
+/// that build nothing is limited, which address_space_limited() tells.
+ChildSetup address_space_limit(unsigned long long bytes);
+bool address_space_limited();
+
+/// The limit of address space under which `program` must refuse an input
+/// without end (1 GiB), which holding all of it would pass; none for a
+/// Windows program, as Wine itself takes more.
+ChildSetup endless_input_limit(const Program& program);
+
+/// Runs the converter with `args` in `dir`.
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,
                       const ChildSetup& setup = {});
 
@@ -117,6 +133,31 @@ struct SignalledRun {
 /// every millisecond for at most a minute, and waits for its end.
 SignalledRun signal_when(int pid, int signal, const std::function<bool()>& ready);
 
+/// Sends the started run `pid` `signal` as soon as the file `path` no longer
+/// holds `before` (its size or its first bytes differ), looking without a
+/// pause, and waits for its end.
+SignalledRun signal_when_changed(int pid, int signal, const std::string& path,
+                                 const std::string& before);
+
+/// How the runs that interrupt_runs started ended.
+struct Interruptions {
+    std::string renewed;         // what a whole run left in the file
+    int ended_with_the_old = 0;  // by the signal, the file as it was
+    int ended_with_the_new = 0;  // by the signal, the file whole in its new contents
+};
+
+/// Whole or not at all, whenever a run is ended: starts a run by `start`
+/// (which makes the file `path` hold `old` and returns the run's process id)
+/// once to its end, which must be status 0, and then again and
+/// again, ending each by SIGINT, SIGTERM or SIGHUP in turn: at `moments`
+/// moments spread from its start to past the time the whole run took, then,
+/// `at_change` times and more while no signal has come during the writing,
+/// as soon as the file begins to change. After each run the file must hold
+/// `old` or what the whole run left, and `after` checks the rest.
+Interruptions interrupt_runs(const std::function<int()>& start, const std::string& path,
+                             const std::string& old, int moments, int at_change,
+                             const std::function<void()>& after);
+
 /// A fresh directory under the system's temporary directory, removed afterwards.
 class TempDir {
   public:
@@ -143,12 +184,34 @@ class TempDir {
     std::string path_;
 };
 
+/// A copy of a program in a fresh folder of mode 0755, so that
+/// ordinary_user can start it wherever the build is, for as long as the
+/// object lives.
+class CopyForOrdinaryUser {
+  public:
+    explicit CopyForOrdinaryUser(const Program& program);
+    /// The command that starts the copy with `args` as ordinary_user,
+    /// through setpriv.
+    std::vector<std::string> command(const std::vector<std::string>& args) const;
+    /// The copy's path, argv[0] as the program sees it.
+    const std::string& path() const { return path_; }
+
+  private:
+    TempDir folder_;
+    std::string path_;
+};
+
+/// Makes `path` ordinary_user's; throws when it cannot.
+void give_to_ordinary_user(const std::string& path);
+
 /// A file system mounted over `target` for as long as the object lives. Only
 /// root may mount, and only where the system lets it: mounted() tells.
 class Mount {
   public:
     /// A tmpfs that holds at most `bytes`.
     static Mount tmpfs(const std::string& target, unsigned long bytes);
+    /// A ramfs, which cannot reserve room for a file ahead of its bytes.
+    static Mount ramfs(const std::string& target);
     /// The file or directory `source` seen at `target` as well.
     static Mount bind(const std::string& source, const std::string& target);
     Mount(Mount&& other) noexcept;

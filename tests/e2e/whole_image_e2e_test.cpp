@@ -2,7 +2,7 @@
 // the old one and put in place when the run ends, so a run that is killed,
 // or fails to write, leaves the image that was there byte for byte.
 #include <dirent.h>
-#include <grp.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -38,6 +38,13 @@ std::string largest_program() {
     const std::string digits(200, '7');
     for (unsigned n = 1; n <= 65279; ++n)
         source += std::to_string(n) + " PRINT \"" + digits + "\"\n";
+    return source;
+}
+
+// 8000 short lines: an image of more than a write buffer.
+std::string many_records() {
+    std::string source;
+    for (unsigned n = 1; n <= 8000; ++n) source += std::to_string(n) + " PRINT N\n";
     return source;
 }
 
@@ -165,9 +172,10 @@ TEST(WholeImage, InterruptedRunRemovesItsNewFile) {
 // records fill the write buffer, else only when the image is flushed at its
 // close. The image's name always has an extension, so the device is named
 // through a link.
-TEST(WholeImage, FullDiskIsReported) {
-    std::string records;
-    for (unsigned n = 1; n <= 8000; ++n) records += std::to_string(n) + " PRINT N\n";
+enum class NoRoom { full_device, full_file_system, no_file_may_grow, size_limit_signalled };
+
+void expect_no_room(NoRoom room) {
+    const std::string records = many_records();
     const std::string refused = "ERROR: cannot write OUT.IMG\n";
     struct Case {
         const char* name;
@@ -180,14 +188,40 @@ TEST(WholeImage, FullDiskIsReported) {
         // The line error ends the run; the records before it still do not reach the disk.
         {"failing at the close after a line error", "10 A\n5 B\n", 255, out_of_order + refused},
     };
-    enum class NoRoom { full_device, full_file_system, no_file_may_grow, size_limit_signalled };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::optional<Mount> small;
+        if (room == NoRoom::full_file_system) {
+            small.emplace(Mount::tmpfs(dir.path(), 256 * 1024));
+            if (!small->mounted()) GTEST_SKIP() << small->refusal();
+        }
+        Expected expected{c.status,
+                          echo_line("PROG OUT ") + opened_lines(c.source.size()) + c.after_opening,
+                          {{"PROG.BAS", c.source}}};
+        dir.write("PROG.BAS", c.source);
+        ChildSetup setup;
+        if (room == NoRoom::full_device) {
+            ASSERT_EQ(::symlink("/dev/full", (dir / "OUT.IMG").c_str()), 0);
+            expected.links["OUT.IMG"] = "/dev/full";
+        } else {
+            dir.write("OUT.IMG", old_image);
+            expected.files["OUT.IMG"] = old_image;
+        }
+        if (room == NoRoom::full_file_system) expected.files["FILLER"] = fill_up(dir, "FILLER");
+        if (room == NoRoom::no_file_may_grow) setup = no_file_may_grow;
+        if (room == NoRoom::size_limit_signalled) setup = size_limit(0);
+        expect_run(dir, {"prog", "out"}, expected, setup);
+    }
+}
+
+TEST(WholeImage, FullDiskIsReported) {
     const bool has_full_device = !windows_target() && std::filesystem::exists("/dev/full");
-    for (NoRoom room : {NoRoom::full_device, NoRoom::full_file_system, NoRoom::no_file_may_grow,
-                        NoRoom::size_limit_signalled}) {
-        const char* where = room == NoRoom::full_device        ? "full device, "
-                            : room == NoRoom::full_file_system ? "full file system, "
-                            : room == NoRoom::no_file_may_grow ? "no file may grow, "
-                                                               : "no file may grow, SIGXFSZ left, ";
+    for (NoRoom room :
+         {NoRoom::full_device, NoRoom::no_file_may_grow, NoRoom::size_limit_signalled}) {
+        const char* where = room == NoRoom::full_device        ? "full device"
+                            : room == NoRoom::no_file_may_grow ? "no file may grow"
+                                                               : "no file may grow, SIGXFSZ left";
         if (room == NoRoom::full_device && !has_full_device) {
             std::printf("skipped here: the full device\n");
             continue;
@@ -196,36 +230,14 @@ TEST(WholeImage, FullDiskIsReported) {
             std::printf("skipped here: SIGXFSZ, which a Windows program does not handle\n");
             continue;
         }
-        for (const Case& c : cases) {
-            SCOPED_TRACE(where + std::string(c.name));
-            TempDir dir;
-            std::optional<Mount> small;
-            if (room == NoRoom::full_file_system) {
-                small.emplace(Mount::tmpfs(dir.path(), 256 * 1024));
-                if (!small->mounted()) {
-                    std::printf("skipped here: a full file system, %s\n", small->refusal().c_str());
-                    break;
-                }
-            }
-            Expected expected{
-                c.status,
-                echo_line("PROG OUT ") + opened_lines(c.source.size()) + c.after_opening,
-                {{"PROG.BAS", c.source}}};
-            dir.write("PROG.BAS", c.source);
-            ChildSetup setup;
-            if (room == NoRoom::full_device) {
-                ASSERT_EQ(::symlink("/dev/full", (dir / "OUT.IMG").c_str()), 0);
-                expected.links["OUT.IMG"] = "/dev/full";
-            } else {
-                dir.write("OUT.IMG", old_image);
-                expected.files["OUT.IMG"] = old_image;
-            }
-            if (room == NoRoom::full_file_system) expected.files["FILLER"] = fill_up(dir, "FILLER");
-            if (room == NoRoom::no_file_may_grow) setup = no_file_may_grow;
-            if (room == NoRoom::size_limit_signalled) setup = size_limit(0);
-            expect_run(dir, {"prog", "out"}, expected, setup);
-        }
+        SCOPED_TRACE(where);
+        expect_no_room(room);
     }
+}
+
+// The same on a file system full to the last byte, which needs a mount.
+TEST(WholeImage, FullFileSystemIsReported) {
+    expect_no_room(NoRoom::full_file_system);
 }
 
 // The image cannot take the old one's place when that is a mount point: the
@@ -375,53 +387,231 @@ TEST(WholeImage, SymbolicLinkStaysALink) {
     }
 }
 
-// The converter as another user than root, for whom file modes count.
-ChildSetup as_ordinary_user() {
-    return [] {
-        if (::geteuid() != 0) return;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(125);
-    };
+// A folder that takes no new file from the user: the image there, when the
+// user may write it, is made in memory and written over the old one at the
+// end, so that it is the old image or the new one whole, never a mix; room
+// that cannot be had leaves the old image as it was. The user is an
+// ordinary one, for whom file modes count, who owns the folder; its mode is
+// 0555, but in the row of an image the user may not write in a folder that
+// takes new files. Rows whose names end in "as before" hold what does not
+// change.
+struct ReadOnlyFolderCase {
+    const char* name;
+    std::string source;
+    std::vector<std::string> args;
+    bool image_there;
+    mode_t image_mode;
+    std::string old;  // the image there
+    ChildSetup setup;
+    int status;
+    std::string after_opening;  // the messages after "open sucsess" and "file size"
+    std::string image;          // PROG.IMG afterwards
+    mode_t folder_mode = 0555;  // 0777 for a folder that takes new files
+};
+
+// The image the converter makes of `source`, in a folder of its own.
+std::string image_of(const std::string& source) {
+    TempDir scratch;
+    scratch.write("PROG.BAS", source);
+    run_converter({"prog", "/q"}, scratch.path());
+    return scratch.read("PROG.IMG");
 }
 
-// A directory that takes no new file from the user, whose image the user may
-// write all the same: the image is written directly, emptied first, as it
-// always was. An image the user may not write is refused as it always was.
-TEST(WholeImage, DirectoryThatTakesNoNewFile) {
+// Runs the case in `dir` (a folder of the test's or a mount), its file
+// system first filled to the last byte when `fill` says so, and checks all
+// it says.
+void expect_in_read_only_folder(const TempDir& dir, const ReadOnlyFolderCase& c,
+                                bool fill = false) {
+    dir.write("PROG.BAS", c.source);
+    if (c.image_there) {
+        dir.write("PROG.IMG", c.old);
+        ASSERT_EQ(::chmod((dir / "PROG.IMG").c_str(), c.image_mode), 0);
+        give_to_ordinary_user(dir / "PROG.IMG");
+    }
+    const std::string filler = fill ? fill_up(dir, "FILLER") : "";
+    const std::string left = "PROG ";
+    CopyForOrdinaryUser copy(converter());
+    give_to_ordinary_user(dir.path());
+    ASSERT_EQ(::chmod(dir.path().c_str(), c.folder_mode), 0);
+    Outcome run = run_program(copy.command(c.args), dir.path(), c.setup);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err,
+              copy.path() + " " + left + "\n\n" + opened_lines(c.source.size()) + c.after_opening);
+    std::vector<std::string> entries = {"PROG.BAS"};
+    if (!filler.empty()) entries.push_back("FILLER");
+    if (c.image_there) {
+        entries.push_back("PROG.IMG");
+        EXPECT_TRUE(dir.read("PROG.IMG") == c.image)
+            << to_hex(dir.read("PROG.IMG").substr(0, 32)) << " ...";
+        EXPECT_EQ(mode_of(dir / "PROG.IMG"), c.image_mode);
+    }
+    if (!filler.empty()) {
+        EXPECT_TRUE(dir.read("FILLER") == filler);
+    }
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(dir.entries(), entries);
+}
+
+TEST(ReadOnlyFolder, ImageWrittenOverWholeOrNotAtAll) {
     if (windows_target()) GTEST_SKIP() << "Unix file modes";
-    struct Case {
-        const char* name;
-        mode_t directory;
-        bool image_there;
-        mode_t image;
-        int status;
-        bool written;
-    } cases[] = {
-        {"image written directly", 0555, true, 0666, 0, true},
-        {"no image yet", 0555, false, 0, 5, false},
-        {"image the user may not write", 0777, true, 0444, 5, false},
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run as another user through setpriv";
+    const std::string records = many_records();
+    const std::string records_image = image_of(records);
+    const std::string written = written_line("PROG.IMG");
+    const std::string refused = "ERROR: cannot write PROG.IMG\n";
+    const std::string long_old(100000, 'Z');
+    ReadOnlyFolderCase cases[] = {
+        {"written over an image longer than it",
+         program,
+         {"prog"},
+         true,
+         0644,
+         long_old,
+         {},
+         0,
+         written,
+         hex(program_image)},
+        {"written over an image shorter than it",
+         records,
+         {"prog"},
+         true,
+         0600,
+         old_image,
+         {},
+         0,
+         written,
+         records_image},
+        {"a line error: the lines before it, as before",
+         "10 A\n5 B\n",
+         {"prog"},
+         true,
+         0644,
+         long_old,
+         {},
+         255,
+         out_of_order,
+         hex("00 0A 02 41 0D")},
+        {"no room under the user's size limit",
+         records,
+         {"prog"},
+         true,
+         0644,
+         old_image,
+         [] {
+             ::signal(SIGXFSZ, SIG_IGN);
+             size_limit(4096)();
+         },
+         5,
+         refused,
+         old_image},
+        {"no room under the user's size limit, the signal left to the run",
+         records,
+         {"prog"},
+         true,
+         0644,
+         old_image,
+         [] {
+             ::signal(SIGXFSZ, SIG_DFL);
+             size_limit(4096)();
+         },
+         5,
+         refused,
+         old_image},
+        {"UTF-16 text refused, as before",
+         "\xFF\xFE"
+         "1",
+         {"prog"},
+         true,
+         0644,
+         old_image,
+         {},
+         5,
+         "ERROR: PROG.BAS is UTF-16 text, not ASCII\n",
+         old_image},
+        {"an image the user may not write, as before",
+         program,
+         {"prog"},
+         true,
+         0444,
+         old_image,
+         {},
+         5,
+         "",
+         old_image},
+        {"no image yet, as before", program, {"prog"}, false, 0, "", {}, 5, "", ""},
+        {"an image the user may not write, in a folder that takes new files, as before",
+         program,
+         {"prog"},
+         true,
+         0444,
+         old_image,
+         {},
+         5,
+         "",
+         old_image,
+         0777},
     };
-    for (const Case& c : cases) {
+    for (const ReadOnlyFolderCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        dir.write("PROG.BAS", program);
-        Expected expected{c.status,
-                          echo_line("PROG ") + opened_lines(sizeof program - 1),
-                          {{"PROG.BAS", program}}};
-        if (c.image_there) {
-            dir.write("PROG.IMG", old_image);
-            ASSERT_EQ(::chmod((dir / "PROG.IMG").c_str(), c.image), 0);
-            expected.files["PROG.IMG"] = c.written ? hex(program_image) : old_image;
-        }
-        if (c.written) expected.err += written_line("PROG.IMG");
-        ASSERT_EQ(::chmod(dir.path().c_str(), c.directory), 0);
-        Outcome run = run_converter({"prog"}, dir.path(), as_ordinary_user());
-        EXPECT_EQ(run.status, expected.status);
-        EXPECT_EQ(run.err, expected.err);
-        for (const auto& [name, bytes] : expected.files)
-            EXPECT_EQ(to_hex(dir.read(name)), to_hex(bytes)) << name;
-        EXPECT_EQ(dir.entries().size(), expected.files.size());
+        expect_in_read_only_folder(dir, c);
     }
+}
+
+// A file system full to the last byte cannot give the image written over
+// the old one the room it needs: the run fails as a write does and the old
+// image stays as it was. A ramfs, which reserves no room ahead, gets the new
+// image by growing the old one.
+TEST(ReadOnlyFolder, RoomOnAFileSystemOfItsOwn) {
+    if (windows_target()) GTEST_SKIP() << "Unix file modes and mounts";
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount and to run as another user";
+    const std::string records = many_records();
+    const std::string records_image = image_of(records);
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full ? "a full tmpfs" : "a ramfs");
+        TempDir dir;
+        Mount mount = full ? Mount::tmpfs(dir.path(), 256 * 1024) : Mount::ramfs(dir.path());
+        if (!mount.mounted()) GTEST_SKIP() << mount.refusal();
+        ReadOnlyFolderCase c{"",
+                             records,
+                             {"prog"},
+                             true,
+                             0644,
+                             old_image,
+                             {},
+                             full ? 5 : 0,
+                             full ? "ERROR: cannot write PROG.IMG\n" : written_line("PROG.IMG"),
+                             full ? old_image : records_image};
+        expect_in_read_only_folder(dir, c, full);
+    }
+}
+
+// Started, then ended by SIGINT, SIGTERM or SIGHUP at many moments, among
+// them just as the image begins to change: the image is the old one whole,
+// or the new one whole, never a mix. Ended before the writing, the run
+// leaves the old one; once the writing has begun, the signal waits until
+// it is over.
+TEST(ReadOnlyFolder, InterruptedAtAnyMomentLeavesAWholeImage) {
+    if (windows_target()) GTEST_SKIP() << "Unix file modes";
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run as another user through setpriv";
+    TempDir dir;
+    dir.write("PROG.BAS", largest_program());
+    const std::string old(3'000'000, 'Z');
+    CopyForOrdinaryUser copy(converter());
+    give_to_ordinary_user(dir.path());
+    Interruptions seen = interrupt_runs(
+        [&] {
+            dir.write("PROG.IMG", old);
+            give_to_ordinary_user(dir / "PROG.IMG");
+            ::chmod(dir.path().c_str(), 0555);
+            return start_program(copy.command({"prog"}), dir.path());
+        },
+        dir / "PROG.IMG", old, 24, 6,
+        [&] {
+            EXPECT_EQ(dir.entries(), (std::vector<std::string>{"PROG.BAS", "PROG.IMG"}));
+        });
+    EXPECT_TRUE(seen.renewed == image_of(dir.read("PROG.BAS")));
 }
 
 }  // namespace

@@ -38,12 +38,6 @@ Outcome run_shell(const std::string& args, const std::string& dir) {
     return lister.run_in_shell(args, dir);
 }
 
-// What the C library says of a directory opened as a file: Linux has a word
-// for it, Windows denies the access (EACCES).
-std::string directory_refusal() {
-    return lister.is_windows() ? "Permission denied" : "Is a directory";
-}
-
 std::string read_file(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;
@@ -56,11 +50,11 @@ const std::string two_lines_listed = "   10 PRINT \"HELLO\"\n   20 GOTO 10\n";
 
 // Source lines and the lines their records list as, in the machine's layout.
 struct LayoutRow {
-    const char* source;
-    const char* listed;
+    std::string source;
+    std::string listed;
 };
 
-constexpr LayoutRow layout_rows[] = {
+const LayoutRow layout_rows[] = {
     {"10 PRINT \"HELLO\"", "   10 PRINT \"HELLO\""},
     {"20 FOR I=0 TO 9", "   20 FOR I=0TO 9"},
     {"30 IF (A AND B)>0 GOSUB 500", "   30 IF (AAND B)>0GOSUB 500"},
@@ -69,6 +63,9 @@ constexpr LayoutRow layout_rows[] = {
     {"60 REM SHOW IT", "   60 REM SHOW IT"},
     {"1000 DATA \"0F1F3F\"", " 1000 DATA \"0F1F3F\""},
     {"10000 \"LBL\" CLS:WAIT 0", " 10000 \"LBL\"CLS :WAIT 0"},
+    // The layout would be 257 characters long; the shortest text, exactly
+    // the 255 quillet reads, is written instead, with no warning.
+    {"10001" + std::string(250, 'A'), "10001" + std::string(250, 'A')},
 };
 
 // The program through quillet, its listing through quillet-list, the listing
@@ -76,8 +73,8 @@ constexpr LayoutRow layout_rows[] = {
 TEST(Layout, TheMachinesOwnLines) {
     std::string source, listed;
     for (const LayoutRow& row : layout_rows) {
-        source += std::string(row.source) + "\r\n";
-        listed += std::string(row.listed) + "\n";
+        source += row.source + "\r\n";
+        listed += row.listed + "\n";
     }
     TempDir dir;
     dir.write("PROG.BAS", source);
@@ -354,11 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "quillet-list: NONE.IMG: cannot read: No such file or directory\n",
                      2},
-        ArgumentCase{"directory",
-                     {"."},
-                     "",
-                     "quillet-list: .: cannot read: " + directory_refusal() + "\n",
-                     2},
+        ArgumentCase{"directory", {"."}, "", "quillet-list: .: cannot read: Is a directory\n", 2},
         ArgumentCase{"name_after_double_dash", {"--", "-dash.img"}, "    5\n", "", 0},
         ArgumentCase{"dash_name_is_an_option",
                      {"-dash.img"},
@@ -376,6 +369,34 @@ TEST(StandardStreams, DashReadsStandardInput) {
     EXPECT_EQ(run.status, 0);
     run = run_shell("--dump - < PROG.IMG", dir.path());
     EXPECT_EQ(run.out, read_file(QUILLET_TEST_DATA "/list/two_lines.dump"));
+}
+
+// An image that cannot be read at all writes nothing to standard output,
+// not even the dump's heading; standard input is named as such.
+TEST(StandardStreams, WhatCannotBeReadWritesNothing) {
+    struct Unread {
+        const char* name;
+        std::string args;  // shell words
+        std::string err;
+        bool windows_too = false;
+    } cases[] = {
+        {"a directory dumped", "--dump .", "quillet-list: .: cannot read: Is a directory\n", true},
+        {"a directory as standard input", "--dump - < .",
+         "quillet-list: cannot read standard input: Is a directory\n"},
+        {"standard input closed", "- <&-",
+         "quillet-list: cannot read standard input: Bad file descriptor\n"},
+        {"standard input closed, dumped", "--dump - <&-",
+         "quillet-list: cannot read standard input: Bad file descriptor\n"},
+    };
+    TempDir dir;
+    for (const Unread& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (lister.is_windows() && !c.windows_too) continue;
+        Outcome run = run_shell(c.args, dir.path());
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, 2);
+    }
 }
 
 TEST(StandardStreams, FaultOnStandardInputNamesIt) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tab_counts_as_a_blank",
              "10 GOTO\t20:IF A THEN\t10\n20 GOSUB 1\t0\t:ON X GOTO\t10,\t20\n", by_100,
              "100 GOTO\t200:IF A THEN\t100\n200 GOSUB 100\t:ON X GOTO\t100,\t200\n"},
-        Case{"defaults_ten_by_ten", "5 GOTO 7\n7 GOTO 5\n", {}, "10 GOTO 20\n20 GOTO 10\n"}),
+        Case{"defaults_ten_by_ten", "5 GOTO 7\n7 GOTO 5\n", {}, "10 GOTO 20\n20 GOTO 10\n"},
+        Case{"reference_of_seven_digits", "10 GOTO 0000020\n20 GOTO 010\n", by_100,
+             "100 GOTO 200\n200 GOTO 100\n"}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -287,6 +290,15 @@ INSTANTIATE_TEST_SUITE_P(
                          {},
                          "",
                          at(2, "the line after line 10 is longer than 255 characters"),
+                         1},
+                    // New digits move the bytes that tell UTF-16 text: line 8
+                    // and one zero byte of padding are four bytes as line 10.
+                    Case{"renumbered_text_would_read_as_utf16",
+                         "8\n\0"s,
+                         {},
+                         "",
+                         "quillet-renum: PROG.BAS: the renumbered text would read as UTF-16, "
+                         "which quillet refuses\n",
                          1},
                     Case{"first_line_over_255_characters",
                          "1" + std::string(255, ' ') + "\n",
@@ -442,7 +454,36 @@ INSTANTIATE_TEST_SUITE_P(
              1},
         Case{"zero_bytes_outside_numbered_lines_kept_already",
              "10 GOTO 10\nREM \0\n\0 20 GOTO 10\n"s + std::string(40, '\0'), by_100,
-             "100 GOTO 100\nREM \0\n\0 20 GOTO 10\n"s + std::string(40, '\0')}),
+             "100 GOTO 100\nREM \0\n\0 20 GOTO 10\n"s + std::string(40, '\0')},
+        // Zero padding is skipped at any length, and kept byte for byte; a
+        // long line with a number before its zeros is refused.
+        Case{"zero_padding_of_300_bytes_kept", "10 GOTO 10\n" + std::string(300, '\0'), by_100,
+             "100 GOTO 100\n" + std::string(300, '\0')},
+        Case{"zero_padding_between_lines_under_check",
+             "10 GOTO 20\r\n" + std::string(600, '\0') + "\r\n20 GOTO 99\r\n",
+             {"--check"},
+             "",
+             at(3, "line 20: GOTO 99: there is no line 99"),
+             1},
+        Case{"zero_padding_on_a_numbered_line_already_refused",
+             "10 END\n20" + std::string(300, '\0'),
+             {},
+             "",
+             at(2, "the line after line 10 is longer than 255 characters"),
+             1},
+        // UTF-16 without a mark whose first character is not ASCII (U+30A2).
+        Case{"utf16_little_endian_first_character_not_ascii",
+             "\xA2\x30\n\0"s + utf16_little_endian,
+             {},
+             "",
+             utf16_refused,
+             1},
+        Case{"utf16_big_endian_first_character_not_ascii",
+             "\x30\xA2\0\n"s + utf16_big_endian,
+             {"--check"},
+             "",
+             utf16_refused,
+             1}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 struct ArgumentCase {
@@ -741,9 +782,7 @@ TEST(Files, StandardInput) {
 // Runs the shell command `script` in `dir`, in which "$@" starts
 // quillet-renum.
 Outcome run_script(const std::string& script, const std::string& dir) {
-    std::vector<std::string> argv = {"/bin/sh", "-c", script, "sh"};
-    for (const std::string& word : renumberer.command({})) argv.push_back(word);
-    return e2e::run_program(argv, dir);
+    return renumberer.run_script(script, dir);
 }
 
 // Runs quillet-renum with `args`, with what the shell command `feed` writes
@@ -792,6 +831,49 @@ TEST(Files, SourceOnAPipe) {
     EXPECT_EQ(run.status, 1);
 }
 
+// A source that cannot be read whole ends the run with status 2 and says
+// why; one without end is refused before it takes all memory, under a limit
+// of 1 GiB of address space, which holding it all would pass. Standard input
+// is named as such.
+TEST(Files, SourcesThatCannotBeReadWhole) {
+    const std::string too_large = ": larger than 256 MiB, more than any program\n";
+    struct Unread {
+        const char* name;
+        std::string script;  // "$@" starts quillet-renum
+        std::string err;
+        bool windows_too = false;
+    } cases[] = {
+        {"a directory", "\"$@\" .", "quillet-renum: .: cannot read: Is a directory\n", true},
+        {"a directory under --check", "\"$@\" --check .",
+         "quillet-renum: .: cannot read: Is a directory\n", true},
+        {"a directory as standard input", "\"$@\" - < .",
+         "quillet-renum: cannot read standard input: Is a directory\n"},
+        {"standard input closed", "\"$@\" - <&-",
+         "quillet-renum: cannot read standard input: Bad file descriptor\n"},
+        {"standard input closed under --check", "\"$@\" --check - <&-",
+         "quillet-renum: cannot read standard input: Bad file descriptor\n"},
+        {"endless zero bytes", "\"$@\" /dev/zero", "quillet-renum: /dev/zero" + too_large},
+        {"an endless pipe", "yes | \"$@\" -", "quillet-renum: -" + too_large},
+        {"an endless pipe under --check", "yes 10 | \"$@\" --check -",
+         "quillet-renum: -" + too_large},
+        {"a sparse file of 100 GB", "\"$@\" SPARSE.BAS", "quillet-renum: SPARSE.BAS" + too_large},
+        {"a sparse file of 100 GB as standard input", "\"$@\" - < SPARSE.BAS",
+         "quillet-renum: -" + too_large},
+    };
+    TempDir dir;
+    dir.write("SPARSE.BAS", "");
+    std::filesystem::resize_file(dir / "SPARSE.BAS", 100ULL << 30);
+    e2e::ChildSetup limit = e2e::endless_input_limit(renumberer);
+    for (const Unread& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!linux_facts() && !c.windows_too) continue;
+        Outcome run = renumberer.run_script(c.script, dir.path(), limit);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, 2);
+    }
+}
+
 TEST(Files, SourceIsAFifo) {
     if (!linux_facts()) GTEST_SKIP() << "FIFOs of Linux";
     TempDir dir;
@@ -826,45 +908,135 @@ TEST(Files, InPlaceKeepsThePermissionBitsAndTheLink) {
 
 // A file the user may not write: -o refuses it and changes nothing;
 // --in-place replaces it, as editors that write a file in place do, and it
-// stays read-only. The user is an ordinary one, for whom file modes count,
-// who owns the directory. For Windows the file is marked read-only, which
-// Wine shows for a file of mode 0444 whoever runs it.
-TEST(Files, ReadOnlyFile) {
+// stays read-only. A folder that takes no new file from the user (mode
+// 0555): -o and --in-place write the program over a file there that the
+// user may write, once it is whole; a new file there is refused with the
+// folder's name as typed, and a file the user may not write is refused. The
+// user is an ordinary one, for whom file modes count, who owns the folder
+// and its files. For Windows the file is marked read-only, which Wine shows
+// for a file of mode 0444 whoever runs it. Rows whose names end
+// in "as before" hold what does not change.
+TEST(Files, ReadOnlyFileOrFolder) {
     if (linux_facts() && ::geteuid() != 0) GTEST_SKIP() << "skipped: needs root";
+    const std::string old = "old program, a longer one than the new\n";
     struct ReadOnlyCase {
         const char* name;
         std::vector<std::string> args;
+        mode_t folder_mode;  // 0: the folder takes new files
+        mode_t file_mode;    // of PROG.BAS and NEW.BAS
+        e2e::ChildSetup setup;
         std::string err;
         int status;
         std::string program;   // PROG.BAS afterwards
         std::string existing;  // NEW.BAS afterwards
     } cases[] = {
-        {"output_refused",
+        {"-o over a read-only file refused, as before",
          {"-o", "NEW.BAS", "PROG.BAS"},
+         0,
+         0444,
+         {},
          "quillet-renum: NEW.BAS: cannot write: Permission denied\n",
          2,
          "5 GOTO 5\n",
-         "old program\n"},
-        {"in_place_replaces_it_as_before",
+         old},
+        {"--in-place replaces a read-only file, as before",
          {"--in-place", "PROG.BAS"},
+         0,
+         0444,
+         {},
          "",
          0,
          "10 GOTO 10\n",
-         "old program\n"},
+         old},
+        {"folder refusing, -o over a file there",
+         {"-o", "NEW.BAS", "PROG.BAS"},
+         0555,
+         0644,
+         {},
+         "",
+         0,
+         "5 GOTO 5\n",
+         "10 GOTO 10\n"},
+        {"folder refusing, --in-place",
+         {"--in-place", "PROG.BAS"},
+         0555,
+         0644,
+         {},
+         "",
+         0,
+         "10 GOTO 10\n",
+         old},
+        {"folder refusing, -o a new file",
+         {"-o", "rodir/X.BAS", "PROG.BAS"},
+         0555,
+         0644,
+         {},
+         "quillet-renum: rodir: cannot make a file here: Permission denied\n",
+         2,
+         "5 GOTO 5\n",
+         old},
+        {"folder refusing, -o a new file by a bare name",
+         {"-o", "X.BAS", "PROG.BAS"},
+         0555,
+         0644,
+         {},
+         "quillet-renum: .: cannot make a file here: Permission denied\n",
+         2,
+         "5 GOTO 5\n",
+         old},
+        {"folder refusing, -o over a file there beyond the size limit",
+         {"--start", "1000", "-o", "NEW.BAS", "PROG.BAS"},
+         0555,
+         0644,
+         e2e::size_limit(10),
+         "quillet-renum: NEW.BAS: cannot write: File too large\n",
+         2,
+         "5 GOTO 5\n",
+         old},
+        {"folder refusing, -o over a read-only file refused, as before",
+         {"-o", "NEW.BAS", "PROG.BAS"},
+         0555,
+         0444,
+         {},
+         "quillet-renum: NEW.BAS: cannot write: Permission denied\n",
+         2,
+         "5 GOTO 5\n",
+         old},
+        {"folder refusing, --in-place of a read-only file refused, as before",
+         {"--in-place", "PROG.BAS"},
+         0555,
+         0444,
+         {},
+         "quillet-renum: PROG.BAS: cannot write: Permission denied\n",
+         2,
+         "5 GOTO 5\n",
+         old},
     };
     for (const ReadOnlyCase& c : cases) {
+        if (!linux_facts() && c.folder_mode != 0) continue;
         SCOPED_TRACE(c.name);
         TempDir dir;
+        ASSERT_EQ(::mkdir((dir / "rodir").c_str(), 0555), 0);
         dir.write("PROG.BAS", "5 GOTO 5\n");
-        dir.write("NEW.BAS", "old program\n");
-        for (const char* name : {"PROG.BAS", "NEW.BAS"}) {
-            ASSERT_EQ(::chmod((dir / name).c_str(), 0444), 0);
-            if (linux_facts()) {
-                ASSERT_EQ(::chown((dir / name).c_str(), e2e::ordinary_user, 0), 0);
+        dir.write("NEW.BAS", old);
+        for (const char* name : {"PROG.BAS", "NEW.BAS", "rodir"}) {
+            if (std::string(name) != "rodir") {
+                ASSERT_EQ(::chmod((dir / name).c_str(), c.file_mode), 0);
             }
+            if (linux_facts()) e2e::give_to_ordinary_user(dir / name);
         }
-        Outcome run = linux_facts() ? renumberer.run_as_ordinary_user(c.args, dir.path())
-                                    : run_renum(c.args, dir.path());
+        Outcome run;
+        if (linux_facts()) {
+            e2e::CopyForOrdinaryUser copy(renumberer);
+            e2e::give_to_ordinary_user(dir.path());
+            if (c.folder_mode != 0) {
+                ASSERT_EQ(::chmod(dir.path().c_str(), c.folder_mode), 0);
+            }
+            run = e2e::run_program(copy.command(c.args), dir.path(), c.setup);
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        } else {
+            run = run_renum(c.args, dir.path());
+        }
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out, "");
@@ -872,8 +1044,8 @@ TEST(Files, ReadOnlyFile) {
         EXPECT_EQ(dir.read("NEW.BAS"), c.existing);
         struct stat info;
         ASSERT_EQ(::stat((dir / "PROG.BAS").c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0222, 0u) << "PROG.BAS may be written";
-        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.BAS", "PROG.BAS"}));
+        EXPECT_EQ(info.st_mode & 0222, c.file_mode & 0222) << "PROG.BAS's mode changed";
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.BAS", "PROG.BAS", "rodir"}));
     }
 }
 
@@ -928,6 +1100,41 @@ TEST(Files, InterruptedRunRemovesItsNewFile) {
             EXPECT_EQ(dir.read("NEW.BAS"), old_output);
             EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.BAS", "PROG.BAS"}));
         }
+    }
+}
+
+// In a folder that takes no new file, ended by SIGINT, SIGTERM or SIGHUP at
+// many moments, among them just as the file begins to change: -o and
+// --in-place leave the old file whole or the new one whole, never a mix.
+TEST(ReadOnlyFolder, InterruptedAtAnyMomentLeavesAWholeFile) {
+    if (!linux_facts()) GTEST_SKIP() << "file modes and signals of Linux";
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run as another user through setpriv";
+    const std::string source = large_program();
+    const std::string old_output(3'000'000, 'Z');
+    e2e::CopyForOrdinaryUser copy(renumberer);
+    for (bool in_place : {false, true}) {
+        SCOPED_TRACE(in_place ? "--in-place" : "-o");
+        std::vector<std::string> args = {"--start", "2", "--step", "1"};
+        if (in_place) args.push_back("--in-place");
+        if (!in_place) args.insert(args.end(), {"-o", "NEW.BAS"});
+        args.push_back("PROG.BAS");
+        TempDir dir;
+        e2e::interrupt_runs(
+            [&] {
+                ::chmod(dir.path().c_str(), 0755);
+                dir.write("PROG.BAS", source);
+                dir.write("NEW.BAS", old_output);
+                for (const char* name : {"PROG.BAS", "NEW.BAS", "."})
+                    e2e::give_to_ordinary_user(dir / name);
+                ::chmod(dir.path().c_str(), 0555);
+                return e2e::start_program(copy.command(args), dir.path());
+            },
+            dir / (in_place ? "PROG.BAS" : "NEW.BAS"), in_place ? source : old_output, 12, 4,
+            [&] {
+                EXPECT_TRUE(in_place ? dir.read("NEW.BAS") == old_output
+                                     : dir.read("PROG.BAS") == source);
+                EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.BAS", "PROG.BAS"}));
+            });
     }
 }
 
