@@ -544,10 +544,19 @@ describe('quillet in VS Code', () => {
             await page.mouse.move(5, 5);
             await until('the hover to close', () => page.evaluate(() =>
                 document.querySelector('.monaco-editor .monaco-hover:not(.hidden)') === null));
-            const box = await characterBox(at.line + 1, at.character);
-            await page.mouse.move(box.x, box.y);
-            const shown = await until('a hover', () => page.evaluate(() =>
-                document.querySelector('.monaco-editor .monaco-hover:not(.hidden) .hover-contents')?.innerText ?? null));
+            // Now and then the editor asks for no hover when the pointer
+            // comes: each second and a half that none is shown, the pointer
+            // leaves the editor and comes to the character again.
+            let tries = 0;
+            const shown = await until('a hover', async () => {
+                if (tries++ % 10 === 0) {
+                    const box = await characterBox(at.line + 1, at.character);
+                    await page.mouse.move(5, 5);
+                    await page.mouse.move(box.x, box.y);
+                }
+                return page.evaluate(() =>
+                    document.querySelector('.monaco-editor .monaco-hover:not(.hidden) .hover-contents')?.innerText ?? null);
+            });
             assert.equal(shown.trim().replace(/\s+/g, ' '), wanted.trim().replace(/\s+/g, ' '));
         }
         await page.mouse.move(5, 5);
