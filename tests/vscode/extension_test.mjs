@@ -307,11 +307,14 @@ async function openWorkbench(port) {
     await page.waitForSelector('.explorer-folders-view, .explorer-viewlet', {timeout: 60000});
 }
 
-const visible = {visible: true, timeout: 20000};
+// A wait gives up after a minute: code-server and Chromium beside a build on
+// two cores take many seconds to draw what they draw in one alone.
+const patience = 60000;
+const visible = {visible: true, timeout: patience};
 
 // The first true answer of `check`, asked again and again; `shown` says what
 // was there instead when none came.
-async function until(what, check, timeout = 20000, shown = async () => undefined) {
+async function until(what, check, timeout = patience, shown = async () => undefined) {
     const end = Date.now() + timeout;
     while (Date.now() < end) {
         const answer = await check();
@@ -618,7 +621,7 @@ describe('quillet in VS Code', () => {
             await showProblems();
             const rows = (await problemRows()).filter((r) => r.source === 'quillet-lsp --check');
             return rows.length >= findings.length ? rows : null;
-        }, 20000, problemRows);
+        }, patience, problemRows);
         assert.deepEqual(matched.map((r) => `${r.line}:${r.column} ${r.message}`).sort(),
                          findings.map((f) => `${f.line}:${f.column} ${f.message}`).sort());
         await sleep(1500);
@@ -634,7 +637,7 @@ describe('quillet in VS Code', () => {
         assert.match(refusal, /^quillet-renum: --start /);
         const message = () => page.evaluate(() => document.querySelector('.quick-input-widget .quick-input-message')?.textContent);
         const wanted = refusal.replace(/^quillet-renum: /, '');
-        await until('quillet-renum\'s refusal', async () => (await message()) === wanted, 20000, message);
+        await until('quillet-renum\'s refusal', async () => (await message()) === wanted, patience, message);
         await page.keyboard.press('Escape');
     });
 
@@ -725,9 +728,13 @@ describe('quillet in VS Code', () => {
         assert.match(offer, /Open \.bas files as PC-1500 BASIC/);
         const button = await page.waitForSelector('.notifications-toasts .monaco-button[title*="Use PC-1500 BASIC"], .notifications-toasts a.monaco-button', visible);
         assert.match(await button.evaluate((b) => b.textContent), /Use PC-1500 BASIC for \.bas/);
-        await button.click();
-        await until('the language of the open file', () =>
-            page.$eval('#status\\.editor\\.mode', (e) => e.textContent.includes('PC-1500 BASIC')));
+        // A click while the notification still slides in can miss it: while
+        // the button is there, it is clicked again every few seconds.
+        let tries = 0;
+        await until('the language of the open file', async () => {
+            if (tries++ % 20 === 0 && await button.isVisible()) await button.click();
+            return page.$eval('#status\\.editor\\.mode', (e) => e.textContent.includes('PC-1500 BASIC'));
+        });
         const settings = path.join(folders.userData, 'User', 'settings.json');
         await until('the setting', () => JSON.parse(fs.readFileSync(settings, 'utf8'))['files.associations']?.['*.bas'] === 'pc1500-basic');
         assert.deepEqual(JSON.parse(fs.readFileSync(settings, 'utf8'))['files.associations'],
