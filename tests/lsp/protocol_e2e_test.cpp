@@ -119,10 +119,11 @@ std::vector<json> messages_of(const std::string& out) {
     return list;
 }
 
-Served serve(const Session& session) {
+// The session as the server's input; `options` are shell words before it.
+Served serve(const Session& session, const std::string& options = "") {
     TempDir dir;
     dir.write("in", session.input());
-    Outcome run = server.run_in_shell("< in", dir.path());
+    Outcome run = server.run_in_shell(options + " < in", dir.path());
     return {run.status, messages_of(run.out), run.err};
 }
 
@@ -199,6 +200,18 @@ TEST(Protocol, ASessionFromInitializeToExit) {
     EXPECT_EQ(s.answer(3)["result"][0]["range"]["start"], position(2, 9));
     EXPECT_EQ(s.answer(4)["result"][0]["name"], "line 10");
     EXPECT_EQ(s.answer(99)["result"], nullptr);
+}
+
+// Clients that name the transport add --stdio; the session is the same.
+TEST(Protocol, StdioIsTheChannelItAlwaysSpeaksOn) {
+    Session session;
+    session.start().open(program).request(1, "textDocument/hover", at(1, 4)).stop();
+    Served plain = serve(session);
+    Served named = serve(session, "--stdio");
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.err, "");
+    EXPECT_EQ(named.messages, plain.messages);
+    EXPECT_EQ(named.answer(1)["result"]["contents"]["value"], "GOTO \xE2\x80\x94 F1 92");
 }
 
 TEST(Protocol, ExitEndsWithOneOnlyAfterShutdown) {
