@@ -11,6 +11,9 @@ fuzz_packages=(clang libclang-rt-14-dev)
 # npm comes with some builds of Node and is a package of its own in Debian,
 # so it is installed only where the command is missing.
 web_packages=(emscripten chromium)
+# The VS Code extension's test: code-server builds a native module against
+# Kerberos as it installs; Chromium drives it.
+vscode_packages=(libkrb5-dev chromium)
 
 install_missing_packages() {
     local missing=()

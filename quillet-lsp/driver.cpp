@@ -14,9 +14,10 @@ namespace quillet::lsp {
 
 namespace {
 
-enum LspOption : int { check_option };
+enum LspOption : int { check_option, stdio_option };
 
-constexpr options::Option lsp_options[] = {{"--check", check_option}};
+// Clients name the transport; standard input and output is the only one.
+constexpr options::Option lsp_options[] = {{"--check", check_option}, {"--stdio", stdio_option}};
 
 // What standard output was given, to its end; trouble when it could not
 // all be written.
@@ -32,7 +33,7 @@ ExitStatus read_arguments(LspState& st) {
     options::CommandLine line{st.argc, st.argv, lsp_options, msg::program, msg::usage, st.err};
     auto take = [&](const options::Argument& argument, std::string* what_is_wrong) {
         if (argument.option != nullptr) {
-            st.mode = Mode::check;
+            if (argument.option->code == check_option) st.mode = Mode::check;
         } else if (st.mode != Mode::check) {
             *what_is_wrong =
                 format_message(msg::unexpected_argument, std::string(argument.text).c_str());

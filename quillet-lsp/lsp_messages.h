@@ -18,6 +18,7 @@ inline constexpr char help[] =
     "\n"
     "  --check FILE...  judge the files (- is standard input) and print each\n"
     "                   finding as FILE:LINE:COLUMN: error|warning|note: MESSAGE\n"
+    "  --stdio          speak on standard input and output, as without it\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
     "\n"

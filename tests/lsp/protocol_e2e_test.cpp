@@ -161,17 +161,21 @@ std::size_t publishes_in(const std::string& out) {
     return count;
 }
 
-Served serve(const Session& session) {
+// The session as the server's input; `option` is one word of its command
+// line, or none.
+Served serve(const Session& session, const std::string& option = "") {
     TempDir dir;
     Outcome run;
+    std::vector<std::string> args;
+    if (!option.empty()) args.push_back(option);
     if (session.converses()) {
-        run = server.converse({}, dir.path(), session.parts(),
+        run = server.converse(args, dir.path(), session.parts(),
                               [&](const std::string& out, std::size_t written) {
                                   return publishes_in(out) >= session.publishes_after(written);
                               });
     } else {
         dir.write("in", session.input());
-        run = server.run_in_shell("< in", dir.path());
+        run = server.run_in_shell(option + " < in", dir.path());
     }
     return {run.status, messages_of(run.out), run.err};
 }
@@ -249,6 +253,18 @@ TEST(Protocol, ASessionFromInitializeToExit) {
     EXPECT_EQ(s.answer(3)["result"][0]["range"]["start"], position(2, 9));
     EXPECT_EQ(s.answer(4)["result"][0]["name"], "line 10");
     EXPECT_EQ(s.answer(99)["result"], nullptr);
+}
+
+// Clients that name the transport add --stdio; the session is the same.
+TEST(Protocol, StdioIsTheChannelItAlwaysSpeaksOn) {
+    Session session;
+    session.start().open(program).request(1, "textDocument/hover", at(1, 4)).stop();
+    Served plain = serve(session);
+    Served named = serve(session, "--stdio");
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.err, "");
+    EXPECT_EQ(named.messages, plain.messages);
+    EXPECT_EQ(named.answer(1)["result"]["contents"]["value"], "GOTO \xE2\x80\x94 F1 92");
 }
 
 TEST(Protocol, ExitEndsWithOneOnlyAfterShutdown) {
