@@ -17,12 +17,13 @@
 namespace quillet {
 
 /// One read of a source: at most max_line_chars characters, up to and with
-/// its line feed.
+/// its line feed when it has one; it holds no other line feed.
 struct SourceLine {
     std::string_view text;        // as the converter sees it: CR LF and a lone CR are one line feed
     std::uint64_t offset = 0;     // of its first byte in the file
     std::uint64_t bytes = 0;      // the bytes it took in the file, its line end included
     bool goes_on = false;         // the read stopped at its limit and the line goes on
+    bool holds_zero = false;      // a zero byte stands in the text
     std::uint64_t text_line = 1;  // the line of the text file it begins, from 1
 };
 
@@ -32,10 +33,11 @@ enum class SourceRead { line, end, error };
 /// bytes in memory.
 class LineSource {
   public:
-    /// Takes the next read into `buffer`, which has room for `max_chars`
-    /// characters and a zero byte after them, and says in `line` what it
-    /// read and where (all but text_line). `line` when at least one
-    /// character was read.
+    /// Takes the next read and says in `line` what it read and where (all
+    /// but text_line). The text is in `buffer`, which has room for
+    /// `max_chars` characters and a zero byte after them, or in storage of
+    /// the source's own, unchanged until the next read; a read that goes on
+    /// is always in `buffer`. `line` when at least one character was read.
     virtual SourceRead next_line(char* buffer, std::size_t max_chars, SourceLine& line) = 0;
 
   protected:
@@ -89,8 +91,8 @@ LongLineEnd read_long_line(Source& source, SourceLine& read, bool& ends_text_lin
     return long_line.numbered_zero() ? LongLineEnd::numbered_zero : LongLineEnd::skipped;
 }
 
-/// The line loop: reads the source line by line into line.line_buffer2,
-/// converts each line and hands each one that converted (a record, or a
+/// The line loop: reads the source line by line (into line.line_buffer2
+/// where a read is copied), converts each line and hands each one that converted (a record, or a
 /// line skipped) to `sink(const SourceLine&, const LineResult&)`, until the
 /// input is over, a read or a line fails, or the sink returns false. A line
 /// skipped at a length of more than one read comes as its first read, which

@@ -44,7 +44,7 @@ void TextReader::close() {
     data_ = buffer_;
     data_start_ = 0;
     pos_ = filled_ = 0;
-    next_cr_ = next_ctrl_z_ = 0;
+    next_cr_ = next_ctrl_z_ = next_zero_ = 0;
 }
 
 // The next filling: a buffer's worth of the stream, or all of the attached
@@ -64,6 +64,7 @@ bool TextReader::refill() {
     if (at_start_) look_at_start();
     next_cr_ = find(carriage_return);
     next_ctrl_z_ = find(ctrl_z);
+    next_zero_ = find('\0');
     if (pos_ < filled_) return true;
     if (filled_ > 0) return refill();  // the filling held the byte-order mark alone
     failed_ = file_ != nullptr && std::ferror(file_) != 0;
@@ -136,17 +137,28 @@ std::size_t TextReader::find(int byte) const {
 
 // How many bytes from the read position, at most `limit`, are plain text:
 // no line feed, carriage return or Ctrl-Z among them, which next_char() has
-// to see one at a time. The place of the next carriage return and Ctrl-Z is
-// kept from one line to the next and looked for again only once the read
-// has passed it, so in a file without them each buffer is searched for them
-// once; the line feed is looked for line by line.
+// to see one at a time. The line feed is looked for line by line.
 std::size_t TextReader::plain_run(std::size_t limit) {
-    if (next_cr_ < pos_) next_cr_ = find(carriage_return);
-    if (next_ctrl_z_ < pos_) next_ctrl_z_ = find(ctrl_z);
+    find_rare_bytes();
     std::size_t run = std::min({limit, next_cr_ - pos_, next_ctrl_z_ - pos_});
     if (const void* at = std::memchr(data_ + pos_, '\n', run))
         run = static_cast<std::size_t>(static_cast<const unsigned char*>(at) - (data_ + pos_));
     return run;
+}
+
+// A read that the filling does not hold whole, or that stops at its limit
+// or at the end of the input: taken a piece at a time into `buffer`.
+SourceRead TextReader::next_piece(char* buffer, std::size_t max_chars, SourceLine& line) {
+    std::uint64_t start = offset();
+    std::size_t length = 0;
+    SourceRead read = read_line(buffer, max_chars, &length);
+    line.text = std::string_view(buffer, length);
+    line.offset = start;
+    line.bytes = offset() - start;
+    line.goes_on = read == SourceRead::line && length == max_chars && buffer[length - 1] != '\n' &&
+                   !at_line_end();
+    line.holds_zero = std::memchr(buffer, '\0', length) != nullptr;
+    return read;
 }
 
 SourceRead TextReader::read_line(char* buffer, std::size_t max_chars, std::size_t* length) {
