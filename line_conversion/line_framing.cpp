@@ -174,6 +174,16 @@ bool read_may_go_on(std::string_view text) {
     return text.size() == max_line_chars && text.back() != '\n';
 }
 
+FirstSight first_sight(std::string_view text) {
+    if (text.size() > max_line_chars) return FirstSight::numbered;
+    for (char c : text) {
+        if (is_indent(c)) continue;
+        if (c == line_feed) return FirstSight::blank;
+        return is_digit(c) ? FirstSight::numbered : FirstSight::unnumbered;
+    }
+    return FirstSight::blank;
+}
+
 LineBounds bounds_of(std::string_view text) {
     LineBounds bounds{text.size(), false};
     if (const void* feed = std::memchr(text.data(), line_feed, text.size()))

@@ -70,6 +70,15 @@ class LongLine {
     bool zero_byte_ = false;
 };
 
+/// What a line's first characters say of it before it is converted: with
+/// no digit where its number would be, past blanks and tabs, it is skipped,
+/// and it is blank when nothing else stands before its line end. Some
+/// sources hold such lines by the thousand, the empty ones between numbered
+/// lines, which need not be loaded to be skipped. `numbered` when a digit
+/// stands there, or the text is longer than a line: convert it to tell.
+enum class FirstSight { blank, unnumbered, numbered };
+FirstSight first_sight(std::string_view text);
+
 /// Where the text of a line ends, at its line feed or at the end of the
 /// read, and whether a zero byte stands before that: what the one search
 /// that found the line's end saw, handed on so that nobody searches the

@@ -95,6 +95,8 @@ LongLineEnd read_long_line(Source& source, SourceLine& read, bool& ends_text_lin
 /// where a read is copied), converts each line and hands each one that converted (a record, or a
 /// line skipped) to `sink(const SourceLine&, const LineResult&)`, until the
 /// input is over, a read or a line fails, or the sink returns false. A line
+/// that its first characters tell to be skipped (first_sight) is not
+/// converted, and leaves `line` as the line before it left it. A line
 /// skipped at a length of more than one read comes as its first read, which
 /// goes on, with `bytes` all of the line's. The source is a LineSource; a
 /// template, so that the reading of each line is compiled into the loop
@@ -114,18 +116,25 @@ LoopResult convert_lines(Source& source, LineState& line, Sink&& sink,
         if (status == SourceRead::end) return loop;
         read.text_line = text_line;
         bool ends_text_line = read.text.back() == '\n';
-        LineResult result = convert_read(line, read, items);
+        LineResult result;
         bool unnumbered = false;
-        if (result.outcome == LineOutcome::line_too_long && read.goes_on) {
-            LongLineEnd end = read_long_line(source, read, ends_text_line);
-            if (end == LongLineEnd::read_error) {
-                loop.end = LoopEnd::read_error;
-                return loop;
-            }
-            if (end != LongLineEnd::refused) result.outcome = LineOutcome::skipped;
-            unnumbered = end == LongLineEnd::skipped;
+        FirstSight sight = read.goes_on ? FirstSight::numbered : first_sight(read.text);
+        if (sight != FirstSight::numbered) {
+            result.previous = line.max_zeilennr;
+            unnumbered = sight == FirstSight::unnumbered;
         } else {
-            unnumbered = skipped_unnumbered(line, result);
+            result = convert_read(line, read, items);
+            if (result.outcome == LineOutcome::line_too_long && read.goes_on) {
+                LongLineEnd end = read_long_line(source, read, ends_text_line);
+                if (end == LongLineEnd::read_error) {
+                    loop.end = LoopEnd::read_error;
+                    return loop;
+                }
+                if (end != LongLineEnd::refused) result.outcome = LineOutcome::skipped;
+                unnumbered = end == LongLineEnd::skipped;
+            } else {
+                unnumbered = skipped_unnumbered(line, result);
+            }
         }
         if (ends_text_line) ++text_line;
         if (result.is_error()) {
