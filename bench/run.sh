@@ -34,8 +34,10 @@ mode=${1:-time}
 runs=${RUNS:-40}
 jobs=${JOBS:-2}
 seed=1500
-inputs=(empty typical size_16k size_160k size_1600k largest)
+inputs=(empty typical size_16k size_160k size_1600k largest largest_crlf empty_lines)
 hard=(hard_name hard_remark hard_cls)
+# Converted and checked, but timed only by the other programs' figures.
+others=(on_goto_1600k on_goto diagnostics_30k diagnostics_2400k)
 # The lister is timed on the programs from 160 KB up, and on the hard ones.
 listed=(size_160k size_1600k largest "${hard[@]}")
 
@@ -69,16 +71,17 @@ convert() {
 }
 
 # Every program must convert to the recorded bytes.
-for name in "${inputs[@]}" "${hard[@]}"; do convert "$name"; done
+all=("${inputs[@]}" "${hard[@]}" "${others[@]}")
+for name in "${all[@]}"; do convert "$name"; done
 if ! sha256sum --quiet -c "$root/bench/expected.sha256"; then
     echo "the programs or their images differ from bench/expected.sha256" >&2
     exit 1
 fi
-echo "images: identical to bench/expected.sha256 ($((${#inputs[@]} + ${#hard[@]})) programs)"
+echo "images: identical to bench/expected.sha256 (${#all[@]} programs)"
 
 # Every image is listed without a word on standard error, and its listing
 # converts back to the very same image.
-for name in "${inputs[@]}" "${hard[@]}"; do
+for name in "${all[@]}"; do
     image=${name^^}.IMG
     if ! "$lister" "$image" >"listed_$name.bas" 2>list.err || [[ -s list.err ]]; then
         cat list.err >&2
