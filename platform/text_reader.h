@@ -20,6 +20,18 @@
 
 namespace quillet::platform {
 
+/// Where attached bytes stand in a text: at its start, where a byte-order
+/// mark is passed over, or within it, as a piece of it cut at a line end.
+enum class TextPart { start, within };
+
+/// What take_bytes took: how many bytes, and whether the input ended before
+/// all that were asked for, at its end or on a read error.
+struct TakenBytes {
+    std::size_t count = 0;
+    bool input_over = false;
+    bool failed = false;
+};
+
 class TextReader final : public LineSource {
   public:
     TextReader() = default;
@@ -32,7 +44,7 @@ class TextReader final : public LineSource {
     /// Reads from a stream the caller owns and keeps open.
     void attach(std::FILE* stream);
     /// Reads `bytes`, which the caller keeps for as long as it reads them.
-    void attach(std::span<const std::uint8_t> bytes);
+    void attach(std::span<const std::uint8_t> bytes, TextPart part = TextPart::start);
     void close();
     bool is_open() const { return file_ != nullptr; }
 
@@ -61,6 +73,17 @@ class TextReader final : public LineSource {
         if (take_whole_line(buffer, max_chars, line)) return SourceRead::line;
         return next_piece(buffer, max_chars, line);
     }
+
+    /// Takes up to `count` bytes of the input into `to` as they are, from
+    /// the read position on (past a byte-order mark at the start), for a
+    /// caller that cuts the text into pieces of its own. Nothing may have
+    /// been read by lines since the last line end.
+    TakenBytes take_bytes(std::uint8_t* to, std::size_t count);
+
+    /// Reads `bytes` next, before the rest of the input: the bytes that
+    /// take_bytes took last, given back to be read as text after all. The
+    /// caller keeps them for as long as they are read.
+    void read_next(std::span<const std::uint8_t> bytes);
 
     /// True when the input is UTF-16 text, two bytes to a character, which no
     /// line of it can be read as, as the line library's starts_as_utf16 tells
@@ -127,14 +150,15 @@ class TextReader final : public LineSource {
 
     std::FILE* file_ = nullptr;
     bool owns_file_ = false;
-    std::span<const std::uint8_t> memory_;  // attached bytes, read in one filling
-    bool reads_memory_ = false;
-    bool ended_ = false;                // Ctrl-Z seen, end of file or a read error
-    bool failed_ = false;               // a read error
-    bool at_start_ = true;              // nothing read yet
-    bool utf16_ = false;                // the input is UTF-16 text
-    int pushed_back_ = -2;              // a character peeked but not taken, or -2
-    std::uint64_t pushed_back_at_ = 0;  // where in the file that character begins
+    std::span<const std::uint8_t> next_bytes_;       // the next filling: attached or given back
+    std::span<const std::uint8_t> rest_of_filling_;  // what follows the bytes given back
+    bool stream_over_ = false;                       // take_bytes met the end of the stream
+    bool ended_ = false;                             // Ctrl-Z seen, end of file or a read error
+    bool failed_ = false;                            // a read error
+    bool at_start_ = true;                           // nothing read yet
+    bool utf16_ = false;                             // the input is UTF-16 text
+    int pushed_back_ = -2;                           // a character peeked but not taken, or -2
+    std::uint64_t pushed_back_at_ = 0;               // where in the file that character begins
     // Cleared when the reader is made, so the memory a run takes is the same
     // whatever the size of the source.
     unsigned char buffer_[1 << 16] = {};

@@ -49,6 +49,19 @@ struct Place {
     bool in_buffer;  // the text was copied into the buffer given to the read
 };
 
+// Every read next_line gives from here on.
+std::vector<Place> places_of(TextReader& reader, std::size_t max_chars) {
+    std::vector<Place> places;
+    char buffer[256];
+    SourceLine line;
+    while (reader.next_line(buffer, max_chars, line) == SourceRead::line) {
+        bool in_buffer = line.text.data() >= buffer && line.text.data() < buffer + sizeof buffer;
+        places.push_back({std::string(line.text), line.offset, line.bytes, line.goes_on,
+                          line.holds_zero, in_buffer});
+    }
+    return places;
+}
+
 // Every read next_line gives of `bytes`, from a stream or from memory.
 std::vector<Place> read_places(const std::string& bytes, bool from_memory,
                                std::size_t max_chars = 255) {
@@ -62,14 +75,7 @@ std::vector<Place> read_places(const std::string& bytes, bool from_memory,
         std::rewind(f);
         reader.attach(f);
     }
-    std::vector<Place> places;
-    char buffer[256];
-    SourceLine line;
-    while (reader.next_line(buffer, max_chars, line) == SourceRead::line) {
-        bool in_buffer = line.text.data() >= buffer && line.text.data() < buffer + sizeof buffer;
-        places.push_back({std::string(line.text), line.offset, line.bytes, line.goes_on,
-                          line.holds_zero, in_buffer});
-    }
+    std::vector<Place> places = places_of(reader, max_chars);
     if (f != nullptr) std::fclose(f);
     return places;
 }
@@ -257,6 +263,55 @@ TEST(TextReader, FilesLargerThanItsBufferReadAsTextModeDoes) {
                 std::vector<Place> places = read_places(bytes, from_memory, max_chars);
                 expect_places_fit(bytes, places);
                 ASSERT_EQ(texts_of(places), text_mode_lines(bytes, max_chars)) << "file " << file;
+            }
+        }
+    }
+}
+
+// Bytes taken as they are, and given back, read as if they had never been
+// taken: from a stream or from memory, past a byte-order mark, whatever
+// was taken, from every place of a filling and across its border.
+TEST(TextReader, BytesTakenAndGivenBackReadAsBefore) {
+    std::mt19937 rng(36);
+    for (int file = 0; file < 8; ++file) {
+        std::string bytes = file % 2 == 0 ? "\xEF\xBB\xBF" : "";
+        while (bytes.size() < 150000) {
+            std::size_t length = rng() % 300;
+            bytes += std::string(length, static_cast<char>('A' + rng() % 26));
+            const char* const ends[] = {"\n", "\r\n", "\r", "\0"};
+            bytes += ends[rng() % 4];
+        }
+        std::size_t text_start = file % 2 == 0 ? 3 : 0;
+        for (std::size_t taken_bytes :
+             {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{65533},
+              std::size_t{65536}, std::size_t{100001}, bytes.size()}) {
+            for (bool from_memory : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "file " << file << ", " << taken_bytes
+                                                << " taken" << (from_memory ? " from memory" : ""));
+                std::FILE* f = nullptr;
+                TextReader reader;
+                if (from_memory) {
+                    reader.attach(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                            bytes.size()));
+                } else {
+                    f = std::tmpfile();
+                    std::fwrite(bytes.data(), 1, bytes.size(), f);
+                    std::rewind(f);
+                    reader.attach(f);
+                }
+                std::vector<std::uint8_t> taken(taken_bytes);
+                TakenBytes got = reader.take_bytes(taken.data(), taken.size());
+                std::size_t there = std::min(taken_bytes, bytes.size() - text_start);
+                ASSERT_EQ(got.count, there);
+                EXPECT_EQ(got.input_over, there < taken_bytes);
+                EXPECT_FALSE(got.failed);
+                EXPECT_EQ(std::string(taken.begin(), taken.begin() + got.count),
+                          bytes.substr(text_start, got.count));
+                reader.read_next({taken.data(), got.count});
+                std::vector<Place> places = places_of(reader, 255);
+                expect_places_fit(bytes, places);
+                EXPECT_EQ(texts_of(places), text_mode_lines(bytes, 255));
+                if (f != nullptr) std::fclose(f);
             }
         }
     }
