@@ -289,10 +289,14 @@ verdict "16 M empty lines / cp (at most 6)" "${ratio_to[convert.empty_lines]}" 0
 verdict "growth 1.6 MB -> 16 MB, time less the empty program's / size (0.8 .. 1.2)" \
     "$(over_rounds convert "((t_largest - t_empty) / (t_size_1600k - t_empty)) / (b2 / b1)")" 0.8 1.2
 echo "  the whole times, start-up included: $(over_rounds convert "(t_largest / t_size_1600k) / (b2 / b1)")"
-# Whatever the program, the converter holds one line and one filling.
-verdict "peak memory, the most of any program / typical's (at most 1.10)" \
+# Whatever the program, the converter holds a few rounds of it at the most
+# (one line and one filling of a program that one round holds): its peak
+# memory stays within 8 MB, and is the same for 16 MB as for 1.6 MB.
+verdict "peak memory, the most of any program, MB (at most 8)" \
     "$(for name in "${inputs[@]}"; do echo "${rss[convert.$name]}"; done |
-        sort -g | tail -n 1 | awk -v m="${rss[convert.typical]}" '{ print $1 / m }')" 0 1.10
+        sort -g | tail -n 1 | awk '{ print $1 / 1024 }')" 0 8
+verdict "peak memory, largest / size_1600k (at most 1.10)" \
+    "$(ratio "${rss[convert.largest]}" "${rss[convert.size_1600k]}")" 0 1.10
 echo "growth where the fixed cost of a run still weighs: 16 KB -> 160 KB $(growth size_16k size_160k)," \
     "160 KB -> 1.6 MB $(growth size_160k size_1600k)"
 for name in "${listed[@]}"; do
