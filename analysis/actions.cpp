@@ -16,8 +16,8 @@ namespace {
 
 // A renumbering as an action: its edits, or the reason quillet-renum
 // refuses it; none when it would change nothing.
-void offer_renumbering(DocumentState& s, std::string_view title, const RenumberOptions& options,
-                       std::vector<CodeAction>& out) {
+void offer_renumbering(const DocumentState& s, std::string_view title,
+                       const RenumberOptions& options, std::vector<CodeAction>& out) {
     const Renumbering& done = s.renumber(options);
     if (const Refusal* refused = std::get_if<Refusal>(&done)) {
         out.push_back({std::string(title), {}, refused->message});
@@ -52,7 +52,7 @@ std::vector<TextEdit> expansions(const DocumentState& s, std::size_t first, std:
 }  // namespace
 
 std::vector<CodeAction> Document::actions(Span span) const {
-    DocumentState& s = *state_;
+    const DocumentState& s = *state_;
     std::vector<CodeAction> out;
     if (s.utf16) return out;
     offer_renumbering(s, msg::renumber_program, {}, out);
@@ -80,7 +80,7 @@ std::vector<TextEdit> Document::format() const {
     auto scan = std::make_unique<LineScan>();
     auto lister = std::make_unique<list::Lister>();
     for (std::size_t k = 0; k < s.lines.size() && s.is_read(k); ++k) {
-        if (s.lines[k].judged.outcome != Outcome::record) continue;
+        if (s.lines[k].judged.outcome != LineOutcome::record) continue;
         std::string_view text = s.read_text(k);
         scan->scan(text);
         list::ListedLine listed = lister->list(scan->result().record);

@@ -25,15 +25,16 @@ inline constexpr std::string_view stops_reading_code = "ctrl-z";
 inline constexpr std::string_view utf16_code = "utf16";
 
 // Their messages: the fixed ones whole, the others in the pieces around
-// what each line fills in, and the limits from their named constants.
-inline constexpr char line_order[] = "line number %s is not above %s, the line before it";
-inline constexpr char line_range[] = "line number %s is above %u";
+// what each line fills in, and the limits from their named constants. A
+// missing line and UTF-16 text are worded as the line library words them
+// for every program (missing_line, utf16_text).
+inline constexpr char line_order[] = "line number %.*s is not above %.*s, the line before it";
+inline constexpr char line_range[] = "line number %.*s is above %u";
 inline constexpr char line_too_long[] = "the line is %llu characters long; quillet reads %llu";
-inline constexpr char record_too_long[] = "line %s is more than %llu bytes tokenized";
-inline constexpr char zero_byte[] = "a zero byte in line %s";
+inline constexpr char record_too_long[] = "line %.*s is more than %llu bytes tokenized";
+inline constexpr char zero_byte[] = "a zero byte in line %.*s";
 inline constexpr std::string_view unnumbered = "no line number: quillet leaves this line out";
 inline constexpr std::string_view numbered_zero = "line number 0: quillet leaves this line out";
-inline constexpr char missing_line[] = "there is no line %s";
 inline constexpr char undefined_label[] = "no line defines the label \"%.*s\"";
 inline constexpr std::string_view computed_target =
     "a computed target: renumbering cannot follow it";
@@ -43,7 +44,6 @@ inline constexpr std::string_view tab = "a tab: quillet stores it as byte 09";
 inline constexpr char abbreviation[] =
     "the machine reads %.*s as %.*s; quillet stores the letters and the period";
 inline constexpr std::string_view stops_reading = "quillet stops reading here";
-inline constexpr std::string_view utf16 = "UTF-16 text, not ASCII";
 
 // Why a rename is refused.
 inline constexpr char not_a_number[] = "%.*s is not a line number from 1 to %u";

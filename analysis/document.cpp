@@ -62,6 +62,19 @@ class LineDiagnostics {
              std::string message) {
         out_.push_back({{{line_, begin}, {line_, end}}, severity, code, std::move(message)});
     }
+    // An error quillet would refuse the line for, in the analysis's words.
+    void refusal(std::size_t begin, std::size_t end, std::string_view code,
+                 const LineResult& refused) {
+        add(begin, end, Severity::error, code, line_error_text(refused, text_.size(), line_texts));
+    }
+    // The line refused as `outcome`, with its number.
+    LineResult refused(LineOutcome outcome) const {
+        LineResult r;
+        r.outcome = outcome;
+        r.number = j_.number;
+        r.digits = s_.number_digits(line_);
+        return r;
+    }
     void finding(const Finding& f);
     std::string missing_line(const Finding& f) const;
     // The line's number as the messages name it.
@@ -80,47 +93,53 @@ void LineDiagnostics::number(std::optional<std::size_t> before) {
     if (before) {
         const LineEntry& b = s_.lines[*before];
         if (!number_above(j_, s_.line_text(line_), b.judged, s_.line_text(*before))) {
-            add(j_.digits_begin, j_.digits_end, Severity::error, msg::line_order_code,
-                format_message(msg::line_order, digits().c_str(),
-                               std::string(s_.number_digits(*before)).c_str()));
+            LineResult order = refused(LineOutcome::not_rising);
+            order.previous = b.judged.number;
+            order.previous_digits = s_.number_digits(*before);
+            refusal(j_.digits_begin, j_.digits_end, msg::line_order_code, order);
         }
     }
     if (j_.number > max_line_number)
-        add(j_.digits_begin, j_.digits_end, Severity::error, msg::line_range_code,
-            format_message(msg::line_range, digits().c_str(), max_line_number));
+        refusal(j_.digits_begin, j_.digits_end, msg::line_range_code,
+                refused(LineOutcome::above_range));
 }
 
 void LineDiagnostics::outcome() {
-    switch (j_.outcome) {
-        case Outcome::unnumbered:
-            add(0, text_.size(), Severity::warning, msg::not_converted_code,
-                std::string(msg::unnumbered));
-            break;
-        case Outcome::numbered_zero:
-            add(0, text_.size(), Severity::warning, msg::not_converted_code,
-                std::string(msg::numbered_zero));
-            break;
-        case Outcome::record_too_long: {
+    if (std::optional<LeftOut> left_out = j_.outcome.left_out()) {
+        switch (*left_out) {
+            case LeftOut::unnumbered:
+                add(0, text_.size(), Severity::warning, msg::not_converted_code,
+                    std::string(msg::unnumbered));
+                break;
+            case LeftOut::numbered_zero:
+                add(0, text_.size(), Severity::warning, msg::not_converted_code,
+                    std::string(msg::numbered_zero));
+                break;
+            case LeftOut::unread:
+            case LeftOut::no_line:
+                break;
+        }
+        return;
+    }
+    // Where each refusal is shown, and under which code; number() shows the
+    // range.
+    switch (LineOutcome framed = *j_.outcome.framed()) {
+        case LineOutcome::record_too_long: {
             // The statement: from the first character quillet does not drop.
             std::size_t start = std::min(text_.find_first_not_of(' ', j_.digits_end), text_.size());
-            add(start, text_.size(), Severity::error, msg::record_too_long_code,
-                format_message(msg::record_too_long, digits().c_str(),
-                               static_cast<unsigned long long>(max_body_bytes)));
+            refusal(start, text_.size(), msg::record_too_long_code, refused(framed));
             break;
         }
-        case Outcome::zero_byte:
-            add(j_.zero_at, j_.zero_at + 1U, Severity::error, msg::zero_byte_code,
-                format_message(msg::zero_byte, digits().c_str()));
+        case LineOutcome::zero_byte:
+            refusal(j_.zero_at, j_.zero_at + 1U, msg::zero_byte_code, refused(framed));
             break;
-        case Outcome::line_too_long:
-            add(max_line_chars, text_.size(), Severity::error, msg::line_too_long_code,
-                format_message(msg::line_too_long, static_cast<unsigned long long>(text_.size()),
-                               static_cast<unsigned long long>(max_line_chars)));
+        case LineOutcome::line_too_long:
+            refusal(max_line_chars, text_.size(), msg::line_too_long_code, refused(framed));
             break;
-        case Outcome::unread:
-        case Outcome::no_line:
-        case Outcome::record:
-        case Outcome::above_range:
+        case LineOutcome::skipped:
+        case LineOutcome::record:
+        case LineOutcome::not_rising:
+        case LineOutcome::above_range:
             break;
     }
 }
@@ -141,7 +160,8 @@ std::string LineDiagnostics::missing_line(const Finding& f) const {
         }
         digits = significant_digits(digits);
     }
-    return format_message(msg::missing_line, digits.c_str());
+    return format_message(quillet::msg::missing_line, static_cast<int>(digits.size()),
+                          digits.data());
 }
 
 void LineDiagnostics::finding(const Finding& f) {
@@ -238,7 +258,8 @@ std::vector<Diagnostic> Document::diagnostics() const {
     const DocumentState& s = *state_;
     std::vector<Diagnostic> out;
     if (s.utf16) {
-        out.push_back({{}, Severity::error, msg::utf16_code, std::string(msg::utf16)});
+        out.push_back(
+            {{}, Severity::error, msg::utf16_code, std::string(quillet::msg::utf16_text)});
         return out;
     }
     std::optional<std::size_t> before;
@@ -269,7 +290,7 @@ std::vector<Token> Document::tokens(std::size_t first, std::size_t last) const {
         if (!j.numbered()) continue;
         out.push_back({k, j.digits_begin, std::size_t{j.digits_end} - j.digits_begin,
                        TokenKind::line_number});
-        if (j.outcome == Outcome::zero_byte || j.outcome == Outcome::above_range) continue;
+        if (j.outcome == LineOutcome::zero_byte || j.outcome == LineOutcome::above_range) continue;
         scan->scan(s.read_text(k).substr(0, max_line_chars));
         if (scan->scanned()) statement_tokens(*scan, k, out);
     }

@@ -84,7 +84,7 @@ void DocumentState::build() {
 void DocumentState::judge(std::size_t line) {
     if (!is_read(line)) {
         lines[line].judged = {};
-        lines[line].judged.outcome = Outcome::unread;
+        lines[line].judged.outcome = LeftOut::unread;
         return;
     }
     judge_line(read_text(line), scan, abbreviations, lines[line].judged);
@@ -261,7 +261,7 @@ Span DocumentState::line_span(std::size_t line) const {
 
 // The renumbering is quillet-renum's own, run on the text as it reads a
 // file; its new numbers come back as edits of the text.
-const Renumbering& DocumentState::renumber(const RenumberOptions& options) {
+const Renumbering& DocumentState::renumber(const RenumberOptions& options) const {
     auto [at, added] = renumberings.try_emplace(options);
     if (!added) return at->second;
     auto st = std::make_unique<renum::RenumState>(0, nullptr);

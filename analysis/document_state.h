@@ -68,8 +68,9 @@ struct DocumentState {
     LineScan scan;  // scratch for judging
     std::vector<Abbreviation> abbreviations;
     // The renumberings asked for since the last edit, which the editor asks
-    // for again each time it offers the actions.
-    std::map<RenumberOptions, Renumbering> renumberings;
+    // for again each time it offers the actions: a cache, which asking
+    // fills without changing what the document is.
+    mutable std::map<RenumberOptions, Renumbering> renumberings;
 
     /// Splits and judges the whole text anew.
     void build();
@@ -104,7 +105,7 @@ struct DocumentState {
     Span line_span(std::size_t line) const;
 
     /// quillet-renum's renumbering of the text, as edits.
-    const Renumbering& renumber(const RenumberOptions& options);
+    const Renumbering& renumber(const RenumberOptions& options) const;
 
   private:
     void judge(std::size_t line);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "analysis/analysis_messages.h"
+#include "line_conversion/line_messages.h"
+
 namespace quillet::analysis {
 
 namespace {
@@ -102,6 +105,30 @@ void note_statement(const LineScan& scan, std::vector<Abbreviation>& abbreviatio
 
 }  // namespace
 
+constexpr LineErrorTexts line_texts = {
+    [](const LineResult& line, std::size_t) {
+        return format_message(msg::line_order, static_cast<int>(line.digits.size()),
+                              line.digits.data(), static_cast<int>(line.previous_digits.size()),
+                              line.previous_digits.data());
+    },
+    [](const LineResult& line, std::size_t) {
+        return format_message(msg::line_range, static_cast<int>(line.digits.size()),
+                              line.digits.data(), max_line_number);
+    },
+    [](const LineResult&, std::size_t length) {
+        return format_message(msg::line_too_long, static_cast<unsigned long long>(length),
+                              static_cast<unsigned long long>(max_line_chars));
+    },
+    [](const LineResult& line, std::size_t) {
+        return format_message(msg::record_too_long, static_cast<int>(line.digits.size()),
+                              line.digits.data(), static_cast<unsigned long long>(max_body_bytes));
+    },
+    [](const LineResult& line, std::size_t) {
+        return format_message(msg::zero_byte, static_cast<int>(line.digits.size()),
+                              line.digits.data());
+    },
+};
+
 void LineScan::scan(std::string_view text) {
     st_.max_zeilennr = 0;
     result_ = convert_line_marked(st_, text, LineRead::whole, items_);
@@ -140,12 +167,12 @@ void judge_line(std::string_view text, LineScan& scan, std::vector<Abbreviation>
     judged.digits_end = place(scan.digits_end());
     switch (r.outcome) {
         case LineOutcome::skipped:
-            judged.outcome = judged.digits_begin == judged.digits_end ? Outcome::unnumbered
-                                                                      : Outcome::numbered_zero;
+            judged.outcome = judged.digits_begin == judged.digits_end ? LeftOut::unnumbered
+                                                                      : LeftOut::numbered_zero;
             break;
         case LineOutcome::above_range:
             judged.number = value_of(r.digits);
-            judged.outcome = Outcome::above_range;
+            judged.outcome = r.outcome;
             break;
         case LineOutcome::zero_byte: {
             const LineState& st = scan.state();
@@ -154,21 +181,20 @@ void judge_line(std::string_view text, LineScan& scan, std::vector<Abbreviation>
             judged.zero_at = place(
                 static_cast<std::size_t>(static_cast<const char*>(zero) - st.line_buffer2.data()));
             judged.number = r.number;
-            judged.outcome = Outcome::zero_byte;
+            judged.outcome = r.outcome;
             break;
         }
         case LineOutcome::record:
         case LineOutcome::record_too_long:
             judged.number = r.number;
-            judged.outcome =
-                r.outcome == LineOutcome::record ? Outcome::record : Outcome::record_too_long;
+            judged.outcome = r.outcome;
             if (!too_long) note_statement(scan, abbreviations, judged);
             break;
         case LineOutcome::line_too_long:
         case LineOutcome::not_rising:
             break;
     }
-    if (too_long) judged.outcome = Outcome::line_too_long;
+    if (too_long) judged.outcome = LineOutcome::line_too_long;
 }
 
 std::string_view significant_digits(std::string_view digits) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,16 +21,37 @@
 
 namespace quillet::analysis {
 
-enum class Outcome : std::uint8_t {
-    unread,           // after a Ctrl-Z: quillet reads no further
-    no_line,          // nothing but blanks and tabs
-    unnumbered,       // no line number: quillet leaves it out
-    numbered_zero,    // the number 0: quillet leaves it out
-    record,           // converts into a record
-    record_too_long,  // its statement is more than a record holds
-    zero_byte,        // a zero byte after its number
-    above_range,      // its number is above 65279
-    line_too_long,    // more than quillet reads; judged by its number alone
+/// The ways of leaving a line out that only the analysis tells apart; to
+/// quillet's framing each is a line it skips, or one it never reads.
+enum class LeftOut : std::uint8_t {
+    unread,         // after a Ctrl-Z: quillet reads no further
+    no_line,        // nothing but blanks and tabs
+    unnumbered,     // no line number: quillet leaves it out
+    numbered_zero,  // the number 0: quillet leaves it out
+};
+
+/// What came of a line: left out in one of the analysis's own ways, or
+/// what quillet's framing made of a numbered line (a record, or a
+/// refusal). It compares equal to the one or the other.
+class Outcome {
+  public:
+    constexpr Outcome(LeftOut left_out = LeftOut::no_line) : left_out_(left_out) {}
+    constexpr Outcome(LineOutcome framed) : framed_(framed), is_framed_(true) {}
+
+    /// The framing's outcome; nothing for a line left out.
+    constexpr std::optional<LineOutcome> framed() const {
+        return is_framed_ ? std::optional(framed_) : std::nullopt;
+    }
+    /// How the line was left out; nothing for a line the framing took.
+    constexpr std::optional<LeftOut> left_out() const {
+        return is_framed_ ? std::nullopt : std::optional(left_out_);
+    }
+    friend constexpr bool operator==(const Outcome&, const Outcome&) = default;
+
+  private:
+    LeftOut left_out_ = LeftOut::no_line;
+    LineOutcome framed_ = LineOutcome::skipped;
+    bool is_framed_ = false;
 };
 
 enum class FindingKind : std::uint8_t {
@@ -55,7 +77,7 @@ static_assert(max_line_chars <= 0xFF, "a place in a line quillet reads fits a by
 inline constexpr std::uint32_t number_cap = std::numeric_limits<std::uint32_t>::max();
 
 struct LineJudgement {
-    Outcome outcome = Outcome::no_line;
+    Outcome outcome;  // never not_rising: the order of the numbers is settled between lines
     std::uint8_t digits_begin = 0;  // the number's digits as written, leading zeros too
     std::uint8_t digits_end = 0;    // where the statement begins
     std::uint8_t zero_at = 0;       // zero_byte: where the first zero byte stands
@@ -102,6 +124,10 @@ class LineScan {
 /// no line end) into `judged`, with `scan` and `abbreviations` as scratch.
 void judge_line(std::string_view text, LineScan& scan, std::vector<Abbreviation>& abbreviations,
                 LineJudgement& judged);
+
+/// The analysis's words for a line quillet refuses: its number as written,
+/// whatever its size, and the length of all of the line.
+extern const LineErrorTexts line_texts;
 
 /// A line's number as written without its leading zeros ("0" for none but
 /// zeros): for messages, and to compare numbers too large for their value.

@@ -102,7 +102,8 @@ std::string target_hover(const DocumentState& s, const AtPlace& what) {
     }
     std::string number =
         f.number != 0 ? std::to_string(f.number) : std::string(significant_digits(digits));
-    return format_message(msg::missing_line, number.c_str());
+    return format_message(quillet::msg::missing_line, static_cast<int>(number.size()),
+                          number.data());
 }
 
 std::optional<std::string> keyword_hover(const LineScan& scan, std::size_t byte) {
@@ -213,12 +214,13 @@ std::optional<std::string> Document::hover(Place at) const {
         return target_hover(s, what);
     if (s.utf16 || at.line >= s.lines.size() || !s.is_read(at.line)) return std::nullopt;
     const LineJudgement& j = s.lines[at.line].judged;
-    if (!j.numbered() || j.outcome == Outcome::zero_byte || j.outcome == Outcome::above_range)
+    if (!j.numbered() || j.outcome == LineOutcome::zero_byte ||
+        j.outcome == LineOutcome::above_range)
         return std::nullopt;
     auto scan = std::make_unique<LineScan>();
     scan->scan(s.read_text(at.line).substr(0, max_line_chars));
     if (what.kind == AtPlace::Kind::line_number) {
-        if (j.outcome != Outcome::record) return std::nullopt;
+        if (j.outcome != LineOutcome::record) return std::nullopt;
         return record_hover(j.number, scan->result().record);
     }
     return keyword_hover(*scan, at.byte);
@@ -267,7 +269,7 @@ std::optional<Span> Document::rename_range(Place at) const {
 // once the number is one it may have there.
 std::variant<std::vector<TextEdit>, Refusal> Document::rename(Place at,
                                                               std::string_view new_number) const {
-    DocumentState& s = *state_;
+    const DocumentState& s = *state_;
     std::optional<std::size_t> line = renamed_line(s, what_is_at(s, at));
     if (!line) return Refusal{std::string(msg::nothing_to_rename)};
     unsigned long long value = 0;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "quillet-lsp/messages.h"
 #include "quillet-lsp/server.h"
+#include "quillet-lsp/transport.h"
 
 namespace {
 

@@ -105,6 +105,7 @@ bool begin_line(LineState& st, std::string_view text, LineRead read, LineBounds 
     std::string_view significant = without_leading_zeros(st.line_nbr);
     unsigned long value = number_value(significant);
     if (value == 0) return false;
+    result.digits = significant;
     if (value <= st.max_zeilennr) {
         result.outcome = LineOutcome::not_rising;
         result.number = static_cast<unsigned>(value);
@@ -112,7 +113,6 @@ bool begin_line(LineState& st, std::string_view text, LineRead read, LineBounds 
     }
     if (value > max_line_number) {
         result.outcome = LineOutcome::above_range;
-        result.digits = significant;
         return false;
     }
     result.number = static_cast<unsigned>(value);
@@ -212,18 +212,19 @@ LineResult convert_line_marked(LineState& st, std::string_view text, LineRead re
                       [&items](LineState& line) { return tokenize_statement_marked(line, items); });
 }
 
-std::string line_error_text(const LineResult& result, const LineErrorTexts& texts) {
+std::string line_error_text(const LineResult& result, std::size_t length,
+                            const LineErrorTexts& texts) {
     switch (result.outcome) {
         case LineOutcome::not_rising:
-            return texts.not_rising(result.number, result.previous);
+            return texts.not_rising(result, length);
         case LineOutcome::above_range:
-            return texts.above_range(result.digits);
+            return texts.above_range(result, length);
         case LineOutcome::line_too_long:
-            return texts.line_too_long(result.previous);
+            return texts.line_too_long(result, length);
         case LineOutcome::record_too_long:
-            return texts.record_too_long(result.number);
+            return texts.record_too_long(result, length);
         case LineOutcome::zero_byte:
-            return texts.zero_byte(result.number);
+            return texts.zero_byte(result, length);
         case LineOutcome::skipped:
         case LineOutcome::record:
             break;
@@ -231,31 +232,28 @@ std::string line_error_text(const LineResult& result, const LineErrorTexts& text
     return {};
 }
 
-namespace {
-
-// The converter's own words, with its limits.
 constexpr LineErrorTexts converter_texts = {
-    [](unsigned number, unsigned previous) {
-        return msg::not_rising + format_message(msg::max_number, previous) +
-               format_message(msg::new_number, number);
+    [](const LineResult& line, std::size_t) {
+        return msg::not_rising + format_message(msg::max_number, line.previous) +
+               format_message(msg::new_number, line.number);
     },
-    [](std::string_view digits) {
-        return format_message(msg::above_range, static_cast<int>(digits.size()), digits.data(),
-                              max_line_number);
+    [](const LineResult& line, std::size_t) {
+        return format_message(msg::above_range, static_cast<int>(line.digits.size()),
+                              line.digits.data(), max_line_number);
     },
-    [](unsigned previous) {
-        return format_message(msg::line_too_long, previous, static_cast<unsigned>(max_line_chars));
+    [](const LineResult& line, std::size_t) {
+        return format_message(msg::line_too_long, line.previous,
+                              static_cast<unsigned>(max_line_chars));
     },
-    [](unsigned number) {
-        return format_message(msg::record_too_long, number, static_cast<unsigned>(max_body_bytes));
+    [](const LineResult& line, std::size_t) {
+        return format_message(msg::record_too_long, line.number,
+                              static_cast<unsigned>(max_body_bytes));
     },
-    [](unsigned number) { return format_message(msg::zero_byte, number); },
+    [](const LineResult& line, std::size_t) { return format_message(msg::zero_byte, line.number); },
 };
 
-}  // namespace
-
 std::string line_error_message(const LineResult& result) {
-    return line_error_text(result, converter_texts);
+    return line_error_text(result, 0, converter_texts);
 }
 
 }  // namespace quillet

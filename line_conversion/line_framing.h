@@ -4,7 +4,9 @@
 // The line library: the converter, the lister and the tests share it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,7 +17,10 @@
 
 namespace quillet {
 
-enum class LineOutcome {
+/// How a line ends. Every program words the refusals through
+/// line_error_text, so a new way to refuse a line is one more case there
+/// and one more text in each program's LineErrorTexts.
+enum class LineOutcome : std::uint8_t {
     skipped,          // no line number, or the number 0: nothing to write
     record,           // `record` holds the line's record
     line_too_long,    // the source line has more than max_line_chars characters
@@ -25,11 +30,24 @@ enum class LineOutcome {
     zero_byte,        // a zero byte in the line, which no record can hold as text
 };
 
+/// Every outcome, in the order above: for whatever must handle each one.
+inline constexpr LineOutcome every_line_outcome[] = {
+    LineOutcome::skipped,    LineOutcome::record,      LineOutcome::line_too_long,
+    LineOutcome::not_rising, LineOutcome::above_range, LineOutcome::record_too_long,
+    LineOutcome::zero_byte,
+};
+static_assert(static_cast<std::size_t>(LineOutcome::zero_byte) + 1 == std::size(every_line_outcome),
+              "every outcome is listed once, in order");
+
 struct LineResult {
     LineOutcome outcome = LineOutcome::skipped;
     unsigned number = 0;      // the line's number, where it has one that fits
     unsigned previous = 0;    // max_zeilennr before this line
-    std::string_view digits;  // above_range: the number as written, without leading zeros
+    std::string_view digits;  // the number as written, without leading zeros; of any length
+    // not_rising, from a caller whose numbers may be of any length (the
+    // analysis): the number before as written. The converter keeps only the
+    // value of max_zeilennr and leaves it empty.
+    std::string_view previous_digits;
     std::span<const std::uint8_t> record;  // views out_line; valid until the next line
 
     bool is_error() const {
@@ -121,9 +139,26 @@ LineResult convert_line_marked(LineState& st, std::string_view text, LineRead re
 LineResult convert_line_marked(LineState& st, std::string_view text, LineRead read,
                                LineBounds bounds, StatementItems& items);
 
-/// What `texts` says of a refused line; empty for a line that was not. The
-/// one place where the ways a line is refused are told apart.
-std::string line_error_text(const LineResult& result, const LineErrorTexts& texts);
+/// What a program says of a refused line: a text for each way a line is
+/// refused, made from what the line's result tells and from the line's
+/// length in characters (0 where whoever read it did not read all of it).
+struct LineErrorTexts {
+    using Text = std::string (*)(const LineResult& line, std::size_t length);
+    Text not_rising;
+    Text above_range;
+    Text line_too_long;  // `previous` is the number of the line before, or 0
+    Text record_too_long;
+    Text zero_byte;
+};
+
+/// What `texts` says of a refused line of `length` characters; empty for a
+/// line that was not refused. The one place where the ways a line is
+/// refused are told apart.
+std::string line_error_text(const LineResult& result, std::size_t length,
+                            const LineErrorTexts& texts);
+
+/// The converter's own words, with its limits.
+extern const LineErrorTexts converter_texts;
 
 /// The message lines for a failed line, exactly as the converter writes them.
 std::string line_error_message(const LineResult& result);

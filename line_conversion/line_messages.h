@@ -1,6 +1,7 @@
-// The texts of the line errors, and the formatter that fills them in. The
-// texts are the program's interface: their spelling, blanks and line ends
-// are relied on by users' scripts, so they stay exactly as they are.
+// The texts of the line errors, the texts more than one program says, and
+// the formatter that fills them in. The texts are the programs' interface:
+// their spelling, blanks and line ends are relied on by users' scripts, so
+// they stay exactly as they are.
 #pragma once
 
 #include <array>
@@ -25,17 +26,11 @@ inline constexpr char line_too_long[] =
     "ERROR: line after Linenumber:, %u longer than %u characters\n";
 inline constexpr char zero_byte[] = "ERROR: Linenumber:, %u holds a zero byte\n";
 
-}  // namespace msg
+// What more than one program says, in the same words.
+inline constexpr char utf16_text[] = "UTF-16 text, not ASCII";
+inline constexpr char missing_line[] = "there is no line %.*s";  // the digits of the number
 
-/// What a program says of a refused line: a text for each way a line is
-/// refused, made from what the line's result tells.
-struct LineErrorTexts {
-    std::string (*not_rising)(unsigned number, unsigned previous);
-    std::string (*above_range)(std::string_view digits);
-    std::string (*line_too_long)(unsigned previous);  // the number of the line before, or 0
-    std::string (*record_too_long)(unsigned number);
-    std::string (*zero_byte)(unsigned number);
-};
+}  // namespace msg
 
 /// `before`, the decimal digits of `number` and `after`, made when the
 /// program is compiled: a limit named once, written into a text that is no

@@ -4,7 +4,6 @@
 // them see the same lines in the same places.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -71,30 +70,18 @@ enum class LongLineEnd { skipped, numbered_zero, refused, read_error };
 /// Reads on through a line whose first read, `read`, is all of it that
 /// fitted, as far as tells what comes of it (LongLine), and to its end when
 /// it is skipped; `read` then takes in all of the line's bytes, its text
-/// still the first read. The rest goes into a buffer of its own, so the
-/// first read stays where it is.
-template <typename Source>
-LongLineEnd read_long_line(Source& source, SourceLine& read, bool& ends_text_line) {
-    LongLine long_line;
-    long_line.take(read.text);
-    std::array<char, max_line_chars + 1> rest;
-    SourceLine piece = read;
-    while (piece.goes_on && !long_line.numbered()) {
-        SourceRead status = source.next_line(rest.data(), max_line_chars, piece);
-        if (status == SourceRead::error) return LongLineEnd::read_error;
-        if (status == SourceRead::end) break;
-        if (!long_line.skipped()) long_line.take(piece.text);
-        read.bytes = piece.offset + piece.bytes - read.offset;
-        ends_text_line = piece.text.back() == '\n';
-    }
-    if (!long_line.skipped()) return LongLineEnd::refused;
-    return long_line.numbered_zero() ? LongLineEnd::numbered_zero : LongLineEnd::skipped;
-}
+/// still the first read, and `text_line` counts the line feed it ends in.
+/// The rest goes into a buffer of its own, so that the first read stays
+/// where it is. Such lines are rare: they are read on through the
+/// LineSource, outside the loop that reads every line, and cost that loop
+/// nothing.
+LongLineEnd read_long_line(LineSource& source, SourceLine& read, std::uint64_t& text_line);
 
 /// The line loop: reads the source line by line (into line.line_buffer2
-/// where a read is copied), converts each line and hands each one that converted (a record, or a
-/// line skipped) to `sink(const SourceLine&, const LineResult&)`, until the
-/// input is over, a read or a line fails, or the sink returns false. A line
+/// where a read is copied), converts each line and hands each one that
+/// converted (a record, or a line skipped) to
+/// `sink(const SourceLine&, const LineResult&)`, until the input is over, a
+/// read or a line fails, or the sink returns false. A line
 /// that its first characters tell to be skipped (first_sight) is not
 /// converted, and leaves `line` as the line before it left it. A line
 /// skipped at a length of more than one read comes as its first read, which
@@ -105,51 +92,47 @@ template <typename Source, typename Sink>
 LoopResult convert_lines(Source& source, LineState& line, Sink&& sink,
                          StatementItems* items = nullptr) {
     LoopResult loop;
+    auto ended = [&loop](LoopEnd end, const SourceLine& at) {
+        loop.end = end;
+        loop.at = at;
+        return loop;
+    };
     std::uint64_t text_line = 1;
     for (;;) {
         SourceLine read;
         SourceRead status = source.next_line(line.line_buffer2.data(), max_line_chars, read);
-        if (status == SourceRead::error) {
-            loop.end = LoopEnd::read_error;
-            return loop;
-        }
+        if (status == SourceRead::error) return ended(LoopEnd::read_error, {});
         if (status == SourceRead::end) return loop;
         read.text_line = text_line;
-        bool ends_text_line = read.text.back() == '\n';
-        LineResult result;
-        bool unnumbered = false;
+        if (read.text.back() == '\n') ++text_line;
         FirstSight sight = read.goes_on ? FirstSight::numbered : first_sight(read.text);
         if (sight != FirstSight::numbered) {
-            result.previous = line.max_zeilennr;
-            unnumbered = sight == FirstSight::unnumbered;
-        } else {
-            result = convert_read(line, read, items);
-            if (result.outcome == LineOutcome::line_too_long && read.goes_on) {
-                LongLineEnd end = read_long_line(source, read, ends_text_line);
-                if (end == LongLineEnd::read_error) {
-                    loop.end = LoopEnd::read_error;
-                    return loop;
-                }
-                if (end != LongLineEnd::refused) result.outcome = LineOutcome::skipped;
-                unnumbered = end == LongLineEnd::skipped;
-            } else {
-                unnumbered = skipped_unnumbered(line, result);
-            }
+            LineResult skipped;
+            skipped.previous = line.max_zeilennr;
+            if (!sink(read, skipped)) return ended(LoopEnd::stopped, read);
+            if (sight == FirstSight::unnumbered) ++loop.unnumbered;
+            continue;
         }
-        if (ends_text_line) ++text_line;
+        LineResult result = convert_read(line, read, items);
+        // A line refused for going on past one read may be one to skip at
+        // any length.
         if (result.is_error()) {
-            loop.end = LoopEnd::line_error;
-            loop.failed = result;
-            loop.at = read;
-            return loop;
+            LongLineEnd long_end = LongLineEnd::refused;
+            if (result.outcome == LineOutcome::line_too_long && read.goes_on)
+                long_end = read_long_line(source, read, text_line);
+            if (long_end == LongLineEnd::read_error) return ended(LoopEnd::read_error, {});
+            if (long_end == LongLineEnd::refused) {
+                loop.failed = result;
+                return ended(LoopEnd::line_error, read);
+            }
+            result.outcome = LineOutcome::skipped;
+            if (!sink(read, result)) return ended(LoopEnd::stopped, read);
+            if (long_end == LongLineEnd::skipped) ++loop.unnumbered;
+            continue;
         }
-        if (!sink(read, result)) {
-            loop.end = LoopEnd::stopped;
-            loop.at = read;
-            return loop;
-        }
+        if (!sink(read, result)) return ended(LoopEnd::stopped, read);
         if (result.outcome == LineOutcome::record) ++loop.records;
-        if (unnumbered) ++loop.unnumbered;
+        if (skipped_unnumbered(line, result)) ++loop.unnumbered;
     }
 }
 

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "analysis/document.h"
+
 namespace quillet::lsp {
 
 enum class Encoding { utf16, utf8 };
@@ -24,5 +26,12 @@ std::size_t end_column_of(std::string_view line, std::size_t byte, Encoding enco
 /// end when `column` is past it. A column inside a character (the second
 /// half of a surrogate pair) is that character's first byte.
 std::size_t byte_of(std::string_view line, std::size_t column, Encoding encoding);
+
+/// A document as the editor counts its columns: what every place the server
+/// reads from the editor or writes to it is converted with.
+struct DocumentColumns {
+    const analysis::Document& doc;
+    Encoding encoding;
+};
 
 }  // namespace quillet::lsp

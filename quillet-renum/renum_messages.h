@@ -60,11 +60,10 @@ inline constexpr char too_large[] =
 inline constexpr char cannot_write[] = "quillet-renum: %s: cannot write: %s\n";
 inline constexpr char cannot_make_file[] = "quillet-renum: %s: cannot make a file here: %s\n";
 inline constexpr char cannot_write_output[] = "quillet-renum: cannot write the output: %s\n";
-inline constexpr char utf16_source[] = "UTF-16 text, not ASCII";
 
 // Why a program cannot be renumbered: "quillet-renum: FILE:N: ", or
-// "quillet-renum: FILE: " for the whole source, and one of these (and of
-// utf16_source) with a line end.
+// "quillet-renum: FILE: " for the whole source, and one of these (or the
+// line library's utf16_text) with a line end.
 inline constexpr char where[] = "quillet-renum: %s:%llu: ";
 inline constexpr char where_source[] = "quillet-renum: %s: ";
 inline constexpr char not_rising[] = "line %u is not above line %u before it";
@@ -89,8 +88,8 @@ inline constexpr char not_below_kept[] =
 inline constexpr char becomes_utf16[] =
     "the renumbered text would read as UTF-16, which quillet refuses";
 
-// What is reported about a reference, after "quillet-renum: FILE:N: line L: QUOTE: ".
-inline constexpr char line_missing[] = "there is no line %.*s";
+// What is reported about a reference, after "quillet-renum: FILE:N: line L: QUOTE: "
+// (or the line library's missing_line).
 inline constexpr char computed[] = "a computed target";
 inline constexpr char label_missing[] = "no line defines this label";
 inline constexpr char label_after_colon[] = " (line %u has it after a colon, where it is no label)";

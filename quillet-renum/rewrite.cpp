@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 
+#include "line_conversion/line_messages.h"
 #include "quillet-renum/numbering.h"
 #include "quillet-renum/renum_messages.h"
 #include "quillet-renum/survey.h"
@@ -75,7 +76,8 @@ void report(RenumState& st, const ReadMark& read, bool left) {
         for (char c : digits) {
             if (c >= '0' && c <= '9') number += c;
         }
-        std::fprintf(st.err, msg::line_missing, static_cast<int>(number.size()), number.data());
+        std::fprintf(st.err, quillet::msg::missing_line, static_cast<int>(number.size()),
+                     number.data());
     }
     std::fprintf(st.err, "%s\n", left ? msg::left_as_written : "");
     ++st.findings;

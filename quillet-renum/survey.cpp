@@ -11,30 +11,30 @@
 
 namespace quillet::renum {
 
-namespace {
-
-// quillet-renum's words for a line quillet would refuse, with the limits.
-constexpr LineErrorTexts renum_texts = {
-    [](unsigned number, unsigned previous) {
-        return format_message(msg::not_rising, number, previous);
+constexpr LineErrorTexts line_texts = {
+    [](const LineResult& line, std::size_t) {
+        return format_message(msg::not_rising, line.number, line.previous);
     },
-    [](std::string_view digits) {
-        return format_message(msg::above_range, static_cast<int>(digits.size()), digits.data(),
-                              max_line_number);
+    [](const LineResult& line, std::size_t) {
+        return format_message(msg::above_range, static_cast<int>(line.digits.size()),
+                              line.digits.data(), max_line_number);
     },
-    [](unsigned previous) {
+    [](const LineResult& line, std::size_t) {
         auto most = static_cast<unsigned>(max_line_chars);
-        if (previous == 0) return format_message(msg::first_line_too_long, most);
-        return format_message(msg::line_too_long, previous, most);
+        if (line.previous == 0) return format_message(msg::first_line_too_long, most);
+        return format_message(msg::line_too_long, line.previous, most);
     },
-    [](unsigned number) {
-        return format_message(msg::record_too_long, number, static_cast<unsigned>(max_body_bytes));
+    [](const LineResult& line, std::size_t) {
+        return format_message(msg::record_too_long, line.number,
+                              static_cast<unsigned>(max_body_bytes));
     },
-    [](unsigned number) { return format_message(msg::zero_byte, number); },
+    [](const LineResult& line, std::size_t) { return format_message(msg::zero_byte, line.number); },
 };
 
+namespace {
+
 ExitStatus refuse_line(RenumState& st, unsigned long long text_line, const LineResult& r) {
-    return refuse(st, text_line, "%s", line_error_text(r, renum_texts).c_str());
+    return refuse(st, text_line, "%s", line_error_text(r, 0, line_texts).c_str());
 }
 
 std::size_t place_in_line(const LineState& line, const char* at) {
@@ -132,7 +132,7 @@ ExitStatus refuse(RenumState& st, unsigned long long text_line, const char* form
 ExitStatus survey_source(RenumState& st) {
     auto text = std::make_unique<platform::TextReader>();
     text->attach(st.source);
-    if (text->starts_as_utf16()) return refuse(st, 0, "%s", msg::utf16_source);
+    if (text->starts_as_utf16()) return refuse(st, 0, "%s", quillet::msg::utf16_text);
     LoopResult loop = convert_lines(
         *text, st.line,
         [&st](const SourceLine& read, const LineResult& r) {

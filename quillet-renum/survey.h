@@ -4,6 +4,7 @@
 // the file.
 #pragma once
 
+#include "line_conversion/line_framing.h"
 #include "quillet-renum/renum_state.h"
 
 namespace quillet::renum {
@@ -12,6 +13,9 @@ namespace quillet::renum {
 /// it is UTF-16 text, and at the first line quillet would not convert, with
 /// st.refusal saying what is wrong with it.
 ExitStatus survey_source(RenumState& st);
+
+/// quillet-renum's words for a line quillet would refuse, with the limits.
+extern const LineErrorTexts line_texts;
 
 /// Refuses the program: st.refusal gets the line of the text file and the
 /// text a printf format makes.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "line_conversion/image_records.h"
+#include "line_conversion/line_messages.h"
 #include "line_conversion/source_text.h"
 #include "platform/binary_reader.h"
 #include "platform/image_window.h"
@@ -107,7 +108,7 @@ ExitStatus refuse_source(RunState& st, const std::string& destination) {
     }
     if (st.dateiein.starts_as_utf16()) {
         st.utf16_source = true;
-        say(st.dest, msg::utf16_source, st.wasein.c_str());
+        say(st.dest, msg::utf16_source, st.wasein.c_str(), msg::utf16_text);
         return ExitStatus::file_error;
     }
     return ExitStatus::done;

@@ -31,7 +31,8 @@ inline constexpr char open_success[] = "open sucsess \n";
 inline constexpr char file_size[] = "file size %llu \n";
 inline constexpr char same_file[] = "ERROR: destination %s is the source file\n";
 inline constexpr char image_source[] = "ERROR: %s is a program image, not BASIC text\n";
-inline constexpr char utf16_source[] = "ERROR: %s is UTF-16 text, not ASCII\n";
+// The source's name, and the line library's utf16_text.
+inline constexpr char utf16_source[] = "ERROR: %s is %s\n";
 inline constexpr char cannot_read[] = "ERROR: cannot read %s\n";
 inline constexpr char cannot_write[] = "ERROR: cannot write %s\n";
 inline constexpr char written[] = "Datei: %s geschrieben \n";

@@ -1,14 +1,14 @@
-# Puts the page together: the style, the module and the worker's script, and
-# the page's bundled script go into page.html where its markers stand, giving one
-# file that needs nothing beside it.
+# Puts the page together: the style, the module and the worker's bundled
+# script, and the page's bundled script go into page.html where its markers
+# stand, giving one file that needs nothing beside it.
 #
-#   cmake -DSOURCE_DIR=web -DMODULE=quillet_module.js -DSCRIPT=page_bundle.js -DPAGE=quillet.html \
-#         -P assemble_page.cmake
+#   cmake -DSOURCE_DIR=web -DMODULE=quillet_module.js -DWORKER=worker_bundle.js \
+#         -DSCRIPT=page_bundle.js -DPAGE=quillet.html -P assemble_page.cmake
 
 file(READ ${SOURCE_DIR}/page.html page)
 file(READ ${SOURCE_DIR}/page.css style)
 file(READ ${MODULE} module)
-file(READ ${SOURCE_DIR}/worker.js worker)
+file(READ ${WORKER} worker)
 file(READ ${SCRIPT} script)
 
 # Inside an element the browser reads as raw text, only the closing tag ends

@@ -6,10 +6,10 @@ import {EditorState, StateEffect, StateField} from '@codemirror/state';
 import {Decoration, EditorView, drawSelection, highlightSpecialChars, keymap, lineNumbers} from '@codemirror/view';
 import {defaultKeymap, history, historyKeymap, isolateHistory} from '@codemirror/commands';
 import {lintGutter, setDiagnostics} from '@codemirror/lint';
+import {tokenKinds} from 'quillet-shared';
 
-// The analysis's kinds of token, in the order it numbers them.
-const tokenClasses = ['qt-keyword', 'qt-line-number', 'qt-number', 'qt-string', 'qt-comment', 'qt-variable'];
-const tokenMarks = tokenClasses.map((name) => Decoration.mark({class: name}));
+// The analysis's kinds of token, each drawn with the class qt-KIND.
+const tokenMarks = tokenKinds.map((kind) => Decoration.mark({class: 'qt-' + kind}));
 
 const setColouring = StateEffect.define();
 

@@ -5,7 +5,8 @@
 import {createEditor, drawColouring, drawProblems, replaceText} from './editor.js';
 import {Result, copyText, saveFile} from './results.js';
 import {byteOfColumn, columnOfByte, fitsForm, newProgram, openBytes, pieceBytes, savedBytes} from './text_bytes.js';
-import {conversionWords, listingWords, renumberWords} from './words.js';
+import {listingWords, renumberWords} from './words.js';
+import {convertStatus, renumOptions, severities} from 'quillet-shared';
 
 // The largest image whose table is made: 64 KB, more than the machine can
 // hold, already gives a table of some megabytes.
@@ -108,7 +109,8 @@ function openAnalysis() {
     analysis.version = 0;
     markVersion();
     const bytes = programBytes();
-    worker.postMessage({kind: 'open', doc: analysis.doc, version: 0, bytes}, [bytes.buffer]);
+    worker.postMessage({kind: 'open', doc: analysis.doc, version: 0, encoding: form.encoding, bytes},
+                       [bytes.buffer]);
     askColouring();
 }
 
@@ -178,7 +180,7 @@ function showProblems(problems) {
 
 function problemsSummary(placed) {
     if (placed.length === 0) return 'No problems.';
-    const counts = ['error', 'warning', 'information'].map((severity) => {
+    const counts = severities.map((severity) => {
         const count = placed.filter((p) => p.severity === severity).length;
         const name = severityNames[severity];
         return count === 0 ? '' : `${count} ${name}${count === 1 ? '' : 's'}`;
@@ -300,7 +302,7 @@ function convertBytes(round, name, bytes) {
     ask({kind: 'convert', name}, bytes, (message) => {
         if (round !== rounds.convert) return;
         if (message.kind === 'converted') {
-            drawConversion(result, name, message);
+            drawConversion(result, message);
             if (!message.bytes) result.finish();
         } else {
             result.showListing(message.name, message.bytes, openInEditor, byId('convert-state'));
@@ -309,15 +311,19 @@ function convertBytes(round, name, bytes) {
     });
 }
 
-function drawConversion(result, sourceName, message) {
-    const words = conversionWords(message.outcome, sourceName, message.name, message.bytes);
-    result.say(words.text, words.failed);
+// The worker's words for the run, and what it counted: the records the
+// image took, the lines left out, and the line of the text the run stopped at.
+function drawConversion(result, message) {
+    const {words, records, leftOut, stoppedAt} = message.outcome;
+    const failed = message.status !== convertStatus.done;
+    result.say(words, failed);
+    Object.assign(result.element.dataset, {records, leftOut}, stoppedAt === null ? {} : {stoppedAt});
     if (message.bytes) {
-        const label = words.failed ? 'Save the partial image ' + message.name : 'Save ' + message.name;
+        const label = failed ? 'Save the partial image ' + message.name : 'Save ' + message.name;
         result.addAction(label, () => saveFile(message.name, message.bytes));
         result.showHex(message.bytes);
     }
-    result.showMessages('What quillet says', message.messages, words.failed);
+    result.showMessages('What quillet says', message.messages, failed);
 }
 
 function listBytes(round, name, bytes) {
@@ -336,13 +342,33 @@ function listBytes(round, name, bytes) {
     });
 }
 
-const optionNames = ['start', 'step', 'from', 'to'];
+// A box for each of the renumberer's options, after the legend of its
+// fieldset: `renum-NAME`, with its problem beside it in `renum-NAME-problem`.
+function addOptionBoxes() {
+    const boxes = renumOptions.map(({name, label, placeholder}) => {
+        const option = document.createElement('div');
+        option.className = 'option';
+        const caption = document.createElement('label');
+        caption.htmlFor = 'renum-' + name;
+        caption.textContent = label;
+        const box = document.createElement('input');
+        Object.assign(box, {type: 'text', id: 'renum-' + name, inputMode: 'numeric', autocomplete: 'off',
+                            placeholder});
+        box.setAttribute('aria-describedby', `renum-${name}-problem`);
+        const problem = document.createElement('span');
+        problem.className = 'option-problem';
+        problem.id = `renum-${name}-problem`;
+        option.append(caption, '\n', box, '\n', problem);
+        return option;
+    });
+    byId('renum-options').replaceWith(...boxes.flatMap((box) => [box, '\n']));
+}
 
 function renumber() {
     const version = {doc: analysis.doc, version: analysis.version};
-    const options = Object.fromEntries(optionNames.map((name) => [name, byId('renum-' + name).value.trim()]));
+    const options = Object.fromEntries(renumOptions.map(({name}) => [name, byId('renum-' + name).value.trim()]));
     const check = byId('renum-check').checked;
-    for (const name of optionNames) showOptionProblem(name, '');
+    for (const {name} of renumOptions) showOptionProblem(name, '');
     byId('renum-result').hidden = true;
     byId('renum-result').dataset.state = 'working';
     ask({kind: 'renum', name: form.name, ...options, check}, programBytes(), (message) => {
@@ -477,6 +503,7 @@ byId('format-go').addEventListener('click', () => {
 byId('save-program').addEventListener('click', () => saveFile(form.name, programBytes()));
 byId('copy-program').addEventListener('click', () => copyText(view.state.doc.toString(), 'The program',
                                                                byId('program-state')));
+addOptionBoxes();
 byId('renum-go').addEventListener('click', renumber);
 byId('save-program').textContent = 'Save ' + form.name;
 

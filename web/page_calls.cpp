@@ -20,7 +20,6 @@
 
 #include "analysis/document.h"
 #include "line_conversion/image_format.h"
-#include "line_conversion/line_messages.h"
 #include "platform/file_search.h"
 #include "platform/memory/memory_folder.h"
 #include "quillet-list/driver.h"
@@ -29,6 +28,8 @@
 #include "quillet/command_line.h"
 #include "quillet/driver.h"
 #include "quillet/file_names.h"
+#include "web/page_interface.h"
+#include "web/page_words.h"
 
 namespace {
 
@@ -63,8 +64,9 @@ class Gathered {
     std::FILE* stream_;
 };
 
-// The parts of a result, by the numbers the page asks for them with.
-enum Part { messages_part = 0, name_part = 1, bytes_part = 2, outcome_part = 3 };
+using quillet::page::no_number;
+using quillet::page::Part;
+using quillet::page::RenumOption;
 
 struct PageResult {
     std::vector<std::uint8_t> messages;  // what the program wrote as messages
@@ -83,8 +85,6 @@ PageResult result;
 // Uint32Array); a text as its length and then its bytes.
 class Packed {
   public:
-    static constexpr std::uint32_t none = 0xFFFFFFFF;  // a number that is not there
-
     void number(std::uint64_t n) {
         auto value = static_cast<std::uint32_t>(n);
         std::uint8_t at[sizeof value];
@@ -127,100 +127,20 @@ std::vector<std::uint8_t> packed_problems(const quillet::analysis::Document& doc
     return packed.take();
 }
 
-// How a conversion ended, in the order the worker names them.
-enum class ConvertOutcome : std::uint32_t {
-    converted,   // every line converted, the image complete
-    not_rising,  // a line's number is not above the highest before it
-    too_high,    // a line's number is above max_line_number
-    too_long,    // a line longer than max_line_chars
-    record,      // a line more than a record holds, tokenized
-    zero_byte,   // a zero byte in a line
-    utf16,       // the source is UTF-16 text
-    image,       // the source is a program image
-    file,        // a file could not be read or written, or the image would be the source
-};
-
-ConvertOutcome line_error_outcome(quillet::LineOutcome refused) {
-    switch (refused) {
-        case quillet::LineOutcome::not_rising:
-            return ConvertOutcome::not_rising;
-        case quillet::LineOutcome::above_range:
-            return ConvertOutcome::too_high;
-        case quillet::LineOutcome::line_too_long:
-            return ConvertOutcome::too_long;
-        case quillet::LineOutcome::record_too_long:
-            return ConvertOutcome::record;
-        case quillet::LineOutcome::zero_byte:
-            return ConvertOutcome::zero_byte;
-        case quillet::LineOutcome::skipped:
-        case quillet::LineOutcome::record:
-            break;
-    }
-    return ConvertOutcome::file;
-}
-
-ConvertOutcome convert_outcome(const quillet::RunState& st, quillet::ExitStatus status) {
-    if (status == quillet::ExitStatus::done) return ConvertOutcome::converted;
-    if (st.utf16_source) return ConvertOutcome::utf16;
-    if (st.image_source) return ConvertOutcome::image;
-    if (status != quillet::ExitStatus::line_error) return ConvertOutcome::file;
-    return line_error_outcome(st.loop.failed.outcome);
-}
-
-// The outcome, the number of the line refused and of the line before it
-// (Packed::none where the outcome names none), the lines the loop counted,
-// and the digits of a number above the range as written.
-std::vector<std::uint8_t> packed_outcome(const quillet::RunState& st, quillet::ExitStatus status) {
-    ConvertOutcome outcome = convert_outcome(st, status);
-    const quillet::LineResult& failed = st.loop.failed;
-    std::uint32_t line = Packed::none;
-    std::uint32_t before = Packed::none;
-    std::string_view digits;
-    switch (outcome) {
-        case ConvertOutcome::not_rising:
-            line = failed.number;
-            before = failed.previous;
-            break;
-        case ConvertOutcome::too_high:
-            digits = failed.digits;
-            break;
-        case ConvertOutcome::too_long:
-            if (failed.previous != 0) before = failed.previous;
-            break;
-        case ConvertOutcome::record:
-        case ConvertOutcome::zero_byte:
-            line = failed.number;
-            break;
-        case ConvertOutcome::converted:
-        case ConvertOutcome::utf16:
-        case ConvertOutcome::image:
-        case ConvertOutcome::file:
-            break;
-    }
+// How a conversion ended: the page's sentence for it, the lines whose
+// record the image took, the lines left out for want of a number, and the
+// line of the text where a refused line stopped the run (no_number when
+// none did).
+std::vector<std::uint8_t> packed_outcome(const quillet::RunState& st, quillet::ExitStatus status,
+                                         std::string_view source_name, std::size_t image_size) {
     Packed packed;
-    packed.number(static_cast<std::uint32_t>(outcome));
-    packed.number(line);
-    packed.number(before);
+    packed.text(quillet::page::conversion_words(st, status, source_name, image_size));
     packed.number(st.loop.records);
     packed.number(st.loop.unnumbered);
-    packed.text(digits);
+    bool stopped = status == quillet::ExitStatus::line_error;
+    packed.number(stopped ? st.loop.at.text_line : no_number);
     return packed.take();
 }
-
-// What is wrong with each option of the renumberer, in the order the worker
-// names them; the highest line number from its named constant.
-constexpr auto bad_start = quillet::text_with_number<quillet::max_line_number>(
-    "the first new number is a whole number from 1 to ", "");
-constexpr auto bad_step = quillet::text_with_number<quillet::max_line_number>(
-    "the step is a whole number from 1 to ", "");
-constexpr auto bad_from = quillet::text_with_number<quillet::max_line_number>(
-    "the first line to renumber is a whole number from 1 to ", "");
-constexpr auto bad_to = quillet::text_with_number<quillet::max_line_number>(
-    "the last line to renumber is a whole number from 1 to ", "");
-constexpr char to_below_from[] = "the last line to renumber is below the first";
-enum RenumOption : std::uint32_t { start_option, step_option, from_option, to_option };
-constexpr const char* bad_value[] = {bad_start.data(), bad_step.data(), bad_from.data(),
-                                     bad_to.data()};
 
 // An option as typed: empty when not given, and a number only when the
 // renumberer would take it.
@@ -279,13 +199,13 @@ EMSCRIPTEN_KEEPALIVE int quillet_convert(const char* name, const std::uint8_t* s
     quillet::upper_case(st->ein_puffer);
     quillet::derive_file_names(*st);
     result.name = st->wasaus;
-    if (!quillet::platform::memory::enter_empty_folder(work_folder) ||
-        !quillet::platform::memory::put_file(st->wasein, {source, size}))
-        return static_cast<int>(quillet::ExitStatus::file_error);
-    quillet::ExitStatus status = quillet::convert_named_files(*st);
+    quillet::ExitStatus status = quillet::ExitStatus::file_error;
+    if (quillet::platform::memory::enter_empty_folder(work_folder) &&
+        quillet::platform::memory::put_file(st->wasein, {source, size}))
+        status = quillet::convert_named_files(*st);
     result.messages = messages.take();
     result.bytes = written_image(*st);
-    result.outcome = packed_outcome(*st, status);
+    result.outcome = packed_outcome(*st, status, name, result.bytes ? result.bytes->size() : 0);
     return static_cast<int>(status);
 }
 
@@ -327,10 +247,11 @@ EMSCRIPTEN_KEEPALIVE int quillet_renum(const char* name, const std::uint8_t* sou
     result.name = name;
     std::vector<std::string> words = {"quillet-renum"};
     if (check != 0) words.push_back("--check");
-    for (auto [option, value] :
-         {std::pair{"--start", start}, {"--step", step}, {"--from", from}, {"--to", to}}) {
+    const char* const values[] = {start, step, from, to};
+    for (const quillet::page::RenumOptionText& option : quillet::page::renum_options) {
+        const char* value = values[static_cast<std::size_t>(option.option)];
         if (*value == '\0') continue;
-        words.push_back(option);
+        words.push_back("--" + std::string(option.name));
         words.push_back(value);
     }
     words.insert(words.end(), {"--", name});  // a name may begin with a dash
@@ -362,19 +283,24 @@ EMSCRIPTEN_KEEPALIVE int quillet_renum_options(const char* start, const char* st
     result = {};
     const TypedOption typed[] = {typed_option(start), typed_option(step), typed_option(from),
                                  typed_option(to)};
+    auto typed_as = [&typed](RenumOption option) -> const TypedOption& {
+        return typed[static_cast<std::size_t>(option)];
+    };
     Packed packed;
     int wrong = 0;
     auto refuse = [&](RenumOption option, std::string_view why) {
-        packed.number(option);
+        packed.number(static_cast<std::uint32_t>(option));
         packed.text(why);
         ++wrong;
     };
-    for (RenumOption option : {start_option, step_option, from_option, to_option}) {
-        if (typed[option].given && !typed[option].read) refuse(option, bad_value[option]);
+    for (const quillet::page::RenumOptionText& option : quillet::page::renum_options) {
+        const TypedOption& given = typed_as(option.option);
+        if (given.given && !given.read) refuse(option.option, option.wrong);
     }
-    const TypedOption& first = typed[from_option];
-    const TypedOption& last = typed[to_option];
-    if (first.read && last.read && last.value < first.value) refuse(to_option, to_below_from);
+    const TypedOption& first = typed_as(RenumOption::from);
+    const TypedOption& last = typed_as(RenumOption::to);
+    if (first.read && last.read && last.value < first.value)
+        refuse(RenumOption::to, quillet::page::to_below_from);
     result.bytes = packed.take();
     return wrong;
 }
@@ -455,15 +381,15 @@ EMSCRIPTEN_KEEPALIVE int quillet_format() {
 /// that wrote no image).
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* quillet_result_data(int part) {
     static constexpr std::uint8_t nothing = 0;
-    switch (part) {
-        case messages_part:
+    switch (static_cast<Part>(part)) {
+        case Part::messages:
             return result.messages.empty() ? &nothing : result.messages.data();
-        case name_part:
+        case Part::name:
             return reinterpret_cast<const std::uint8_t*>(result.name.c_str());
-        case bytes_part:
+        case Part::bytes:
             if (!result.bytes) return nullptr;
             return result.bytes->empty() ? &nothing : result.bytes->data();
-        case outcome_part:
+        case Part::outcome:
             return result.outcome.empty() ? &nothing : result.outcome.data();
     }
     return nullptr;
@@ -471,14 +397,14 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* quillet_result_data(int part) {
 
 /// How many bytes a part of the last result holds.
 EMSCRIPTEN_KEEPALIVE std::size_t quillet_result_size(int part) {
-    switch (part) {
-        case messages_part:
+    switch (static_cast<Part>(part)) {
+        case Part::messages:
             return result.messages.size();
-        case name_part:
+        case Part::name:
             return result.name.size();
-        case bytes_part:
+        case Part::bytes:
             return result.bytes ? result.bytes->size() : 0;
-        case outcome_part:
+        case Part::outcome:
             return result.outcome.size();
     }
     return 0;

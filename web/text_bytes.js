@@ -5,14 +5,15 @@
 // back byte for byte. The editor holds one line end; the file's own, the
 // first one found, is written back.
 
-const byteOrderMark = [0xef, 0xbb, 0xbf];
+import {byteOrderMark} from 'quillet-shared';
+
 const strictUtf8 = new TextDecoder('utf-8', {fatal: true, ignoreBOM: true});
 const utf8Encoder = new TextEncoder();
 
 export const newProgram = (name) => ({name, encoding: 'utf-8', bom: false, lineEnd: '\n'});
 
 function startsWithMark(bytes) {
-    return bytes.length >= 3 && byteOrderMark.every((b, i) => bytes[i] === b);
+    return bytes.length >= byteOrderMark.length && byteOrderMark.every((b, i) => bytes[i] === b);
 }
 
 // Each byte as the character of the same code, in pieces: one call with
@@ -35,7 +36,7 @@ function firstLineEnd(text) {
 export function openBytes(name, bytes) {
     const bom = startsWithMark(bytes);
     try {
-        const text = strictUtf8.decode(bom ? bytes.subarray(3) : bytes);
+        const text = strictUtf8.decode(bom ? bytes.subarray(byteOrderMark.length) : bytes);
         return {text, form: {name, encoding: 'utf-8', bom, lineEnd: firstLineEnd(text)}};
     } catch {
         // Read byte for byte, a mark's three bytes are three characters
@@ -64,9 +65,9 @@ export function pieceBytes(text, form) {
 export function savedBytes(lines, form) {
     const body = pieceBytes(lines.join(form.lineEnd), form);
     if (!form.bom) return body;
-    const bytes = new Uint8Array(body.length + 3);
+    const bytes = new Uint8Array(body.length + byteOrderMark.length);
     bytes.set(byteOrderMark);
-    bytes.set(body, 3);
+    bytes.set(body, byteOrderMark.length);
     return bytes;
 }
 

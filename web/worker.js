@@ -1,31 +1,17 @@
 // The page's worker: the converter, the lister and the renumberer, compiled
 // to WebAssembly (createQuilletModule, just before this script), run here,
-// off the page's thread. It moves bytes in and out of the module and posts what came out.
-// It also holds the editor's text as one document of the language server's
-// analysis, edited as the editor is, and answers with its diagnostics, the
-// parts of its lines and its layout.
-'use strict';
+// off the page's thread. It moves bytes in and out of the module and posts
+// what came out. It also holds the editor's text as one document of the
+// language server's analysis, edited as the editor is, and answers with its
+// diagnostics, the parts of its lines and its layout.
+import {noNumber, parts as part, renumOptions, severities} from 'quillet-shared';
+import {latin1Text} from './text_bytes.js';
 
 const quilletModule = createQuilletModule();
-const part = {messages: 0, name: 1, bytes: 2, outcome: 3};
 const textEncoder = new TextEncoder();
+// What the module says in its own words, and the names it is given, are
+// UTF-8.
 const textDecoder = new TextDecoder();
-
-// In the order of the module's enums: analysis::Severity, the ways a
-// conversion ends, and the renumberer's options.
-const severities = ['error', 'warning', 'information'];
-const outcomeKinds = ['converted', 'not-rising', 'too-high', 'too-long', 'record', 'zero-byte', 'utf16', 'image', 'file'];
-const renumOptions = ['start', 'step', 'from', 'to'];
-const noNumber = 0xFFFFFFFF;
-
-// Each byte as the character of the same code: a program's text may hold
-// any byte, and none of them may become the replacement character.
-function latin1(bytes) {
-    let text = '';
-    for (let at = 0; at < bytes.length; at += 8192)
-        text += String.fromCharCode.apply(null, bytes.subarray(at, at + 8192));
-    return text;
-}
 
 // Reads back what the module packed: numbers of four bytes, the lowest
 // first, and texts as their length and then their bytes.
@@ -88,18 +74,16 @@ function post(message, bytes) {
     postMessage(message, bytes.filter((b) => b !== null).map((b) => b.buffer));
 }
 
-// How a conversion ended, as the converter's run left it.
+// How a conversion ended, as the converter's run left it: the page's words
+// for it, the lines the image took and those left out for want of a
+// number, and the line of the text a refused line stopped it at.
 function outcomeOf(packed) {
     const r = new Unpacker(packed);
-    const given = (n) => (n === noNumber ? null : n);
-    const kind = outcomeKinds[r.number()];
-    const line = given(r.number());
-    const before = given(r.number());
-    const lines = r.number();
-    const unnumbered = r.number();
-    // A number above the range as written: it may have any number of digits.
-    const digits = latin1(r.text());
-    return {kind, line: kind === 'too-high' ? digits : line, before, lines, unnumbered};
+    const words = textDecoder.decode(r.text());
+    const records = r.number();
+    const leftOut = r.number();
+    const stoppedAt = r.number();
+    return {words, records, leftOut, stoppedAt: stoppedAt === noNumber ? null : stoppedAt};
 }
 
 // A source: first what quillet says and writes, then the image listed.
@@ -128,14 +112,14 @@ function optionProblems(quillet, words) {
     if (quillet._quillet_renum_options(...words) === 0) return [];
     const r = new Unpacker(resultPart(quillet, part.bytes));
     const problems = [];
-    while (r.more()) problems.push({option: renumOptions[r.number()], message: latin1(r.text())});
+    while (r.more()) problems.push({option: renumOptions[r.number()].name, message: textDecoder.decode(r.text())});
     return problems;
 }
 
 // A source renumbered, or only checked: the options go in as the text typed
 // (empty when not given), each judged first; nothing runs when one is wrong.
 function renumber(quillet, job) {
-    const typed = [job.start, job.step, job.from, job.to].map((w) => (w === undefined ? '' : String(w)));
+    const typed = renumOptions.map(({name}) => (job[name] === undefined ? '' : String(job[name])));
     const words = typed.map((w) => copyIn(quillet, textEncoder.encode(w + '\0')));
     try {
         const problems = optionProblems(quillet, words);
@@ -152,7 +136,7 @@ function renumber(quillet, job) {
 
 // ---- the editor's document --------------------------------------------------
 
-let held = null;  // {doc, version} of the document the module holds
+let held = null;  // {doc, version, decode} of the document the module holds
 
 function holds(job) {
     return held !== null && job.doc === held.doc;
@@ -160,6 +144,12 @@ function holds(job) {
 
 function asBytes(bytes) {
     return bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+}
+
+// What the analysis says quotes the document's own bytes (a label, say), so
+// it is read as the editor reads the text: as UTF-8, or a byte a character.
+function decoderOf(encoding) {
+    return encoding === 'utf-8' ? (bytes) => textDecoder.decode(bytes) : latin1Text;
 }
 
 function postProblems(quillet) {
@@ -170,8 +160,8 @@ function postProblems(quillet) {
         const from = r.place();
         const to = r.place();
         const severity = severities[r.number()];
-        const code = latin1(r.text());
-        problems.push({from, to, severity, code, message: latin1(r.text())});
+        const code = held.decode(r.text());
+        problems.push({from, to, severity, code, message: held.decode(r.text())});
     }
     postMessage({kind: 'problems', doc: held.doc, version: held.version, problems});
 }
@@ -183,7 +173,7 @@ function openDocument(quillet, job) {
     const at = quillet._quillet_document_text(bytes.length);
     quillet.HEAPU8.set(bytes, at);
     quillet._quillet_open();
-    held = {doc: job.doc, version: job.version};
+    held = {doc: job.doc, version: job.version, decode: decoderOf(job.encoding)};
     postProblems(quillet);
 }
 

@@ -152,6 +152,13 @@ Outcome Program::run_in_shell(const std::string& args, const std::string& dir) c
     return run_started(argv, dir);
 }
 
+Outcome Program::run_script(const std::string& script, const std::string& dir,
+                            const std::function<void()>& setup) const {
+    std::vector<std::string> argv = {"/bin/sh", "-c", script, "sh"};
+    for (const std::string& word : command({})) argv.push_back(word);
+    return run_started(argv, dir, setup);
+}
+
 Outcome Program::run_as_ordinary_user(const std::vector<std::string>& args, const std::string& dir,
                                       const std::function<void()>& setup) const {
     CopyForOrdinaryUser copy(*this);
@@ -250,9 +257,14 @@ ChildSetup address_space_limit(unsigned long long bytes) {
     };
 }
 
+// Started again when Wine failed to start it, as every program under test is.
+ChildSetup endless_input_limit(const Program& program) {
+    return program.is_windows() ? ChildSetup{} : address_space_limit(1ULL << 30);
+}
+
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,
                       const ChildSetup& setup) {
-    return run_program(converter().command(args), dir, setup);
+    return converter().run(args, dir, setup);
 }
 
 Outcome run_program(const std::vector<std::string>& argv, const std::string& dir,

@@ -39,6 +39,10 @@ class Program {
     /// Runs it from a shell in `dir`, its arguments and redirections written
     /// as shell words: run_in_shell("- < PROG.BAS", dir).
     Outcome run_in_shell(const std::string& args, const std::string& dir) const;
+    /// Runs the shell command `script` in `dir`, in which "$@" starts it,
+    /// after `setup` in the shell's process: run_script("yes | \"$@\" -", dir).
+    Outcome run_script(const std::string& script, const std::string& dir,
+                       const std::function<void()>& setup = {}) const;
     /// Runs it with `args` in `dir` as ordinary_user, for whom file modes
     /// count, through setpriv, after `setup` in the started process: a copy
     /// of it (CopyForOrdinaryUser), and `dir` made the user's. Only root can;
@@ -95,6 +99,11 @@ ChildSetup size_limit(unsigned long bytes, const std::string& output = "");
 /// that build nothing is limited, which address_space_limited() tells.
 ChildSetup address_space_limit(unsigned long long bytes);
 bool address_space_limited();
+
+/// The limit of address space under which `program` must refuse an input
+/// without end (1 GiB), which holding all of it would pass; none for a
+/// Windows program, as Wine itself takes more.
+ChildSetup endless_input_limit(const Program& program);
 
 /// Runs the converter with `args` in `dir`.
 Outcome run_converter(const std::vector<std::string>& args, const std::string& dir,

@@ -129,16 +129,11 @@ TEST(Check, StandardInputAndWhatCannotBeRead) {
     dir.write("BAD.BAS", "1 RUN 99\n");
     dir.write("SPARSE.BAS", "");
     std::filesystem::resize_file(dir / "SPARSE.BAS", 100ULL << 30);
-    // Wine itself takes more address space than the limit leaves: a Windows
-    // program is run without it, on what holds on every system.
-    e2e::ChildSetup limit =
-        checker.is_windows() ? e2e::ChildSetup{} : e2e::address_space_limit(1ULL << 30);
+    e2e::ChildSetup limit = e2e::endless_input_limit(checker);
     for (const Unread& c : cases) {
         SCOPED_TRACE(c.name);
         if (checker.is_windows() && !c.windows_too) continue;
-        std::vector<std::string> argv = {"/bin/sh", "-c", c.script, "sh"};
-        for (const std::string& word : checker.command({})) argv.push_back(word);
-        Outcome run = e2e::run_program(argv, dir.path(), limit);
+        Outcome run = checker.run_script(c.script, dir.path(), limit);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.status, c.status);

@@ -5,6 +5,7 @@
 // depends on an answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -72,12 +73,22 @@ struct Served {
     std::string err;
 
     // The answer to the request `id`.
-    json answer(int id) const {
+    json answer(const json& id) const {
         for (const json& m : messages) {
             if (m.contains("id") && m["id"] == id) return m;
         }
         ADD_FAILURE() << "no answer to request " << id;
         return json::object();
+    }
+    // The version each diagnostics notification for `at` carries, in order.
+    std::vector<json> versions(const std::string& at = uri) const {
+        std::vector<json> list;
+        for (const json& m : messages) {
+            if (m.value("method", "") == "textDocument/publishDiagnostics" &&
+                m["params"]["uri"] == at)
+                list.push_back(m["params"].value("version", json()));
+        }
+        return list;
     }
     // Every diagnostics notification for `at`, in order.
     std::vector<json> published(const std::string& at = uri) const {
@@ -224,6 +235,106 @@ TEST(Protocol, MalformedMessages) {
     Served lost = serve(Session().start().raw("Content-Length: many\r\n\r\n{}").stop());
     EXPECT_EQ(lost.status, 1);
     EXPECT_NE(lost.err.find("cannot be followed"), std::string::npos) << lost.err;
+
+    // A length no message has is refused before any of its body is read.
+    Served huge = serve(Session().start().raw("Content-Length: 999999999\r\n\r\n{}").stop());
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_EQ(huge.err,
+              "quillet-lsp: a Content-Length above 268435456 bytes: Content-Length: 999999999; "
+              "the messages cannot be followed\n");
+    EXPECT_EQ(huge.messages.size(), 1u) << "only initialize is answered";
+}
+
+// The session's order: initialize once and first, then anything, then
+// shutdown, after which only exit is taken.
+TEST(Protocol, TheSessionsRules) {
+    Session session;
+    session.request(1, "textDocument/hover", at(0, 0))
+        .open(program)
+        .start()
+        .request(2, "initialize", {{"capabilities", json::object()}})
+        .request(3, "textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}})
+        .open(program)
+        .request(4, "shutdown")
+        .request(5, "textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}})
+        .open(program, "file:///work/AFTER.BAS")
+        .notify("exit");
+    Served s = serve(session);
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(s.answer(1)["error"]["code"], -32002);
+    EXPECT_EQ(s.answer(2)["error"]["code"], -32600) << "a second initialize";
+    EXPECT_EQ(s.answer(2)["error"]["message"], "the server is initialized already");
+    EXPECT_EQ(s.answer(3)["error"]["message"], "the document is not open")
+        << "the didOpen before initialize was dropped";
+    EXPECT_EQ(s.published().size(), 1u);
+    EXPECT_EQ(s.answer(4)["result"], nullptr);
+    EXPECT_EQ(s.answer(5)["error"]["code"], -32600);
+    EXPECT_TRUE(s.published("file:///work/AFTER.BAS").empty()) << "a didOpen after shutdown";
+}
+
+// An id may be a string, and the answer carries it. A request whose
+// jsonrpc is a number (what the fuzzer once ended the server with) is
+// refused with its id, and the server goes on.
+TEST(Protocol, IdsAsTheRequestGaveThem) {
+    Session session;
+    session.start()
+        .open(program)
+        .raw(framed(R"({"jsonrpc":"2.0","id":"hover-1","method":"textDocument/hover",)"
+                    R"("params":{"textDocument":{"uri":"file:///work/PROG.BAS"},)"
+                    R"("position":{"line":1,"character":4}}})"))
+        .raw(framed(R"({"jsonrpc":2,"id":2,"method":"shutdown"})"))
+        .raw(framed(R"({"jsonrpc":"2.0","id":"","method":"shutdown"})"))
+        .notify("exit");
+    Served s = serve(session);
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(s.answer("hover-1")["result"]["contents"]["value"], "GOTO \xE2\x80\x94 F1 92");
+    EXPECT_EQ(s.answer(2)["error"]["code"], -32600);
+    EXPECT_EQ(s.answer(2)["error"]["message"], "jsonrpc is not \"2.0\"");
+    EXPECT_EQ(s.answer("")["result"], nullptr);
+}
+
+// Each publishDiagnostics carries the version of the text it judged; a
+// closed document's diagnostics are cleared.
+TEST(Protocol, DiagnosticsOfEachVersion) {
+    Session session;
+    session.start()
+        .open("10 GOTO 20\n")
+        .change(5, {{{"range", range(0, 8, 0, 10)}, {"text", "10"}}})
+        .change(6, {{{"range", range(0, 8, 0, 10)}, {"text", "3"}},
+                    {{"range", range(0, 9, 0, 9)}, {"text", "0"}}})
+        .notify("textDocument/didClose", {{"textDocument", {{"uri", uri}}}})
+        .stop();
+    Served s = serve(session);
+    EXPECT_EQ(s.versions(), (std::vector<json>{1, 5, 6, nullptr}));
+    std::vector<json> published = s.published();
+    ASSERT_EQ(published.size(), 4u);
+    EXPECT_EQ(described(published[0]),
+              std::vector<std::string>{"missing-line 2 0:8-0:10 there is no line 20"});
+    EXPECT_TRUE(published[1].empty()) << published[1].dump();
+    EXPECT_EQ(described(published[2]),
+              std::vector<std::string>{"missing-line 2 0:8-0:10 there is no line 30"});
+    EXPECT_EQ(published[3], json::array()) << "didClose clears them";
+}
+
+// A position past the last line is the end of the text, whether or not the
+// text ends with a line end.
+TEST(Protocol, AnInsertPastTheLastLine) {
+    const std::string added = "\n20 GOTO 99";
+    for (const std::string text : {"10 A=1", "10 A=1\n"}) {
+        const std::string other = "file:///work/FRESH.BAS";
+        std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        int past = static_cast<int>(lines) + 1;
+        Served s = serve(Session()
+                             .start()
+                             .open(text)
+                             .change(2, {{{"range", range(past, 0, past, 0)}, {"text", added}}})
+                             .open(text + added, other)
+                             .stop());
+        ASSERT_EQ(s.published().size(), 2u) << text;
+        ASSERT_EQ(s.published(other).size(), 1u) << text;
+        EXPECT_EQ(described(s.published().back()), described(s.published(other)[0])) << text;
+        EXPECT_FALSE(s.published().back().empty()) << text;
+    }
 }
 
 // The editor's columns: UTF-16 units unless it offers UTF-8. A character
@@ -267,11 +378,51 @@ TEST(Protocol, IncrementalEditsGiveWhatAFreshTextGives) {
     EXPECT_EQ(described(after.back()), described(s.published(other)[0]));
 }
 
+// With the declaration asked for, the line the references name is the
+// first location, whether asked at its number or at a target of it.
+TEST(Protocol, ReferencesWithTheLineItself) {
+    auto asked = [](int line, int character, json context) {
+        json params = at(line, character);
+        if (!context.is_null()) params["context"] = std::move(context);
+        return params;
+    };
+    auto with = [](bool declaration) { return json{{"includeDeclaration", declaration}}; };
+    Session session;
+    session.start()
+        .open("10 GOTO 20\n20 GOTO 10\n30 GOSUB 20\n")
+        .request(1, "textDocument/references", asked(1, 0, with(true)))
+        .request(2, "textDocument/references", asked(1, 1, with(false)))
+        .request(3, "textDocument/references", asked(0, 9, with(true)))
+        .request(4, "textDocument/references", asked(2, 0, with(true)))
+        .request(5, "textDocument/references", asked(1, 0, nullptr))
+        .request(6, "textDocument/references", asked(1, 0, {{"includeDeclaration", "yes"}}))
+        .stop();
+    Served s = serve(session);
+    auto ranges = [&](int id) {
+        std::vector<json> list;
+        json locations = s.answer(id)["result"];
+        for (const json& location : locations) list.push_back(location["range"]);
+        return list;
+    };
+    const std::vector<json> targets = {range(0, 8, 0, 10), range(2, 9, 2, 11)};
+    std::vector<json> with_line = {range(1, 0, 1, 10)};
+    with_line.insert(with_line.end(), targets.begin(), targets.end());
+    EXPECT_EQ(ranges(1), with_line);
+    EXPECT_EQ(ranges(2), targets);
+    EXPECT_EQ(ranges(3), with_line) << "asked at a target";
+    EXPECT_EQ(ranges(4), std::vector<json>{range(2, 0, 2, 11)}) << "a line nothing names";
+    EXPECT_EQ(ranges(5), targets) << "no context";
+    EXPECT_EQ(s.answer(6)["error"]["code"], -32602);
+    EXPECT_EQ(s.answer(6)["error"]["message"], "params.context.includeDeclaration is no boolean");
+}
+
 TEST(Protocol, RenameAndItsRefusals) {
     Session session;
     session.start()
         .open("10 GOTO 20\n20 GOTO 10\n30 END\n")
         .request(1, "textDocument/prepareRename", at(1, 0))
+        .request(6, "textDocument/prepareRename", at(0, 9))
+        .request(7, "textDocument/prepareRename", at(2, 4))
         .request(2, "textDocument/rename", rename_to(1, 1, "25"))
         .request(3, "textDocument/rename", rename_to(1, 0, "30"))
         .request(4, "textDocument/rename", rename_to(1, 0, "5"))
@@ -279,6 +430,8 @@ TEST(Protocol, RenameAndItsRefusals) {
         .stop();
     Served s = serve(session);
     EXPECT_EQ(s.answer(1)["result"], range(1, 0, 1, 2));
+    EXPECT_EQ(s.answer(6)["result"], range(0, 8, 0, 10)) << "at a target";
+    EXPECT_EQ(s.answer(7)["result"], nullptr) << "at a keyword";
     json edits = s.answer(2)["result"]["changes"][uri];
     std::vector<std::string> texts;
     for (const json& e : edits) texts.push_back(e["newText"].get<std::string>());
@@ -318,33 +471,41 @@ TEST(Protocol, ADisabledActionOnlyWhereTheEditorCanShowIt) {
     EXPECT_FALSE(titles(able.answer(1)["result"], true).empty());
 }
 
+// Each token as the editor decodes the five numbers: the line relative to
+// the token before, the column too within the same line.
 TEST(Protocol, SemanticTokensOfRunTogetherKeywords) {
     Served s = serve(
         Session()
             .start()
-            .open("10 TOTAL=1\n")
+            .open("10 TOTAL=1\n20 GOTO 10\n")
             .request(1, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", uri}}}})
             .request(2, "textDocument/semanticTokens/range",
-                     {{"textDocument", {{"uri", uri}}}, {"range", range(0, 0, 0, 3)}})
+                     {{"textDocument", {{"uri", uri}}}, {"range", range(1, 0, 1, 3)}})
             .stop());
     json legend = s.answer(0)["result"]["capabilities"]["semanticTokensProvider"]["legend"];
     std::vector<std::string> types = legend["tokenTypes"];
-    json data = s.answer(1)["result"]["data"];
-    ASSERT_EQ(data.size() % 5, 0u);
-    std::vector<std::string> seen;
-    std::size_t column = 0;
-    for (std::size_t k = 0; k < data.size(); k += 5) {
-        column =
-            data[k] == 0 ? column + data[k + 1].get<std::size_t>() : data[k + 1].get<std::size_t>();
-        seen.push_back(std::to_string(column) + "+" + std::to_string(data[k + 2].get<int>()) + " " +
-                       types[data[k + 3].get<std::size_t>()]);
-    }
-    // 10, TO, TAL, and the number 1 (a number that is no target is no token).
-    EXPECT_EQ(seen[0], "0+2 number");
-    EXPECT_EQ(seen[1], "3+2 keyword");
-    EXPECT_EQ(seen[2], "5+3 variable");
-    // The tokens of a range are those of its lines.
-    EXPECT_EQ(s.answer(2)["result"]["data"], data);
+    auto decoded = [&](const json& data) {
+        EXPECT_EQ(data.size() % 5, 0u);
+        std::vector<std::string> seen;
+        std::size_t line = 0, column = 0;
+        for (std::size_t k = 0; k + 4 < data.size(); k += 5) {
+            line += data[k].get<std::size_t>();
+            column = data[k] == 0 ? column + data[k + 1].get<std::size_t>()
+                                  : data[k + 1].get<std::size_t>();
+            seen.push_back(std::to_string(line) + ":" + std::to_string(column) + "+" +
+                           std::to_string(data[k + 2].get<int>()) + " " +
+                           types[data[k + 3].get<std::size_t>()]);
+        }
+        return seen;
+    };
+    // 10, TO, TAL (the number 1 is no target, so no token); 20, GOTO, 10.
+    EXPECT_EQ(decoded(s.answer(1)["result"]["data"]),
+              (std::vector<std::string>{"0:0+2 number", "0:3+2 keyword", "0:5+3 variable",
+                                        "1:0+2 number", "1:3+4 keyword", "1:8+2 number"}));
+    // The tokens of a range are those of its lines, the first line counted
+    // from the document's start.
+    EXPECT_EQ(decoded(s.answer(2)["result"]["data"]),
+              (std::vector<std::string>{"1:0+2 number", "1:3+4 keyword", "1:8+2 number"}));
 }
 
 }  // namespace

@@ -782,9 +782,7 @@ TEST(Files, StandardInput) {
 // Runs the shell command `script` in `dir`, in which "$@" starts
 // quillet-renum.
 Outcome run_script(const std::string& script, const std::string& dir) {
-    std::vector<std::string> argv = {"/bin/sh", "-c", script, "sh"};
-    for (const std::string& word : renumberer.command({})) argv.push_back(word);
-    return e2e::run_program(argv, dir);
+    return renumberer.run_script(script, dir);
 }
 
 // Runs quillet-renum with `args`, with what the shell command `feed` writes
@@ -865,16 +863,11 @@ TEST(Files, SourcesThatCannotBeReadWhole) {
     TempDir dir;
     dir.write("SPARSE.BAS", "");
     std::filesystem::resize_file(dir / "SPARSE.BAS", 100ULL << 30);
-    // Wine itself takes more address space than the limit leaves: a Windows
-    // program is run without it, on what holds on every system.
-    e2e::ChildSetup limit =
-        renumberer.is_windows() ? e2e::ChildSetup{} : e2e::address_space_limit(1ULL << 30);
+    e2e::ChildSetup limit = e2e::endless_input_limit(renumberer);
     for (const Unread& c : cases) {
         SCOPED_TRACE(c.name);
         if (!linux_facts() && !c.windows_too) continue;
-        std::vector<std::string> argv = {"/bin/sh", "-c", c.script, "sh"};
-        for (const std::string& word : renumberer.command({})) argv.push_back(word);
-        Outcome run = e2e::run_program(argv, dir.path(), limit);
+        Outcome run = renumberer.run_script(c.script, dir.path(), limit);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.status, 2);

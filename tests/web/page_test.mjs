@@ -35,6 +35,18 @@ const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quillet-page-'));
 const latin1 = (text) => Buffer.from(text, 'latin1');
 const utf8 = new TextDecoder();
+const strictUtf8 = new TextDecoder('utf-8', {fatal: true});
+
+// The encoding the editor holds a file's text in: UTF-8 when the file is
+// that, else a byte a character.
+function editorEncoding(bytes) {
+    try {
+        strictUtf8.decode(bytes);
+        return 'utf8';
+    } catch {
+        return 'latin1';
+    }
+}
 const fromHex = (hex) => Buffer.from(hex.replace(/\s+/g, ''), 'hex');
 
 // ---- the Linux programs -------------------------------------------------
@@ -82,13 +94,14 @@ function hostRenum(name, bytes, args) {
 
 
 // What `quillet-lsp --check` says of a source: each finding as
-// {line, column (bytes, from 1), severity, message}.
+// {line, column (bytes, from 1), severity, message}, read in the encoding
+// the editor holds the source in, as a message quotes the source's bytes.
 function hostCheck(name, bytes) {
     const file = path.join(freshDir('check'), name);
     fs.writeFileSync(file, bytes);
     const run = spawnSync(path.join(hostBin, 'quillet-lsp'), ['--check', file]);
     assert.ok(run.status === 0 || run.status === 1, `quillet-lsp --check: ${run.stderr}`);
-    return run.stdout.toString('latin1').split('\n').filter((row) => row !== '').map((row) => {
+    return run.stdout.toString(editorEncoding(bytes)).split('\n').filter((row) => row !== '').map((row) => {
         const found = /^.*?:(\d+):(\d+): (error|warning|note): (.*)$/.exec(row.slice(file.length));
         assert.ok(found, `a finding not understood: ${row}`);
         return {line: Number(found[1]), column: Number(found[2]), severity: found[3], message: found[4]};
@@ -409,8 +422,13 @@ async function checkConversion(page, c, scope = resultScope('convert')) {
     const failed = await page.$eval(`${scope} .outcome`, (element) => element.classList.contains('failed'));
     assert.equal(failed, host.status !== 0, 'the result is shown as an error exactly when quillet fails');
     assert.equal(await text(page, `${scope} pre.messages`), host.messages, 'messages');
+    // What the run counted: the line of the text a refused line stopped it
+    // at, and the records the image took.
+    const counts = await page.$eval(scope, (element) => ({...element.dataset}));
+    assert.equal(counts.stoppedAt, host.status === 255 ? String(c.expect.at) : undefined, 'where the run stopped');
     const buttons = await buttonsIn(page, `${scope} .result-actions`);
     if (host.image === null) {
+        assert.equal(counts.records, '0', 'records of no image');
         assert.deepEqual(buttons, [], 'a save button for an image quillet does not write');
         assert.equal(await shownPart(page, scope, 'hex'), null, 'a hex view of no image');
         return;
@@ -424,8 +442,9 @@ async function checkConversion(page, c, scope = resultScope('convert')) {
     else if (host.image.bytes.length <= 1 << 16)
         assert.ok(bytesOfHex(await shownPart(page, scope, 'hex')).equals(host.image.bytes), 'the hex view');
     const listed = hostList(host.image.name, host.image.bytes, false);
+    const lines = listed.out.toString('latin1').split('\n').length - 1;
+    assert.equal(counts.records, String(lines), 'the records the image took');
     if (host.status === 0) {
-        const lines = listed.out.toString('latin1').split('\n').length - 1;
         const said = `Converted ${lines} line${lines === 1 ? '' : 's'} into ${host.image.name}, ` +
             `${host.image.bytes.length} byte${host.image.bytes.length === 1 ? '' : 's'}.`;
         assert.ok(outcome.startsWith(said), `"${outcome}" is not "${said}"`);
@@ -551,26 +570,26 @@ const conversions = [
      source: latin1('10 PRINT "AB"\n20 A$="\xE9\xFC\n30 REM \x80\xFF\n')},
     {title: 'a zero byte refuses its line', name: 'zero.bas',
      source: latin1('10 PRINT "A"\n20 PRINT "A\x00B"\n30 END\n'),
-     expect: {status: 255, says: 'holds a zero byte', words: 'Stopped at line 20: it holds a zero byte.' + partial}},
+     expect: {status: 255, at: 2, says: 'holds a zero byte', words: 'Stopped at line 20: it holds a zero byte.' + partial}},
     {title: 'a line of 255 characters', name: 'long255.bas', source: latin1(line(255, '10 REM ') + '\n'),
      expect: {status: 0, says: 'geschrieben'}},
     {title: 'a line of 255 characters ended by CR LF', name: 'long255crlf.bas',
      source: latin1(line(255, '10 REM ') + '\r\n20 B\r\n'), expect: {status: 0, says: 'geschrieben'}},
     {title: 'a line of 256 characters', name: 'long256.bas', source: latin1('5 A\n' + line(256) + '\n20 B\n'),
-     expect: {status: 255, says: 'longer than 255 characters',
+     expect: {status: 255, at: 2, says: 'longer than 255 characters',
               words: 'Stopped after line 5: the next line is longer than 255 characters.' + partial}},
     {title: 'a first line of 256 characters without a number', name: 'long256nonumber.bas',
      source: latin1('A'.repeat(256)),
-     expect: {status: 255, says: 'Linenumber:, 0 longer',
+     expect: {status: 255, at: 1, says: 'Linenumber:, 0 longer',
               words: 'Stopped at the first line: it is longer than 255 characters.' + partial}},
     {title: 'a record of more than 252 bytes', name: 'record.bas', source: latin1('5 A\n' + line(255, '10') + '\n'),
-     expect: {status: 255, says: 'too long, MAX 252 bytes tokenized',
+     expect: {status: 255, at: 2, says: 'too long, MAX 252 bytes tokenized',
               words: 'Stopped at line 10: it is more than 252 bytes tokenized.' + partial}},
     {title: 'a line number that does not rise', name: 'falls.bas', source: latin1('20 A\n30 B\n30 C\n'),
-     expect: {status: 255, says: 'NOT higher then MAX',
+     expect: {status: 255, at: 3, says: 'NOT higher then MAX',
               words: 'Stopped at line 30: its number is not above 30.' + partial}},
     {title: 'a line number above 65279', name: 'above.bas', source: latin1('10 A\n0065280 B\n'),
-     expect: {status: 255, says: '65280 higher then 65279',
+     expect: {status: 255, at: 2, says: '65280 higher then 65279',
               words: 'Stopped at line 65280: its number is above 65279.' + partial}},
     {title: 'a name with two dots', name: 'game.v2.bas', source: latin1('10 A\n'),
      expect: {status: 0, says: 'Datei: GAME.V2.IMG'}},
@@ -716,6 +735,10 @@ const diagnosed = [
     {title: 'characters of two, three and four bytes before a problem', how: 'open',
      source: '10 PRINT "é€😀":GOTO 99\n20 REM 😀\n20 A\n'},
     {title: 'UTF-16 text', how: 'open', bytes: Buffer.from('10 A\n', 'utf16le')},
+    {title: 'a label beyond ASCII in UTF-8 text', how: 'open', source: '10 GOTO "é€"\n',
+     says: 'no line defines the label "é€"'},
+    {title: 'a label beyond ASCII in a text kept byte for byte', how: 'open', bytes: latin1('10 GOTO "\xE9\xA4"\n'),
+     says: 'no line defines the label "é¤"'},
 ];
 
 describe('the editor shows what quillet-lsp --check finds', () => {
@@ -737,6 +760,7 @@ describe('the editor shows what quillet-lsp --check finds', () => {
             assert.ok(saved.equals(bytes), 'the editor holds the program given');
             const findings = hostCheck('CASE.BAS', bytes);
             assert.ok(findings.length > 0, 'the case finds nothing');
+            if (c.says) assert.ok(findings.some((f) => f.message === c.says), `no "${c.says}" found`);
             const expected = c.bytes ? findings : atEditorColumns(findings, bytes);
             assert.deepEqual(await problemsListed(page), expected);
             const underlined = await page.$$eval('.cm-lintRange, .cm-lintPoint', (ranges) => ranges.length);

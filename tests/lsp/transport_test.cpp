@@ -1,4 +1,4 @@
-#include "quillet-lsp/messages.h"
+#include "quillet-lsp/transport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@ struct Case {
     std::string bytes;
     std::vector<std::string> bodies;  // the messages read before the end
     Read last;                        // how reading ends
+    const char* fault = "";           // a part of what is said of a bad header
 };
 
 TEST(Messages, AreReadByTheirLength) {
@@ -43,15 +44,46 @@ TEST(Messages, AreReadByTheirLength) {
         {"a body cut short", "Content-Length: 10\r\n\r\n{}", {}, Read::bad_header},
         {"a header cut short", "Content-Len", {}, Read::bad_header},
         {"nothing", "", {}, Read::end},
+        {"a field whose name only begins with Content-Length",
+         "Content-Lengths: 9\r\nContent-Length: 2\r\n\r\n{}",
+         {"{}"},
+         Read::end},
+        {"no field but one whose name begins with Content-Length",
+         "Content-Lengths: 2\r\n\r\n{}",
+         {},
+         Read::bad_header},
+        {"a length with leading zeros", "Content-Length: 0002\r\n\r\n{}", {"{}"}, Read::end},
+        {"a body of many blocks",
+         "Content-Length: 200001\r\n\r\n" + std::string(200001, 'x'),
+         {std::string(200001, 'x')},
+         Read::end},
+        {"the largest length, with less of the body than it says",
+         "Content-Length: 268435456\r\n\r\n{}",
+         {},
+         Read::bad_header,
+         "ended inside a message's body"},
+        {"a length above the largest",
+         "Content-Length: 268435457\r\n\r\n{}",
+         {},
+         Read::bad_header,
+         "above 268435456 bytes"},
+        {"a length 2 above 2 to the 64th, which would wrap to 2",
+         "Content-Length: 18446744073709551618\r\n\r\n{}",
+         {},
+         Read::bad_header,
+         "above 268435456 bytes"},
     };
     for (const Case& c : cases) {
         std::FILE* in = stream_of(c.bytes);
         std::vector<std::string> bodies;
         Incoming incoming;
-        while ((incoming = read_message(in)).read == Read::message) bodies.push_back(incoming.body);
+        while ((incoming = read_message(in)).read == Read::message)
+            bodies.emplace_back(incoming.body.text());
         EXPECT_EQ(bodies, c.bodies) << c.name;
         EXPECT_EQ(incoming.read, c.last) << c.name;
         EXPECT_EQ(incoming.fault.empty(), c.last != Read::bad_header) << c.name;
+        EXPECT_NE(incoming.fault.find(c.fault), std::string::npos)
+            << c.name << ": " << incoming.fault;
         std::fclose(in);
     }
 }
