@@ -282,12 +282,13 @@ echo
 verdict "largest program / cp (at most 3.3)" "${ratio_to[convert.largest]}" 0 3.3
 verdict "typical program / cp (at most 1)" "${ratio_to[convert.typical]}" 0 1
 verdict "16 M empty lines / cp (at most 6)" "${ratio_to[convert.empty_lines]}" 0 6
-# Cost grows linearly when the time beyond that of the empty program (the
-# start of a process, opening and closing the files) does; the whole times
-# fall short of it by the share of that fixed cost, which grows as the
-# conversion itself gets faster.
-verdict "growth 1.6 MB -> 16 MB, time less the empty program's / size (0.8 .. 1.2)" \
-    "$(over_rounds convert "((t_largest - t_empty) / (t_size_1600k - t_empty)) / (b2 / b1)")" 0.8 1.2
+# Cost grows no more than linearly when the time beyond that of the empty
+# program (the start of a process, opening and closing the files) does; the
+# whole times fall short of it by the share of that fixed cost, which grows
+# as the conversion itself gets faster. It may grow less: the rounds of a
+# large program keep its workers busier than the few rounds of a small one.
+verdict "growth 1.6 MB -> 16 MB, time less the empty program's / size (at most 1.2)" \
+    "$(over_rounds convert "((t_largest - t_empty) / (t_size_1600k - t_empty)) / (b2 / b1)")" 0 1.2
 echo "  the whole times, start-up included: $(over_rounds convert "(t_largest / t_size_1600k) / (b2 / b1)")"
 # Whatever the program, the converter holds a few rounds of it at the most
 # (one line and one filling of a program that one round holds): its peak
