@@ -96,7 +96,7 @@ bool hand_on_each(const RecordTaker& take, const std::uint8_t* records, std::siz
 class Rounds {
   public:
     Rounds(platform::TextReader& source, LineState& line, const RecordTaker& take, RoundPlan plan)
-        : source_(source), line_(line), take_(take), plan_(plan), slots_(plan.workers + 2) {}
+        : source_(source), line_(line), take_(take), plan_(plan) {}
     Rounds(const Rounds&) = delete;
     Rounds& operator=(const Rounds&) = delete;
     ~Rounds() { stop_workers(); }
@@ -119,7 +119,7 @@ class Rounds {
     LineState& line_;
     const RecordTaker& take_;
     RoundPlan plan_;
-    std::vector<Round> slots_;
+    std::vector<Round> slots_;  // as many as the workers, and two more being read and merged
     std::vector<std::unique_ptr<WorkerState>> worker_states_;
     std::vector<std::thread> workers_;
     std::unique_ptr<platform::TextReader> again_;  // for a round converted again
@@ -133,17 +133,24 @@ class Rounds {
     bool stopping_ = false;
 };
 
-// Every buffer at once, before any is read into; false, with the loop on
-// one thread to do the work, when the memory is not there.
+// Everything the rounds take, at once, before any is read into; false,
+// with the loop on one thread to do the work, when the memory is not there.
 bool Rounds::make_buffers() {
-    for (Round& r : slots_) {
-        r.in.reset(new (std::nothrow) std::uint8_t[plan_.round_bytes]);
-        r.out.reset(new (std::nothrow) std::uint8_t[plan_.round_bytes]);
-        if (!r.in || !r.out) return false;
-    }
-    for (unsigned k = 0; k < plan_.workers; ++k) {
-        worker_states_.emplace_back(new (std::nothrow) WorkerState);
-        if (!worker_states_.back()) return false;
+    try {
+        slots_.resize(plan_.workers + 2);
+        for (Round& r : slots_) {
+            // Left as they are: each is written before it is read.
+            r.in.reset(new std::uint8_t[plan_.round_bytes]);
+            r.out.reset(new std::uint8_t[plan_.round_bytes]);
+        }
+        for (unsigned k = 0; k < plan_.workers; ++k)
+            worker_states_.push_back(std::make_unique<WorkerState>());
+        workers_.reserve(plan_.workers);
+        again_ = std::make_unique<platform::TextReader>();
+    } catch (const std::bad_alloc&) {
+        slots_.clear();
+        worker_states_.clear();
+        return false;
     }
     return true;
 }
@@ -234,7 +241,6 @@ bool Rounds::merge(Round& r) {
         result_.unnumbered += r.unnumbered;
         return !r.ends_text;
     }
-    if (!again_) again_ = std::make_unique<platform::TextReader>();
     again_->attach({r.in.get(), r.size}, platform::TextPart::within);
     LoopResult loop = convert_lines(*again_, line_, records_to(take_));
     result_.records += loop.records;
