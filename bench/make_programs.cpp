@@ -13,6 +13,15 @@
 //   hard_remark.bas  as a body allows) in one of three ways that are hard on a
 //   hard_cls.bas     lister: `N A...A=1`, one long name; `N REM A...A`;
 //                    `N CLS:CLS:...:CLS`
+//   empty_lines.bas  16 M empty lines and nothing else: the cost of a line
+//   largest_crlf.bas largest.bas with CR LF line ends, as editors on a PC save it
+//   on_goto_1600k.bas  lines 1 to 6527 and 1 to 65279, each `N ON X GOTO`
+//   on_goto.bas        with a list of lines of the program to 255 characters
+//   diagnostics_30k.bas    800 lines 10 to 8000 and 65000 lines 1 to 65000,
+//   diagnostics_2400k.bas  each with three of the things an editor marks in a
+//                          line that converts: a target no line has, a
+//                          computed target, an abbreviation of the machine,
+//                          a tab, a string left open
 //
 // Every line keeps to the converter's limits by construction: at most 255
 // characters, and at most 252 after the line number (253 for a remark line,
@@ -24,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -231,7 +241,8 @@ std::string line_text(Rng& rng, std::size_t room, std::size_t at_least) {
 
 class Program {
   public:
-    explicit Program(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
+    explicit Program(const std::string& path, const char* line_end = "\n")
+        : file_(std::fopen(path.c_str(), "wb")), line_end_(line_end) {
         if (file_ == nullptr) {
             std::perror(path.c_str());
             std::exit(1);
@@ -247,13 +258,19 @@ class Program {
             std::exit(1);
         }
         std::fputs(line.c_str(), file_);
-        std::fputc('\n', file_);
-        bytes_ += line.size() + 1;
+        std::fputs(line_end_, file_);
+        bytes_ += line.size() + std::strlen(line_end_);
+    }
+    // Empty lines by the thousand, each only its line end.
+    void add_empty(std::size_t lines) {
+        for (std::size_t n = 0; n < lines; ++n) std::fputs(line_end_, file_);
+        bytes_ += lines * std::strlen(line_end_);
     }
     std::size_t bytes() const { return bytes_; }
 
   private:
     std::FILE* file_;
+    const char* line_end_;
     std::size_t bytes_ = 0;
 };
 
@@ -271,12 +288,14 @@ void write_typical(Rng& rng, const std::string& dir) {
 
 void write_largest_and_prefixes(Rng& rng, const std::string& dir) {
     Program largest(dir + "/largest.bas");
+    Program largest_crlf(dir + "/largest_crlf.bas", "\r\n");
     Program size_1600k(dir + "/size_1600k.bas");
     Program size_160k(dir + "/size_160k.bas");
     Program size_16k(dir + "/size_16k.bas");
     for (unsigned n = 1; n <= largest_line_number; ++n) {
         std::string line = numbered(n, rng, max_line_chars, 240);
         largest.add(line);
+        largest_crlf.add(line);
         if (n <= largest_line_number / 10) size_1600k.add(line);
         if (n <= largest_line_number / 100) size_160k.add(line);
         if (n <= largest_line_number / 1000) size_16k.add(line);
@@ -302,6 +321,51 @@ void write_hard(const std::string& dir) {
     }
 }
 
+// Lines 1 to `lines`, each `N ON X GOTO` and as many lines of the program as
+// fill it to the limit, one list a line, for a renumberer's targets.
+void write_on_goto(Rng& rng, const std::string& path, unsigned lines) {
+    Program p(path);
+    for (unsigned n = 1; n <= lines; ++n) {
+        std::string line = std::to_string(n) + " ON X GOTO " + std::to_string(1 + rng.below(lines));
+        for (;;) {
+            std::string next = "," + std::to_string(1 + rng.below(lines));
+            if (line.size() + next.size() > max_line_chars) break;
+            line += next;
+        }
+        p.add(line);
+    }
+}
+
+// Three things of a line that an editor marks, each a statement: a target
+// that no line has (every one above `last_line`), a computed target, the
+// machine's abbreviation of PRINT, a tab, or a string left open, which
+// stands last, as it runs to the line end.
+std::string marked_statements(Rng& rng, unsigned last_line) {
+    enum Kind : unsigned { missing, computed, abbreviation, tab, open_string, kinds };
+    bool chosen[kinds] = {};
+    for (unsigned picked = 0; picked < 3;) {
+        unsigned k = rng.below(kinds);
+        if (!chosen[k]) ++picked;
+        chosen[k] = true;
+    }
+    std::string v = rng.pick(numeric_names);
+    std::string t = v + "=" + v + "+1";  // and one statement that is not marked
+    auto add = [&t](const std::string& statement) { t += ":" + statement; };
+    if (chosen[missing])
+        add("GOTO " + std::to_string(last_line + 1 + rng.below(largest_line_number - last_line)));
+    if (chosen[computed]) add(std::string(rng.pick({"GOTO ", "GOSUB "})) + v);
+    if (chosen[abbreviation]) add("P." + v);
+    if (chosen[tab]) add(v + "=1\t");
+    if (chosen[open_string]) add("PRINT \"" + text(rng, 1));
+    return t;
+}
+
+void write_marked(Rng& rng, const std::string& path, unsigned lines, unsigned step) {
+    Program p(path);
+    for (unsigned n = 1; n <= lines; ++n)
+        p.add(std::to_string(n * step) + " " + marked_statements(rng, lines * step));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -316,5 +380,13 @@ int main(int argc, char** argv) {
     Rng largest(seed + 1);
     write_largest_and_prefixes(largest, argv[2]);
     write_hard(argv[2]);
+    std::string dir = argv[2];
+    Program(dir + "/empty_lines.bas").add_empty(std::size_t{16} << 20);
+    Rng on_goto(seed + 2);
+    write_on_goto(on_goto, dir + "/on_goto_1600k.bas", largest_line_number / 10);
+    write_on_goto(on_goto, dir + "/on_goto.bas", largest_line_number);
+    Rng marked(seed + 3);
+    write_marked(marked, dir + "/diagnostics_30k.bas", 800, 10);
+    write_marked(marked, dir + "/diagnostics_2400k.bas", 65000, 1);
     return 0;
 }

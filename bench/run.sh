@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times quillet against cp on generated programs and prints, for each one,
 # the median time of both, their ratio, the converter's MB/s and its peak
-# resident memory; then quillet-list against quillet converting the listing
-# back, on the larger and the hard programs; then the targets and the
+# resident memory (and those of another tree's quillet, given in BEFORE,
+# timed beside them); then quillet-list against quillet converting the
+# listing back, on the larger and the hard programs; then the targets and the
 # nanosecond figures of one line; then quillet-renum against quillet, and
 # quillet-lsp's waits (opening a program, a one-character edit) and memory
 # as an editor meets them over its pipes; and, when the web page is built,
@@ -20,8 +21,10 @@
 # over ROUNDS rounds, default 5),
 # JOBS (build jobs, default 2), WORK (scratch folder, default build/bench-run),
 # QUILLET, QUILLET_LIST, QUILLET_RENUM and QUILLET_LSP (a program to time instead of
-# the one built here, for figures before and after a change; the line
-# benchmarks are this tree's).
+# the one built here; the line benchmarks are this tree's), BEFORE (a folder
+# that holds the quillet and quillet-list of another tree, such as main's
+# release build: each is timed in the same rounds as the one timed here,
+# for figures before and after a change that are taken side by side).
 #
 # The generated programs and their images must match bench/expected.sha256:
 # every change to the converter has to give the same bytes. After a
@@ -34,8 +37,10 @@ mode=${1:-time}
 runs=${RUNS:-40}
 jobs=${JOBS:-2}
 seed=1500
-inputs=(empty typical size_16k size_160k size_1600k largest)
+inputs=(empty typical size_16k size_160k size_1600k largest largest_crlf empty_lines)
 hard=(hard_name hard_remark hard_cls)
+# Converted and checked, but timed only by the other programs' figures.
+others=(on_goto_1600k on_goto diagnostics_30k diagnostics_2400k)
 # The lister is timed on the programs from 160 KB up, and on the hard ones.
 listed=(size_160k size_1600k largest "${hard[@]}")
 
@@ -52,6 +57,7 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$jobs" --target bench >/dev/null
 quillet=${QUILLET:-$build/bin/quillet}
 lister=${QUILLET_LIST:-$build/bin/quillet-list}
+before=${BEFORE:+$(cd "$BEFORE" && pwd)}
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -69,16 +75,17 @@ convert() {
 }
 
 # Every program must convert to the recorded bytes.
-for name in "${inputs[@]}" "${hard[@]}"; do convert "$name"; done
+all=("${inputs[@]}" "${hard[@]}" "${others[@]}")
+for name in "${all[@]}"; do convert "$name"; done
 if ! sha256sum --quiet -c "$root/bench/expected.sha256"; then
     echo "the programs or their images differ from bench/expected.sha256" >&2
     exit 1
 fi
-echo "images: identical to bench/expected.sha256 ($((${#inputs[@]} + ${#hard[@]})) programs)"
+echo "images: identical to bench/expected.sha256 (${#all[@]} programs)"
 
 # Every image is listed without a word on standard error, and its listing
 # converts back to the very same image.
-for name in "${inputs[@]}" "${hard[@]}"; do
+for name in "${all[@]}"; do
     image=${name^^}.IMG
     if ! "$lister" "$image" >"listed_$name.bas" 2>list.err || [[ -s list.err ]]; then
         cat list.err >&2
@@ -136,7 +143,7 @@ if ! [[ -x /usr/bin/time ]]; then
 fi
 
 # Median seconds of a command from hyperfine's CSV: row 1 is the program
-# timed, row 2 what it is held to.
+# timed, row 2 what it is held to, row 3 the program before.
 median() { awk -F, -v row="$2" 'NR == row + 1 { print $4 }' "$1"; }
 # The median of the numbers on standard input.
 median_of() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -144,11 +151,18 @@ median_of() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 
 # Two comparisons, each a program timed against what it is held to:
 # "convert", quillet against cp copying the source; "list", quillet-list
 # writing the listing of an image to a file against quillet converting that
-# listing back. Sets the array `pair` to the two commands for input $2.
+# listing back. Sets the array `pair` to the two commands for input $2, and
+# the program before as a third.
 commands_of() {
     case $1 in
-        convert) pair=("$quillet $2" "cp $2.bas copy.bas") ;;
-        list) pair=("$lister ${2^^}.IMG" "$quillet listed_$2 /Q") ;;
+        convert)
+            pair=("$quillet $2" "cp $2.bas copy.bas")
+            if [[ -n $before ]]; then pair+=("$before/quillet $2"); fi
+            ;;
+        list)
+            pair=("$lister ${2^^}.IMG" "$quillet listed_$2 /Q")
+            if [[ -n $before ]]; then pair+=("$before/quillet-list ${2^^}.IMG"); fi
+            ;;
     esac
 }
 declare -A inputs_of=([convert]="${inputs[*]}" [list]="${listed[*]}")
@@ -170,11 +184,12 @@ time_round() {
             --output="${output_of[$what]}" --export-csv "$csv" "${pair[@]}" >/dev/null 2>&1
         round_seconds[$what.$name.$round]=$(median "$csv" 1)
         round_held_seconds[$what.$name.$round]=$(median "$csv" 2)
+        if [[ -n $before ]]; then round_before_seconds[$what.$name.$round]=$(median "$csv" 3); fi
     done
 }
 # The median over the rounds of what the awk program $2 makes of each
 # round's figures of comparison $1, given to it as t_<input> (the program
-# timed) and h_<input> (what it is held to).
+# timed), h_<input> (what it is held to) and p_<input> (the program before).
 over_rounds() {
     local what=$1 round name
     for ((round = 1; round <= rounds; round++)); do
@@ -182,6 +197,7 @@ over_rounds() {
         for name in ${inputs_of[$what]}; do
             vars+=(-v "t_$name=${round_seconds[$what.$name.$round]}")
             vars+=(-v "h_$name=${round_held_seconds[$what.$name.$round]}")
+            vars+=(-v "p_$name=${round_before_seconds[$what.$name.$round]:-0}")
         done
         awk "${vars[@]}" -v b1="${bytes[size_1600k]}" -v b2="${bytes[largest]}" "BEGIN { print $2 }"
     done | median_of
@@ -190,9 +206,10 @@ over_rounds() {
 # Peak resident memory in KB, the median of nine runs per input, the inputs
 # taken in turn: it varies by a tenth or more from run to run, with the pages
 # of the system's libraries that happen to be mapped, whatever the input.
-# Sets rss[<comparison>.<input>] for the program timed.
+# Sets rss[<comparison>.<input>] for the program timed, and
+# before_rss[<comparison>.<input>] for the program before.
 measure_peak_rss() {
-    local what=$1 name
+    local what=$1 name program
     shift
     for _ in 1 2 3 4 5 6 7 8 9; do
         for name in "$@"; do
@@ -200,14 +217,22 @@ measure_peak_rss() {
                 convert) /usr/bin/time -f "$name %M" "$quillet" "$name" /Q 2>&1 >/dev/null ;;
                 list) /usr/bin/time -f "$name %M" "$lister" "${name^^}.IMG" 2>&1 >/dev/null ;;
             esac
+            if [[ -z $before ]]; then continue; fi
+            case $what in
+                convert) program=("$before/quillet" "$name" /Q) ;;
+                list) program=("$before/quillet-list" "${name^^}.IMG") ;;
+            esac
+            /usr/bin/time -f "before.$name %M" "${program[@]}" 2>&1 >/dev/null
         done
     done >rss.txt
     for name in "$@"; do
         rss[$what.$name]=$(awk -v n="$name" '$1 == n { print $2 }' rss.txt | median_of)
+        before_rss[$what.$name]=$(awk -v n="before.$name" '$1 == n { print $2 }' rss.txt | median_of)
     done
 }
 
-declare -A seconds held_seconds ratio_to bytes rss round_seconds round_held_seconds
+declare -A seconds held_seconds ratio_to bytes rss before_rss round_seconds round_held_seconds \
+    round_before_seconds
 measure_peak_rss convert "${inputs[@]}"
 measure_peak_rss list typical "${listed[@]}"
 for name in "${inputs[@]}" "${hard[@]}"; do bytes[$name]=$(stat -c %s "$name.bas"); done
@@ -218,10 +243,13 @@ done
 
 # One row per input of comparison $1: its size, the medians, their ratio,
 # MB/s of the program timed over the size given in $2 of the input, and its
-# peak memory.
+# peak memory; and with a program before, its median, its ratio to what
+# both are held to, and its peak memory.
 table() {
     local what=$1 size_of=$2 name
-    printf '\n%-12s %10s %12s %12s %7s %9s %10s\n' input bytes "$3" "$4" ratio MB/s peak_KB
+    printf '\n%-13s %10s %12s %12s %7s %9s %10s' input bytes "$3" "$4" ratio MB/s peak_KB
+    if [[ -n $before ]]; then printf ' %12s %7s %10s' before_ms ratio peak_KB; fi
+    echo
     for name in ${inputs_of[$what]}; do
         seconds[$what.$name]=$(over_rounds "$what" "t_$name")
         held_seconds[$what.$name]=$(over_rounds "$what" "h_$name")
@@ -231,8 +259,13 @@ table() {
         awk -v n="$name" -v b="$b" -v t="${seconds[$what.$name]}" \
             -v h="${held_seconds[$what.$name]}" -v r="${ratio_to[$what.$name]}" \
             -v m="${rss[$what.$name]}" 'BEGIN {
-                printf "%-12s %10d %12.3f %12.3f %7.2f %9.1f %10d\n", n, b, t * 1000, h * 1000,
+                printf "%-13s %10d %12.3f %12.3f %7.2f %9.1f %10d", n, b, t * 1000, h * 1000,
                        r, b / t / 1e6, m }'
+        if [[ -n $before ]]; then
+            awk -v p="$(over_rounds "$what" "p_$name")" -v r="$(over_rounds "$what" "p_$name / h_$name")" \
+                -v m="${before_rss[$what.$name]}" 'BEGIN { printf " %12.3f %7.2f %10d", p * 1000, r, m }'
+        fi
+        echo
     done
 }
 source_bytes() { echo "${bytes[$1]}"; }
@@ -255,17 +288,25 @@ growth() {
 }
 
 echo
-verdict "largest program / cp (at most 4)" "${ratio_to[convert.largest]}" 0 4
-verdict "typical program / cp (at most 1.5)" "${ratio_to[convert.typical]}" 0 1.5
-# Cost grows linearly when the time beyond that of the empty program (the
-# start of a process, opening and closing the files) does; the whole times
-# fall short of it by the share of that fixed cost, which grows as the
-# conversion itself gets faster.
-verdict "growth 1.6 MB -> 16 MB, time less the empty program's / size (0.8 .. 1.2)" \
-    "$(over_rounds convert "((t_largest - t_empty) / (t_size_1600k - t_empty)) / (b2 / b1)")" 0.8 1.2
+verdict "largest program / cp (at most 3.3)" "${ratio_to[convert.largest]}" 0 3.3
+verdict "typical program / cp (at most 1)" "${ratio_to[convert.typical]}" 0 1
+verdict "16 M empty lines / cp (at most 6)" "${ratio_to[convert.empty_lines]}" 0 6
+# Cost grows no more than linearly when the time beyond that of the empty
+# program (the start of a process, opening and closing the files) does; the
+# whole times fall short of it by the share of that fixed cost, which grows
+# as the conversion itself gets faster. It may grow less: the rounds of a
+# large program keep its workers busier than the few rounds of a small one.
+verdict "growth 1.6 MB -> 16 MB, time less the empty program's / size (at most 1.2)" \
+    "$(over_rounds convert "((t_largest - t_empty) / (t_size_1600k - t_empty)) / (b2 / b1)")" 0 1.2
 echo "  the whole times, start-up included: $(over_rounds convert "(t_largest / t_size_1600k) / (b2 / b1)")"
-verdict "peak memory, largest / typical (at most 1.10)" \
-    "$(ratio "${rss[convert.largest]}" "${rss[convert.typical]}")" 0 1.10
+# Whatever the program, the converter holds a few rounds of it at the most
+# (one line and one filling of a program that one round holds): its peak
+# memory stays within 8 MB, and is the same for 16 MB as for 1.6 MB.
+verdict "peak memory, the most of any program, MB (at most 8)" \
+    "$(for name in "${inputs[@]}"; do echo "${rss[convert.$name]}"; done |
+        sort -g | tail -n 1 | awk '{ print $1 / 1024 }')" 0 8
+verdict "peak memory, largest / size_1600k (at most 1.10)" \
+    "$(ratio "${rss[convert.largest]}" "${rss[convert.size_1600k]}")" 0 1.10
 echo "growth where the fixed cost of a run still weighs: 16 KB -> 160 KB $(growth size_16k size_160k)," \
     "160 KB -> 1.6 MB $(growth size_160k size_1600k)"
 for name in "${listed[@]}"; do
@@ -275,6 +316,12 @@ for name in "${listed[@]}"; do
 done
 verdict "lister's peak memory, largest / typical (at most 1.10)" \
     "$(ratio "${rss[list.largest]}" "${rss[list.typical]}")" 0 1.10
+if [[ -n $before ]]; then
+    verdict "list largest / the lister before on it (at most 1)" \
+        "$(over_rounds list "t_largest / p_largest")" 0 1
+    printf 'largest program / the converter before on it: %.2f\n' \
+        "$(over_rounds convert "t_largest / p_largest")"
+fi
 echo "load average while timing: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 "$build/bench/quillet_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \

@@ -14,7 +14,8 @@ namespace quillet {
 /// Loads the line, takes its number off and checks it, and opens its
 /// record. False when the line ends here: skipped, or refused with
 /// `result` saying why.
-bool begin_line(LineState& st, std::string_view text, LineRead read, LineResult& result);
+bool begin_line(LineState& st, std::string_view text, LineRead read, LineBounds bounds,
+                LineResult& result);
 
 /// Closes the record the tokenizer filled (false when its body did not
 /// fit), and says in `result` what came of the line.
@@ -24,10 +25,16 @@ void finish_line(LineState& st, bool tokenized, LineResult& result);
 /// the statement from the cursor up to text_end, from i_out_line on, and
 /// returns false when the body does not fit.
 template <typename Tokenize>
-LineResult frame_line(LineState& st, std::string_view text, LineRead read, Tokenize tokenize) {
+LineResult frame_line(LineState& st, std::string_view text, LineRead read, LineBounds bounds,
+                      Tokenize tokenize) {
     LineResult result;
-    if (begin_line(st, text, read, result)) finish_line(st, tokenize(st), result);
+    if (begin_line(st, text, read, bounds, result)) finish_line(st, tokenize(st), result);
     return result;
+}
+
+template <typename Tokenize>
+LineResult frame_line(LineState& st, std::string_view text, LineRead read, Tokenize tokenize) {
+    return frame_line(st, text, read, bounds_of(text), tokenize);
 }
 
 }  // namespace quillet

@@ -19,23 +19,11 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Where the text of a line ends: at its line feed, or the end of the read.
-std::size_t text_end_of(const char* text, std::size_t size) {
-    if (const void* feed = std::memchr(text, line_feed, size))
-        size = static_cast<std::size_t>(static_cast<const char*>(feed) - text);
-    return size;
-}
-
-bool holds_zero_byte(const LineState& st) {
-    return std::memchr(st.line_buffer2.data() + st.cursor, '\0', st.text_end - st.cursor) !=
-           nullptr;
-}
-
 // Both copies of the line: line_buffer2 as written, line_buffer in upper case.
 // The text may be either buffer itself. The upper-case copy is made a block
 // at a time, the terminator included, so the compiler can convert many bytes
 // a step; what lies past the terminator is never read for its value.
-void load_line(LineState& st, std::string_view text) {
+void load_line(LineState& st, std::string_view text, std::size_t text_end) {
     if (text.data() != st.line_buffer2.data())
         std::memmove(st.line_buffer2.data(), text.data(), text.size());
     st.line_buffer2[text.size()] = '\0';
@@ -44,7 +32,7 @@ void load_line(LineState& st, std::string_view text) {
     std::size_t upper = (text.size() + block) / block * block;
     for (std::size_t k = 0; k < upper; ++k) st.line_buffer[k] = ascii_upper(st.line_buffer2[k]);
     st.cursor = 0;
-    st.text_end = text_end_of(st.line_buffer2.data(), text.size());
+    st.text_end = text_end;
 }
 
 // Listings of the machine right-align their numbers, so blanks and tabs in
@@ -99,14 +87,15 @@ bool close_record(LineState& st) {
 
 }  // namespace
 
-bool begin_line(LineState& st, std::string_view text, LineRead read, LineResult& result) {
+bool begin_line(LineState& st, std::string_view text, LineRead read, LineBounds bounds,
+                LineResult& result) {
     result = {};
     result.previous = st.max_zeilennr;
     if (text.size() > max_line_chars || (read == LineRead::goes_on && read_may_go_on(text))) {
         result.outcome = LineOutcome::line_too_long;
         return false;
     }
-    load_line(st, text);
+    load_line(st, text, bounds.text_end);
     skip_indent(st);
     take_line_number(st);
     std::string_view significant = without_leading_zeros(st.line_nbr);
@@ -123,7 +112,9 @@ bool begin_line(LineState& st, std::string_view text, LineRead read, LineResult&
         return false;
     }
     result.number = static_cast<unsigned>(value);
-    if (holds_zero_byte(st)) {
+    // A zero byte stands after the digits, if anywhere before the line end:
+    // blanks, tabs and digits are none.
+    if (bounds.holds_zero) {
         result.outcome = LineOutcome::zero_byte;
         return false;
     }
@@ -179,14 +170,41 @@ bool read_may_go_on(std::string_view text) {
     return text.size() == max_line_chars && text.back() != '\n';
 }
 
+FirstSight first_sight(std::string_view text) {
+    if (text.size() > max_line_chars) return FirstSight::numbered;
+    for (char c : text) {
+        if (is_indent(c)) continue;
+        if (c == line_feed) return FirstSight::blank;
+        return is_digit(c) ? FirstSight::numbered : FirstSight::unnumbered;
+    }
+    return FirstSight::blank;
+}
+
+LineBounds bounds_of(std::string_view text) {
+    LineBounds bounds{text.size(), false};
+    if (const void* feed = std::memchr(text.data(), line_feed, text.size()))
+        bounds.text_end = static_cast<std::size_t>(static_cast<const char*>(feed) - text.data());
+    bounds.holds_zero = std::memchr(text.data(), '\0', bounds.text_end) != nullptr;
+    return bounds;
+}
+
 LineResult convert_line(LineState& st, std::string_view text, LineRead read) {
-    return frame_line(st, text, read, tokenize_statement);
+    return convert_line(st, text, read, bounds_of(text));
+}
+
+LineResult convert_line(LineState& st, std::string_view text, LineRead read, LineBounds bounds) {
+    return frame_line(st, text, read, bounds, tokenize_statement);
 }
 
 LineResult convert_line_marked(LineState& st, std::string_view text, LineRead read,
                                StatementItems& items) {
+    return convert_line_marked(st, text, read, bounds_of(text), items);
+}
+
+LineResult convert_line_marked(LineState& st, std::string_view text, LineRead read,
+                               LineBounds bounds, StatementItems& items) {
     items.clear();
-    return frame_line(st, text, read,
+    return frame_line(st, text, read, bounds,
                       [&items](LineState& line) { return tokenize_statement_marked(line, items); });
 }
 

@@ -88,6 +88,27 @@ class LongLine {
     bool zero_byte_ = false;
 };
 
+/// What a line's first characters say of it before it is converted: with
+/// no digit where its number would be, past blanks and tabs, it is skipped,
+/// and it is blank when nothing else stands before its line end. Some
+/// sources hold such lines by the thousand, the empty ones between numbered
+/// lines, which need not be loaded to be skipped. `numbered` when a digit
+/// stands there, or the text is longer than a line: convert it to tell.
+enum class FirstSight { blank, unnumbered, numbered };
+FirstSight first_sight(std::string_view text);
+
+/// Where the text of a line ends, at its line feed or at the end of the
+/// read, and whether a zero byte stands before that: what the one search
+/// that found the line's end saw, handed on so that nobody searches the
+/// line again.
+struct LineBounds {
+    std::size_t text_end = 0;
+    bool holds_zero = false;
+};
+
+/// The bounds of a text, searched for.
+LineBounds bounds_of(std::string_view text);
+
 /// True when a line, given whole, is one LongLine skips at any length.
 bool skipped_at_any_length(std::string_view line);
 
@@ -107,11 +128,16 @@ bool read_may_go_on(std::string_view text);
 /// when only its first max_line_chars were read and it goes on.
 LineResult convert_line(LineState& st, std::string_view text, LineRead read = LineRead::whole);
 
+/// convert_line for a text whose bounds the search that found it gave.
+LineResult convert_line(LineState& st, std::string_view text, LineRead read, LineBounds bounds);
+
 /// convert_line, writing down in `items` where in `text` each keyword, string
 /// constant and remark of the statement stands; `items` is left empty when
 /// the line has no statement to scan.
 LineResult convert_line_marked(LineState& st, std::string_view text, LineRead read,
                                StatementItems& items);
+LineResult convert_line_marked(LineState& st, std::string_view text, LineRead read,
+                               LineBounds bounds, StatementItems& items);
 
 /// What a program says of a refused line: a text for each way a line is
 /// refused, made from what the line's result tells and from the line's

@@ -16,12 +16,13 @@
 namespace quillet {
 
 /// One read of a source: at most max_line_chars characters, up to and with
-/// its line feed.
+/// its line feed when it has one; it holds no other line feed.
 struct SourceLine {
     std::string_view text;        // as the converter sees it: CR LF and a lone CR are one line feed
     std::uint64_t offset = 0;     // of its first byte in the file
     std::uint64_t bytes = 0;      // the bytes it took in the file, its line end included
     bool goes_on = false;         // the read stopped at its limit and the line goes on
+    bool holds_zero = false;      // a zero byte stands in the text
     std::uint64_t text_line = 1;  // the line of the text file it begins, from 1
 };
 
@@ -31,10 +32,11 @@ enum class SourceRead { line, end, error };
 /// bytes in memory.
 class LineSource {
   public:
-    /// Takes the next read into `buffer`, which has room for `max_chars`
-    /// characters and a zero byte after them, and says in `line` what it
-    /// read and where (all but text_line). `line` when at least one
-    /// character was read.
+    /// Takes the next read and says in `line` what it read and where (all
+    /// but text_line). The text is in `buffer`, which has room for
+    /// `max_chars` characters and a zero byte after them, or in storage of
+    /// the source's own, unchanged until the next read; a read that goes on
+    /// is always in `buffer`. `line` when at least one character was read.
     virtual SourceRead next_line(char* buffer, std::size_t max_chars, SourceLine& line) = 0;
 
   protected:
@@ -75,10 +77,13 @@ enum class LongLineEnd { skipped, numbered_zero, refused, read_error };
 /// nothing.
 LongLineEnd read_long_line(LineSource& source, SourceLine& read, std::uint64_t& text_line);
 
-/// The line loop: reads the source line by line into line.line_buffer2,
-/// converts each line and hands each one that converted (a record, or a
-/// line skipped) to `sink(const SourceLine&, const LineResult&)`, until the
-/// input is over, a read or a line fails, or the sink returns false. A line
+/// The line loop: reads the source line by line (into line.line_buffer2
+/// where a read is copied), converts each line and hands each one that
+/// converted (a record, or a line skipped) to
+/// `sink(const SourceLine&, const LineResult&)`, until the input is over, a
+/// read or a line fails, or the sink returns false. A line
+/// that its first characters tell to be skipped (first_sight) is not
+/// converted, and leaves `line` as the line before it left it. A line
 /// skipped at a length of more than one read comes as its first read, which
 /// goes on, with `bytes` all of the line's. The source is a LineSource; a
 /// template, so that the reading of each line is compiled into the loop
@@ -100,6 +105,14 @@ LoopResult convert_lines(Source& source, LineState& line, Sink&& sink,
         if (status == SourceRead::end) return loop;
         read.text_line = text_line;
         if (read.text.back() == '\n') ++text_line;
+        FirstSight sight = read.goes_on ? FirstSight::numbered : first_sight(read.text);
+        if (sight != FirstSight::numbered) {
+            LineResult skipped;
+            skipped.previous = line.max_zeilennr;
+            if (!sink(read, skipped)) return ended(LoopEnd::stopped, read);
+            if (sight == FirstSight::unnumbered) ++loop.unnumbered;
+            continue;
+        }
         LineResult result = convert_read(line, read, items);
         // A line refused for going on past one read may be one to skip at
         // any length.

@@ -120,11 +120,12 @@ class BodyEnd {
     explicit BodyEnd(LineState& st) : st_(st), at_(st.i_out_line) {}
     void put(std::uint8_t byte) { st_.out_line[at_++] = byte; }
     // A character that begins no keyword, blank or not, without a branch on
-    // which it is: a blank is stored in the free byte too, but the body does
-    // not grow, so whatever comes next takes its place.
-    void put_unless_blank(char c) {
+    // which it is: the place's look says how far the body grows by it, 1,
+    // or 0 for a blank, whose byte is stored in the free byte all the same,
+    // so that whatever comes next takes its place.
+    void put_plain(char c, std::uint8_t grows) {
         st_.out_line[at_] = static_cast<std::uint8_t>(c);
-        at_ += c != ' ';
+        at_ += grows;
     }
     void put_code(TokenCode code) {
         put(static_cast<std::uint8_t>(code >> 8));
@@ -160,11 +161,27 @@ static_assert(line_lookahead + 1 >= front_keyword_reads,
               "the keyword search reads no further than the line buffer reaches");
 
 // What the scan looks up at each place of the line, for the character there
-// and the one after it, the two bytes read as one 16-bit key: the group of
-// keywords that the two begin, or scan_stop where the first ends the scan,
-// or 0. A table of all pairs costs one look at most places, where anything
-// shorter would cost several. The compiler builds it.
+// and the one after it, the two bytes read as one 16-bit key. At a plain
+// place, where nothing is to be done but to put its character, the look is
+// how far the body grows by it: 1, or 0 for a blank, which is dropped.
+// Elsewhere it is the group of keywords that the two begin, moved up past
+// the plain looks, or scan_stop where the first ends the scan. So one look
+// decides a plain place, blank or not, where anything shorter would cost
+// several. The compiler builds the table.
+constexpr std::uint8_t plain_blank = 0;
+constexpr std::uint8_t plain_char = 1;
+constexpr std::uint8_t first_group_look = plain_char;  // a group's look, less its number
 constexpr std::uint8_t scan_stop = keyword_index::no_group;
+static_assert(keyword_index::group_count - 1 + first_group_look < scan_stop,
+              "every group's look lies between the plain looks and scan_stop");
+
+constexpr bool is_plain(std::uint8_t look) {
+    return look <= plain_char;
+}
+
+constexpr std::uint8_t group_of(std::uint8_t look) {
+    return static_cast<std::uint8_t>(look - first_group_look);
+}
 
 constexpr std::uint16_t pair_key(unsigned char first, unsigned char second) {
     return std::endian::native == std::endian::little
@@ -172,27 +189,35 @@ constexpr std::uint16_t pair_key(unsigned char first, unsigned char second) {
                : static_cast<std::uint16_t>(first << 8 | second);
 }
 
-// Only pairs of two letters begin a keyword; every other pair that does not
-// end the scan keeps 0.
+// Only pairs of two letters begin a keyword, and only a blank first is a
+// plain place that puts nothing.
 constexpr std::array<std::uint8_t, 1 << 16> pair_looks = [] {
     std::array<std::uint8_t, 1 << 16> table{};
     for (unsigned first = 0; first < 256; ++first) {
-        if (!ends_run(static_cast<char>(first), ends_scan)) continue;
+        std::uint8_t look = ends_run(static_cast<char>(first), ends_scan) ? scan_stop
+                            : first == ' '                                ? plain_blank
+                                                                          : plain_char;
         for (unsigned second = 0; second < 256; ++second)
             table[pair_key(static_cast<unsigned char>(first), static_cast<unsigned char>(second))] =
-                scan_stop;
+                look;
     }
     for (char first = 'A'; first <= 'Z'; ++first) {
-        for (char second = 'A'; second <= 'Z'; ++second)
-            table[pair_key(static_cast<unsigned char>(first), static_cast<unsigned char>(second))] =
-                keyword_group(first, second);
+        for (char second = 'A'; second <= 'Z'; ++second) {
+            std::uint8_t group = keyword_group(first, second);
+            if (group != 0)
+                table[pair_key(static_cast<unsigned char>(first),
+                               static_cast<unsigned char>(second))] =
+                    static_cast<std::uint8_t>(group + first_group_look);
+        }
     }
     return table;
 }();
-static_assert(pair_looks[pair_key('P', 'R')] == keyword_group('P', 'R') &&
+static_assert(group_of(pair_looks[pair_key('P', 'R')]) == keyword_group('P', 'R') &&
                   pair_looks[pair_key('\0', 'P')] == scan_stop &&
-                  pair_looks[pair_key('1', 'A')] == 0,
-              "the pair table marks keyword starts and the ends of the scan");
+                  pair_looks[pair_key('1', 'A')] == plain_char &&
+                  pair_looks[pair_key(' ', 'P')] == plain_blank &&
+                  pair_looks[pair_key('Q', 'Q')] == plain_char,
+              "the pair table marks plain places, keyword starts and the ends of the scan");
 
 std::uint8_t pair_look(const char* at) {
     std::uint16_t key;
@@ -202,12 +227,12 @@ std::uint8_t pair_look(const char* at) {
 
 // One place of the scan: when nothing is to be done there but to put its
 // character (or drop a blank), that is done, and true comes back. `look` is
-// what the place looked up: 0 when it was plain.
+// what the place looked up.
 bool put_if_plain(BodyEnd& body, const char* place, std::uint8_t& look) {
     look = pair_look(place);
-    if (look != 0) [[unlikely]]
+    if (!is_plain(look)) [[unlikely]]
         return false;
-    body.put_unless_blank(*place);
+    body.put_plain(*place, look);
     return true;
 }
 
@@ -293,7 +318,7 @@ bool scan_statement(LineState& st, Marks& marks) {
         for (;;) {
             std::uint8_t look = pass_plain_places(body, line, at, end);
             if (look == scan_stop) break;
-            hit = longest_in_group(look, line + at);
+            hit = longest_in_group(group_of(look), line + at);
             if (hit.code == 0) {
                 body.put(static_cast<std::uint8_t>(line[at]));
                 ++at;

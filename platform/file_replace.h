@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -53,6 +54,12 @@ bool put_in_place(const std::string& from, const std::string& to);
 
 /// Removes the closed new file `path`; errno stays as it was.
 void remove_new_file(const std::string& path);
+
+/// Calls `start`, which starts threads, with the signals that end a run
+/// held back on this thread: the threads it starts hold them back for their
+/// whole life, so that the handler that removes the new files runs only on
+/// the thread that holds those signals back while it changes their table.
+void start_threads_without_ending_signals(const std::function<void()>& start);
 
 /// Writes `bytes` over the existing file `path` from its start and cuts it
 /// to their length. The room they need past the file's end is reserved

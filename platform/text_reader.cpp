@@ -25,37 +25,40 @@ void TextReader::attach(std::FILE* stream) {
     owns_file_ = false;
 }
 
-void TextReader::attach(std::span<const std::uint8_t> bytes) {
+void TextReader::attach(std::span<const std::uint8_t> bytes, TextPart part) {
     close();
-    memory_ = bytes;
-    reads_memory_ = true;
+    next_bytes_ = bytes;
+    at_start_ = part == TextPart::start;
 }
 
 void TextReader::close() {
     if (file_ != nullptr && owns_file_) std::fclose(file_);
     file_ = nullptr;
     owns_file_ = false;
-    memory_ = {};
-    reads_memory_ = false;
-    ended_ = failed_ = utf16_ = false;
+    next_bytes_ = rest_of_filling_ = {};
+    stream_over_ = ended_ = failed_ = utf16_ = false;
     at_start_ = true;
     pushed_back_ = no_char;
     pushed_back_at_ = 0;
     data_ = buffer_;
     data_start_ = 0;
     pos_ = filled_ = 0;
-    next_cr_ = next_ctrl_z_ = 0;
+    next_cr_ = next_ctrl_z_ = next_zero_ = 0;
 }
 
-// The next filling: a buffer's worth of the stream, or all of the attached
-// bytes at once.
+// The next filling: the attached bytes or those given back, all at once,
+// then what was left of the filling they were given back in, else a
+// buffer's worth of the stream.
 bool TextReader::refill() {
     if (ended_) return false;
     data_start_ += filled_;
-    if (reads_memory_) {
-        if (!memory_.empty()) data_ = memory_.data();
-        filled_ = at_start_ ? memory_.size() : 0;
-    } else if (file_ != nullptr) {
+    if (!next_bytes_.empty() || !rest_of_filling_.empty()) {
+        std::span<const std::uint8_t>& next = next_bytes_.empty() ? rest_of_filling_ : next_bytes_;
+        data_ = next.data();
+        filled_ = next.size();
+        next = {};
+    } else if (file_ != nullptr && !stream_over_) {
+        data_ = buffer_;
         filled_ = std::fread(buffer_, 1, sizeof buffer_, file_);
     } else {
         filled_ = 0;
@@ -64,6 +67,7 @@ bool TextReader::refill() {
     if (at_start_) look_at_start();
     next_cr_ = find(carriage_return);
     next_ctrl_z_ = find(ctrl_z);
+    next_zero_ = find('\0');
     if (pos_ < filled_) return true;
     if (filled_ > 0) return refill();  // the filling held the byte-order mark alone
     failed_ = file_ != nullptr && std::ferror(file_) != 0;
@@ -81,6 +85,50 @@ void TextReader::look_at_start() {
     std::string_view first(reinterpret_cast<const char*>(data_), filled_);
     utf16_ = quillet::starts_as_utf16(first);
     if (first.starts_with(utf8_byte_order_mark)) pos_ = utf8_byte_order_mark.size();
+}
+
+// The bytes come from the fillings as text does, but for those that the
+// stream gives straight into `to`, without a copy through the buffer.
+TakenBytes TextReader::take_bytes(std::uint8_t* to, std::size_t count) {
+    if (at_start_) refill();  // past a byte-order mark
+    TakenBytes taken;
+    while (taken.count < count) {
+        if (pos_ < filled_) {
+            std::size_t n = std::min(count - taken.count, filled_ - pos_);
+            std::memcpy(to + taken.count, data_ + pos_, n);
+            pos_ += n;
+            taken.count += n;
+            continue;
+        }
+        bool straight = next_bytes_.empty() && rest_of_filling_.empty() && file_ != nullptr &&
+                        !stream_over_ && !ended_;
+        if (!straight) {
+            if (!refill()) break;
+            continue;
+        }
+        data_start_ += filled_;
+        pos_ = filled_ = 0;
+        std::size_t wanted = count - taken.count;
+        std::size_t got = std::fread(to + taken.count, 1, wanted, file_);
+        data_start_ += got;
+        taken.count += got;
+        if (got < wanted) stream_over_ = true;
+    }
+    taken.input_over = taken.count < count;
+    taken.failed = taken.input_over && (failed_ || (file_ != nullptr && std::ferror(file_) != 0));
+    return taken;
+}
+
+// Whatever end take_bytes met comes again after them: the stream is not
+// read again once it ended, and a read error stays with it (ferror).
+void TextReader::read_next(std::span<const std::uint8_t> bytes) {
+    stream_over_ = stream_over_ || ended_;
+    ended_ = failed_ = false;
+    rest_of_filling_ = {data_ + pos_, filled_ - pos_};
+    next_bytes_ = bytes;
+    data_start_ += pos_;
+    data_start_ -= bytes.size();
+    pos_ = filled_ = 0;
 }
 
 bool TextReader::starts_as_utf16() {
@@ -136,17 +184,28 @@ std::size_t TextReader::find(int byte) const {
 
 // How many bytes from the read position, at most `limit`, are plain text:
 // no line feed, carriage return or Ctrl-Z among them, which next_char() has
-// to see one at a time. The place of the next carriage return and Ctrl-Z is
-// kept from one line to the next and looked for again only once the read
-// has passed it, so in a file without them each buffer is searched for them
-// once; the line feed is looked for line by line.
+// to see one at a time. The line feed is looked for line by line.
 std::size_t TextReader::plain_run(std::size_t limit) {
-    if (next_cr_ < pos_) next_cr_ = find(carriage_return);
-    if (next_ctrl_z_ < pos_) next_ctrl_z_ = find(ctrl_z);
+    find_rare_bytes();
     std::size_t run = std::min({limit, next_cr_ - pos_, next_ctrl_z_ - pos_});
     if (const void* at = std::memchr(data_ + pos_, '\n', run))
         run = static_cast<std::size_t>(static_cast<const unsigned char*>(at) - (data_ + pos_));
     return run;
+}
+
+// A read that the filling does not hold whole, or that stops at its limit
+// or at the end of the input: taken a piece at a time into `buffer`.
+SourceRead TextReader::next_piece(char* buffer, std::size_t max_chars, SourceLine& line) {
+    std::uint64_t start = offset();
+    std::size_t length = 0;
+    SourceRead read = read_line(buffer, max_chars, &length);
+    line.text = std::string_view(buffer, length);
+    line.offset = start;
+    line.bytes = offset() - start;
+    line.goes_on = read == SourceRead::line && length == max_chars && buffer[length - 1] != '\n' &&
+                   !at_line_end();
+    line.holds_zero = std::memchr(buffer, '\0', length) != nullptr;
+    return read;
 }
 
 SourceRead TextReader::read_line(char* buffer, std::size_t max_chars, std::size_t* length) {

@@ -3,6 +3,7 @@
 #include "line_conversion/source_lines.h"
 #include "platform/console.h"
 #include "quillet/command_line.h"
+#include "quillet/conversion_rounds.h"
 #include "quillet/file_names.h"
 #include "quillet/messages.h"
 
@@ -42,10 +43,12 @@ ExitStatus finish_image(RunState& st) {
 }  // namespace
 
 ExitStatus convert_source(RunState& st) {
-    st.loop =
-        convert_lines(st.dateiein, st.line, records_to([&st](std::span<const std::uint8_t> record) {
-                          return st.dateiaus.write(record.data(), record.size());
-                      }));
+    st.loop = convert_in_rounds(
+        st.dateiein, st.line,
+        [&st](std::span<const std::uint8_t> record) {
+            return st.dateiaus.write(record.data(), record.size());
+        },
+        round_plan_here(st.fileinfo.size));
     switch (st.loop.end) {
         case LoopEnd::read_error:
             return report_unreadable(st);

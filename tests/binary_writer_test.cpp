@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fresh_directory.h"
+#include "platform/buffered_output.h"
 
 namespace quillet::platform {
 namespace {
@@ -112,7 +113,9 @@ TEST(BinaryWriter, ReportsAFullDevice) {
     BinaryWriter large;
     ASSERT_TRUE(large.create("/dev/full"));
     bool failed = false;
-    for (int n = 0; n < 1000 && !failed; ++n) failed = !large.write(record.data(), record.size());
+    // Two blocks' worth: the first full one is handed on and fails.
+    for (std::size_t n = 0; n * record.size() < 2 * BufferedOutput::block_bytes && !failed; ++n)
+        failed = !large.write(record.data(), record.size());
     EXPECT_TRUE(failed);
     EXPECT_FALSE(large.write(record.data(), record.size())) << "stays failed";
     EXPECT_FALSE(large.commit());

@@ -23,7 +23,7 @@ TEST(BufferedOutput, KeepsTheReasonOfTheFirstFailedWrite) {
     EXPECT_EQ(out.error(), ENOSPC);
     // A piece larger than a block is handed on at once, and fails at once.
     out.attach(full);
-    EXPECT_FALSE(out.put(std::string(1 << 17, 'C')));
+    EXPECT_FALSE(out.put(std::string(BufferedOutput::block_bytes + 1, 'C')));
     EXPECT_EQ(out.error(), ENOSPC);
     std::fclose(full);
 }

@@ -122,6 +122,44 @@ TEST(LineNumbers, SkippedLinesLeaveTheHighestNumber) {
     EXPECT_EQ(st.zeilennummer, 12345);
 }
 
+// The line loop skips a line on its first characters alone, without
+// converting it, whenever first_sight says it has no number; what it says
+// must be what the conversion would come to: skipped, and left out for want
+// of a number exactly when it holds more than blanks and tabs.
+TEST(LineFraming, FirstSightSkipsWhatTheConversionSkips) {
+    struct Case {
+        std::string line;
+        FirstSight sight;
+    } cases[] = {
+        {"\n", FirstSight::blank},
+        {"", FirstSight::blank},
+        {"  \t \n", FirstSight::blank},
+        {"   ", FirstSight::blank},
+        {"X=1\n", FirstSight::unnumbered},
+        {"  REM 10\n", FirstSight::unnumbered},
+        {"\t:\n", FirstSight::unnumbered},
+        {"\0\n"s, FirstSight::unnumbered},
+        {" \0 10\n"s, FirstSight::unnumbered},
+        {"\r\n", FirstSight::unnumbered},
+        {"A10 PRINT", FirstSight::unnumbered},
+        {"10 PRINT\n", FirstSight::numbered},
+        {"  7", FirstSight::numbered},
+        {"0 PRINT\n", FirstSight::numbered},            // skipped, but only the conversion tells
+        {"00\n", FirstSight::numbered},                 // the same
+        {"65280\n", FirstSight::numbered},              // refused
+        {std::string(256, ' '), FirstSight::numbered},  // longer than a line: refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.line));
+        EXPECT_EQ(first_sight(c.line), c.sight);
+        if (c.sight == FirstSight::numbered) continue;
+        LineState st;
+        LineResult r = convert_line(st, c.line);
+        EXPECT_EQ(r.outcome, LineOutcome::skipped);
+        EXPECT_EQ(skipped_unnumbered(st, r), c.sight == FirstSight::unnumbered);
+    }
+}
+
 TEST(LineFraming, TheTwoCopiesStayInStep) {
     LineState st;
     convert_line(st, "10 print \"MiXeD\"\n");

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -23,6 +24,7 @@
 #endif
 
 #include "fresh_directory.h"
+#include "platform/file_replace.h"
 
 namespace quillet::platform {
 namespace {
@@ -406,6 +408,25 @@ TEST(ReplacingFile, EndingSignalRemovesTheNewFile) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_EQ(contents(dir / "OUT"), "new");
         EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT"});
+    }
+}
+
+// A thread started for the run holds the ending signals back from its first
+// instruction on, so that the handler never runs beside a change to the
+// table of new files; the thread that started it takes them again after.
+TEST(ReplacingFile, ThreadsStartedForARunLeaveTheEndingSignalsToIt) {
+    sigset_t in_thread, after;
+    sigemptyset(&in_thread);
+    std::thread thread;
+    start_threads_without_ending_signals([&] {
+        thread = std::thread([&in_thread] { ::pthread_sigmask(SIG_BLOCK, nullptr, &in_thread); });
+    });
+    thread.join();
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &after);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        EXPECT_TRUE(sigismember(&in_thread, signal));
+        EXPECT_FALSE(sigismember(&after, signal));
     }
 }
 

@@ -47,10 +47,26 @@ struct Place {
     std::uint64_t offset;
     std::uint64_t bytes;
     bool goes_on;
+    bool holds_zero;
+    bool in_buffer;  // the text was copied into the buffer given to the read
 };
 
+// Every read next_line gives from here on.
+std::vector<Place> places_of(TextReader& reader, std::size_t max_chars) {
+    std::vector<Place> places;
+    char buffer[256];
+    SourceLine line;
+    while (reader.next_line(buffer, max_chars, line) == SourceRead::line) {
+        bool in_buffer = line.text.data() >= buffer && line.text.data() < buffer + sizeof buffer;
+        places.push_back({std::string(line.text), line.offset, line.bytes, line.goes_on,
+                          line.holds_zero, in_buffer});
+    }
+    return places;
+}
+
 // Every read next_line gives of `bytes`, from a stream or from memory.
-std::vector<Place> read_places(const std::string& bytes, bool from_memory) {
+std::vector<Place> read_places(const std::string& bytes, bool from_memory,
+                               std::size_t max_chars = 255) {
     std::FILE* f = nullptr;
     TextReader reader;
     if (from_memory) {
@@ -61,18 +77,16 @@ std::vector<Place> read_places(const std::string& bytes, bool from_memory) {
         std::rewind(f);
         reader.attach(f);
     }
-    std::vector<Place> places;
-    char buffer[256];
-    SourceLine line;
-    while (reader.next_line(buffer, 255, line) == SourceRead::line)
-        places.push_back({std::string(line.text), line.offset, line.bytes, line.goes_on});
+    std::vector<Place> places = places_of(reader, max_chars);
     if (f != nullptr) std::fclose(f);
     return places;
 }
 
 // The reads lie end to end over the file, from past a byte-order mark up to
 // a Ctrl-Z or the end, and each read's bytes in the file are its text once
-// line ends are made line feeds.
+// line ends are made line feeds. Each says whether it holds a zero byte, and
+// one that goes on lies in the buffer the read was given, where the line
+// loop keeps it while it reads on.
 void expect_places_fit(const std::string& bytes, const std::vector<Place>& places) {
     std::uint64_t at = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     for (const Place& p : places) {
@@ -81,10 +95,18 @@ void expect_places_fit(const std::string& bytes, const std::vector<Place>& place
         std::size_t cr = in_file.find('\r');
         if (cr != std::string::npos) in_file.replace(cr, in_file.size() - cr, "\n");
         ASSERT_EQ(in_file, p.text) << "at " << p.offset;
+        ASSERT_EQ(p.holds_zero, p.text.find('\0') != std::string::npos) << "at " << p.offset;
+        ASSERT_TRUE(!p.goes_on || p.in_buffer) << "a read that goes on, at " << p.offset;
         at += p.bytes;
     }
     std::size_t ctrl_z = bytes.find('\x1A', at);
     EXPECT_EQ(at, ctrl_z == std::string::npos ? bytes.size() : ctrl_z);
+}
+
+std::vector<std::string> texts_of(const std::vector<Place>& places) {
+    std::vector<std::string> texts;
+    for (const Place& p : places) texts.push_back(p.text);
+    return texts;
 }
 
 TEST(TextReader, LineEnds) {
@@ -148,29 +170,6 @@ TEST(TextReader, LongLinesComeInPieces) {
     EXPECT_EQ(longer.lines, (std::vector<std::string>{line, "BC\n"}));
 }
 
-// The reader fills a buffer of its own; a CR LF pair or a Ctrl-Z that falls on
-// the border between two fillings must read as anywhere else. The border is
-// somewhere in the first 128 KB: every position in a window around each
-// power of two from 4 KB to 128 KB gets its turn.
-TEST(TextReader, LineEndsAcrossBufferBorders) {
-    auto joined = [](const Read& r) {
-        std::string text;
-        for (const std::string& line : r.lines) text += line;
-        return text;
-    };
-    for (std::size_t border = 4096; border <= 131072; border *= 2) {
-        for (std::size_t at = border - 3; at <= border + 2; ++at) {
-            std::string before;
-            while (before.size() < at)
-                before += std::string(std::min<std::size_t>(99, at - before.size()), 'A') + "\n";
-            before.resize(at);
-            EXPECT_EQ(joined(read_all(before + "\r\nB\r\n")), before + "\nB\n")
-                << "CR LF at " << at;
-            EXPECT_EQ(joined(read_all(before + '\x1A' + "B\n")), before) << "Ctrl-Z at " << at;
-        }
-    }
-}
-
 // What DOS text mode makes of a file, cut the way read_line cuts it: CR LF
 // and a lone CR are a line feed, Ctrl-Z ends the text, and each read takes
 // up to a line feed or max_chars characters; a UTF-8 byte-order mark at the
@@ -194,6 +193,45 @@ std::vector<std::string> text_mode_lines(const std::string& bytes, std::size_t m
         start = end;
     }
     return lines;
+}
+
+// The reader fills a buffer of its own; a line end, a Ctrl-Z or a zero byte
+// that falls on the border between two fillings, or a line that crosses it,
+// must read as anywhere else, by pieces and by lines. The border is
+// somewhere in the first 128 KB: every position in a window around each
+// power of two from 4 KB to 128 KB gets its turn.
+TEST(TextReader, LineEndsAcrossBufferBorders) {
+    auto joined = [](const Read& r) {
+        std::string text;
+        for (const std::string& line : r.lines) text += line;
+        return text;
+    };
+    const std::string tails[] = {"\r\nB\r\n",
+                                 "\x1A"
+                                 "B\n",
+                                 "\rB\n",
+                                 "\nB\n",
+                                 "\0B\n"s,
+                                 "B\0\r"s};
+    for (std::size_t border = 4096; border <= 131072; border *= 2) {
+        for (std::size_t at = border - 3; at <= border + 2; ++at) {
+            std::string before;
+            while (before.size() < at)
+                before += std::string(std::min<std::size_t>(99, at - before.size()), 'A') + "\n";
+            before.resize(at);
+            EXPECT_EQ(joined(read_all(before + "\r\nB\r\n")), before + "\nB\n")
+                << "CR LF at " << at;
+            EXPECT_EQ(joined(read_all(before + '\x1A' + "B\n")), before) << "Ctrl-Z at " << at;
+            for (const std::string& tail : tails) {
+                std::string bytes = before + tail;
+                SCOPED_TRACE(testing::Message()
+                             << "at " << at << ": " << testing::PrintToString(tail));
+                std::vector<Place> places = read_places(bytes, false);
+                expect_places_fit(bytes, places);
+                EXPECT_EQ(texts_of(places), text_mode_lines(bytes, 255));
+            }
+        }
+    }
 }
 
 TEST(TextReader, FilesLargerThanItsBufferReadAsTextModeDoes) {
@@ -222,8 +260,62 @@ TEST(TextReader, FilesLargerThanItsBufferReadAsTextModeDoes) {
             EXPECT_FALSE(r.error);
             ASSERT_EQ(r.lines, text_mode_lines(bytes, max_chars)) << "file " << file;
         }
-        for (bool from_memory : {false, true})
-            expect_places_fit(bytes, read_places(bytes, from_memory));
+        for (bool from_memory : {false, true}) {
+            for (std::size_t max_chars : {255u, 7u}) {
+                std::vector<Place> places = read_places(bytes, from_memory, max_chars);
+                expect_places_fit(bytes, places);
+                ASSERT_EQ(texts_of(places), text_mode_lines(bytes, max_chars)) << "file " << file;
+            }
+        }
+    }
+}
+
+// Bytes taken as they are, and given back, read as if they had never been
+// taken: from a stream or from memory, past a byte-order mark, whatever
+// was taken, from every place of a filling and across its border.
+TEST(TextReader, BytesTakenAndGivenBackReadAsBefore) {
+    std::mt19937 rng(36);
+    for (int file = 0; file < 8; ++file) {
+        std::string bytes = file % 2 == 0 ? "\xEF\xBB\xBF" : "";
+        while (bytes.size() < 150000) {
+            std::size_t length = rng() % 300;
+            bytes += std::string(length, static_cast<char>('A' + rng() % 26));
+            const char* const ends[] = {"\n", "\r\n", "\r", "\0"};
+            bytes += ends[rng() % 4];
+        }
+        std::size_t text_start = file % 2 == 0 ? 3 : 0;
+        for (std::size_t taken_bytes :
+             {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{65533},
+              std::size_t{65536}, std::size_t{100001}, bytes.size()}) {
+            for (bool from_memory : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "file " << file << ", " << taken_bytes
+                                                << " taken" << (from_memory ? " from memory" : ""));
+                std::FILE* f = nullptr;
+                TextReader reader;
+                if (from_memory) {
+                    reader.attach(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                            bytes.size()));
+                } else {
+                    f = std::tmpfile();
+                    std::fwrite(bytes.data(), 1, bytes.size(), f);
+                    std::rewind(f);
+                    reader.attach(f);
+                }
+                std::vector<std::uint8_t> taken(taken_bytes);
+                TakenBytes got = reader.take_bytes(taken.data(), taken.size());
+                std::size_t there = std::min(taken_bytes, bytes.size() - text_start);
+                ASSERT_EQ(got.count, there);
+                EXPECT_EQ(got.input_over, there < taken_bytes);
+                EXPECT_FALSE(got.failed);
+                EXPECT_EQ(std::string(taken.begin(), taken.begin() + got.count),
+                          bytes.substr(text_start, got.count));
+                reader.read_next({taken.data(), got.count});
+                std::vector<Place> places = places_of(reader, 255);
+                expect_places_fit(bytes, places);
+                EXPECT_EQ(texts_of(places), text_mode_lines(bytes, 255));
+                if (f != nullptr) std::fclose(f);
+            }
+        }
     }
 }
 
@@ -368,8 +460,10 @@ TEST(TextReader, ReadsAtTheLimitTellWhetherTheLineGoesOn) {
     };
     for (const Case& c : cases) {
         for (bool from_memory : {false, true}) {
+            std::vector<Place> places = read_places(c.bytes, from_memory);
+            expect_places_fit(c.bytes, places);
             std::vector<bool> goes_on;
-            for (const Place& p : read_places(c.bytes, from_memory)) goes_on.push_back(p.goes_on);
+            for (const Place& p : places) goes_on.push_back(p.goes_on);
             EXPECT_EQ(goes_on, c.goes_on) << c.bytes.size() << (from_memory ? " in memory" : "");
         }
     }

@@ -45,6 +45,11 @@ void remove_new_file(const std::string& path) {
     errno = error;
 }
 
+// Nothing ends a run here but its end.
+void start_threads_without_ending_signals(const std::function<void()>& start) {
+    start();
+}
+
 // Nothing can end a run half-way here, and the memory a file takes is there
 // or is not: no room to reserve.
 bool write_over(const std::string& path, std::span<const std::uint8_t> bytes) {

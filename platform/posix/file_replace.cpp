@@ -153,11 +153,11 @@ class EndingSignalsHeld {
         sigset_t held;
         sigemptyset(&held);
         for (int signal : ending_signals) sigaddset(&held, signal);
-        ::sigprocmask(SIG_BLOCK, &held, &before_);
+        ::pthread_sigmask(SIG_BLOCK, &held, &before_);
     }
     ~EndingSignalsHeld() {
         int error = errno;
-        ::sigprocmask(SIG_SETMASK, &before_, nullptr);
+        ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
         errno = error;
     }
     EndingSignalsHeld(const EndingSignalsHeld&) = delete;
@@ -311,6 +311,12 @@ void remove_new_file(const std::string& path) {
     ::unlink(path.c_str());
     forget_pending(path);
     errno = error;
+}
+
+// A new thread begins with the signal mask of the thread that starts it.
+void start_threads_without_ending_signals(const std::function<void()>& start) {
+    EndingSignalsHeld held;
+    start();
 }
 
 bool write_over(const std::string& path, std::span<const std::uint8_t> bytes) {

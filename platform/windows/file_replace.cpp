@@ -279,6 +279,12 @@ void remove_new_file(const std::string& path) {
     errno = error;
 }
 
+// The console's handler runs on a thread of its own, whichever thread is
+// working.
+void start_threads_without_ending_signals(const std::function<void()>& start) {
+    start();
+}
+
 // The console's handler takes the lock of the table of new files before it
 // lets the run end, so that Ctrl-C, Ctrl-Break or a closed console end it
 // only once the writing is over.

@@ -180,5 +180,42 @@ TEST(LargestProgram, AllLineNumbersFrom1To65279) {
     EXPECT_TRUE(dir.read("PROG.IMG") == image) << "the broken-off image differs";
 }
 
+// A fault far into a large program breaks the run off at that line with its
+// message, and keeps every record before it, wherever the reading has got
+// to by then.
+TEST(LargestProgram, AFaultFarInBreaksItOffThere) {
+    constexpr unsigned fault_at = 40000;
+    std::string before, image, after;
+    for (unsigned n = 1; n < fault_at; ++n) {
+        before += std::to_string(n) + " PRINT " + std::to_string(n) + "\r\n";
+        image += print_record(n);
+    }
+    for (unsigned n = fault_at + 1; n <= 65279; ++n)
+        after += std::to_string(n) + " PRINT " + std::to_string(n) + "\r\n";
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string message;
+    } cases[] = {
+        {"a number not above the one before", "39990 PRINT\r\n",
+         "ERROR: next Linenumber NOT higher then MAX Linenumber\nERROR: MAX linenumber:, 39999\n"
+         "ERROR: Newlinenumber:, 39990\n"},
+        {"a zero byte", std::string("40000 PRINT \0\r\n", 15),
+         "ERROR: Linenumber:, 40000 holds a zero byte\n"},
+        {"a line too long", "40000 " + std::string(300, 'A') + "\r\n",
+         "ERROR: line after Linenumber:, 39999 longer than 255 characters\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string source = before + c.line + after;
+        TempDir dir;
+        dir.write("PROG.BAS", source);
+        Outcome run = run_converter({"prog"}, dir.path());
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(run.err, echo_line("PROG ") + opened_lines(source.size()) + c.message);
+        EXPECT_TRUE(dir.read("PROG.IMG") == image) << "the broken-off image differs";
+    }
+}
+
 }  // namespace
 }  // namespace quillet::e2e
