@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "scratch_stream.h"
 #include "test_pipe.h"
 
 namespace quillet::platform {
@@ -28,7 +29,7 @@ TEST(ArrivingInput, APipeWaitsForItsWriter) {
 
 // A file holds what it holds: reading it never waits, to its end.
 TEST(ArrivingInput, AFileNeverWaits) {
-    std::FILE* file = std::tmpfile();
+    std::FILE* file = test::scratch_stream();
     ASSERT_NE(file, nullptr);
     std::fputs("10 PRINT", file);
     std::rewind(file);

@@ -11,6 +11,7 @@
 
 #include "line_conversion/line_framing.h"
 #include "list/source_generator.h"
+#include "scratch_stream.h"
 
 namespace quillet {
 namespace {
@@ -72,7 +73,7 @@ Converted in_rounds(const std::string& source, RoundPlan plan, bool from_stream)
     platform::TextReader reader;
     std::FILE* stream = nullptr;
     if (from_stream) {
-        stream = std::tmpfile();
+        stream = test::scratch_stream();
         std::fwrite(source.data(), 1, source.size(), stream);
         std::rewind(stream);
         reader.attach(stream);

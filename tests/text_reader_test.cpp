@@ -296,7 +296,7 @@ TEST(TextReader, BytesTakenAndGivenBackReadAsBefore) {
                     reader.attach(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                             bytes.size()));
                 } else {
-                    f = std::tmpfile();
+                    f = test::scratch_stream();
                     std::fwrite(bytes.data(), 1, bytes.size(), f);
                     std::rewind(f);
                     reader.attach(f);
